@@ -1,0 +1,42 @@
+#pragma once
+// The console the program uses: the screen operations and the DOS keyboard, over a Backend.
+
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+class Console {
+ public:
+  explicit Console(Backend& backend) : backend_(backend) {}
+
+  void textcolor(int colour) { screen_.textcolor(colour); }
+  void textbackground(int colour) { screen_.textbackground(colour); }
+  void gotoxy(int col, int row) { screen_.gotoxy(col, row); }
+  void clreol() { screen_.clreol(); }
+  void clrscr() { screen_.clrscr(); }
+  void write(std::string_view bytes);
+  void lineend();
+  void writenum(long number, int width);
+
+  // A character code; for a key without one, 0 and then the scan code on the next call.
+  int readkey();
+  // True when a key is waiting.
+  bool keyready();
+  // A line typed at the cursor, echoed in the current colours, at most 126 characters.
+  std::string readline();
+
+  void show_cursor(bool visible) { backend_.show_cursor(visible); }
+  // Shows the screen on the backend.
+  void present() { backend_.present(screen_); }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  void check_break();
+  [[noreturn]] void do_break();
+
+  Backend& backend_;
+  Screen screen_;
+  int pending_scan_ = -1;
+};

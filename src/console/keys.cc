@@ -1,0 +1,218 @@
+#include "console/keys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "console/glyphs.h"
+
+namespace {
+
+constexpr char esc = '\x1b';
+constexpr int key_esc = 27, key_backspace = 8;
+constexpr int key_left = extended(75), key_right = extended(77), key_insert = extended(82),
+              key_delete = extended(83), key_shift_tab = extended(15);
+constexpr int f1 = extended(59), f11 = extended(133), f12 = extended(134);
+constexpr int home = extended(scan_home), end = extended(scan_end), up = extended(scan_up),
+              down = extended(scan_down), pgup = extended(scan_pgup), pgdn = extended(scan_pgdn);
+constexpr int no_key = 0;  // bytes that were read but make no key
+
+// Keys by the final byte of "ESC [ params X" and "ESC O params X"; the params (modifiers) are
+// ignored. Lower-case a-d are rxvt's Shift (after "[") and Ctrl (after "O") arrows.
+struct FinalKey {
+  char final;
+  int key;
+};
+constexpr FinalKey kFinalKeys[] = {
+    {'A', up},       {'B', down},          {'C', key_right},
+    {'D', key_left}, {'H', home},          {'F', end},
+    {'P', f1},       {'Q', f1 + 1},        {'R', f1 + 2},
+    {'S', f1 + 3},   {'Z', key_shift_tab}, {'a', up},
+    {'b', down},     {'c', key_right},     {'d', key_left},
+};
+
+// Keys by the number of "ESC [ n ~", and of rxvt's "ESC [ n ^" (Ctrl), "ESC [ n $" (Shift) and
+// "ESC [ n @" (Ctrl-Shift). 1/4 are Home/End on screen, tmux and the Linux console, 7/8 on rxvt;
+// 11-14 are rxvt's F1-F4; 25-34 are rxvt's Shift-F3 to Shift-F10.
+struct NumberKey {
+  int number;
+  int key;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {1, home},    {2, key_insert}, {3, key_delete}, {4, end},     {5, pgup},    {6, pgdn},
+    {7, home},    {8, end},        {11, f1},        {12, f1 + 1}, {13, f1 + 2}, {14, f1 + 3},
+    {15, f1 + 4}, {17, f1 + 5},    {18, f1 + 6},    {19, f1 + 7}, {20, f1 + 8}, {21, f1 + 9},
+    {23, f11},    {24, f12},       {25, f1 + 2},    {26, f1 + 3}, {28, f1 + 4}, {29, f1 + 5},
+    {31, f1 + 6}, {32, f1 + 7},    {33, f1 + 8},    {34, f1 + 9},
+};
+
+// How the bytes at the front of the input read: a key (or bytes making none) of `used` bytes,
+// bytes that end too soon to tell, or bytes that are not an escape sequence after all.
+struct Step {
+  enum Kind { done, cut_short, not_sequence } kind;
+  size_t used = 0;
+  int key = no_key;
+};
+constexpr Step done(size_t used, int key) {
+  return {Step::done, used, key};
+}
+constexpr Step cut_short{Step::cut_short};
+constexpr Step not_sequence{Step::not_sequence};
+
+bool is_param(char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool is_final(char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+int final_key(char final) {
+  for (const FinalKey& entry : kFinalKeys) {
+    if (entry.final == final) return entry.key;
+  }
+  return no_key;
+}
+
+int number_key(int number) {
+  for (const NumberKey& entry : kNumberKeys) {
+    if (entry.number == number) return entry.key;
+  }
+  return no_key;
+}
+
+// The key of "ESC [ params final"; private forms (mouse and other reports) make none.
+int csi_key(std::string_view params, char final) {
+  if (params.find_first_not_of("0123456789;:") != params.npos) return no_key;
+  if (final != '~' && final != '^' && final != '$' && final != '@') return final_key(final);
+  int number = 0;  // the first parameter; the others are modifiers
+  for (size_t i = 0; i < params.size() && std::isdigit(params[i]); ++i) {
+    number = std::min(number * 10 + (params[i] - '0'), 1000);
+  }
+  return number_key(number);
+}
+
+// The key of "ESC O params final": cursor and F1-F4 keys, and the keypad in application mode,
+// whose j-y are the characters * + , - . / 0-9, M is Enter and X is =.
+int ss3_key(char final) {
+  if (final >= 'j' && final <= 'y') return final - 'j' + '*';
+  if (final == 'M') return '\r';
+  if (final == 'X') return '=';
+  return final_key(final);
+}
+
+// Reads "ESC [ ...": s starts after the "[". The final byte may also be rxvt's "$".
+Step csi(std::string_view s) {
+  if (s.starts_with('[')) {  // the Linux console's F1-F5: ESC [ [ A to ESC [ [ E
+    if (s.size() < 2) return cut_short;
+    if (!is_final(s[1])) return not_sequence;
+    return done(2, s[1] >= 'A' && s[1] <= 'E' ? f1 + (s[1] - 'A') : no_key);
+  }
+  size_t n = 0;
+  while (n < s.size() && is_param(s[n])) ++n;
+  if (n == s.size()) return cut_short;
+  if (!is_final(s[n]) && s[n] != '$') return not_sequence;
+  if (n == 0 && s[n] == 'M') {  // a mouse report: three raw bytes follow
+    return s.size() < 4 ? cut_short : done(4, no_key);
+  }
+  return done(n + 1, csi_key(s.substr(0, n), s[n]));
+}
+
+// Reads "ESC O ...": s starts after the "O".
+Step ss3(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && is_param(s[n])) ++n;
+  if (n == s.size()) return cut_short;
+  if (!is_final(s[n])) return not_sequence;
+  return done(n + 1, ss3_key(s[n]));
+}
+
+// Alt with a letter or digit, as the PC gives it (Alt-Q to Alt-P are scan codes 16-25, and so
+// on), or no_key for other characters.
+int alt_key(char c) {
+  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "1234567890"};
+  constexpr int first_scan[] = {16, 30, 44, 120};
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (int row = 0; row < 4; ++row) {
+    size_t at = rows[row].find(lower);
+    if (at != rows[row].npos) return extended(first_scan[row] + static_cast<int>(at));
+  }
+  return no_key;
+}
+
+// Reads the key that starts with ESC. What cannot be a sequence, and with final set what is cut
+// short, is taken as it stands: ESC is the Esc key and the bytes after it are read on their own.
+Step escape_key(std::string_view s, bool final) {
+  if (s.size() < 2) return final ? done(1, key_esc) : cut_short;
+  const char c = s[1];
+  if (c == '[' || c == 'O') {
+    Step seq = c == '[' ? csi(s.substr(2)) : ss3(s.substr(2));
+    if (seq.kind == Step::done) return done(seq.used + 2, seq.key);
+    if (seq.kind == Step::cut_short && !final) return cut_short;
+    return done(1, key_esc);
+  }
+  if (c == esc) {  // rxvt sends Alt with a cursor key as ESC before the key's sequence
+    if (s.size() < 3) return final ? done(1, key_esc) : cut_short;
+    if (s[2] != '[' && s[2] != 'O') return done(1, key_esc);
+    Step inner = escape_key(s.substr(1), final);
+    if (inner.kind == Step::cut_short) return inner;
+    return inner.used > 1 ? done(inner.used + 1, inner.key) : done(1, key_esc);
+  }
+  if (int key = alt_key(c)) return done(2, key);
+  return done(1, key_esc);
+}
+
+// Reads one UTF-8 character as its code page 437 code. Invalid bytes, and characters the code
+// page lacks, make no key; with final set, so does a character cut short.
+Step utf8_key(std::string_view s, bool final) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  if (lead < 0xC2 || lead > 0xF4) return done(1, no_key);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  // The second byte's range also shuts out overlong forms, surrogates and code points past
+  // U+10FFFF.
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  char32_t ch = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i == s.size()) return final ? done(i, no_key) : cut_short;
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return done(i, no_key);
+    ch = ch << 6 | (byte & 0x3F);
+  }
+  const int code = cp437_from_unicode(ch);
+  return done(length, code < 0 ? no_key : code);
+}
+
+// A byte that is a key by itself. NUL is Ctrl-@, which the PC gives as 0 and then 3.
+int byte_key(unsigned char byte) {
+  switch (byte) {
+    case 0x00:
+      return extended(3);
+    case 0x08:
+    case 0x7F:
+      return key_backspace;
+    case 0x1C:
+      return key_break;
+    default:
+      return byte;
+  }
+}
+
+Step next_key(std::string_view s, bool final, bool utf8) {
+  const auto byte = static_cast<unsigned char>(s[0]);
+  if (byte == esc) return escape_key(s, final);
+  if (utf8 && byte >= 0x80) return utf8_key(s, final);
+  return done(1, byte_key(byte));
+}
+
+}  // namespace
+
+size_t decode_keys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys) {
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const Step step = next_key(bytes.substr(pos), final, utf8);
+    if (step.kind == Step::cut_short) break;
+    if (step.key != no_key) keys.push_back(step.key);
+    pos += step.used;
+  }
+  return pos;
+}

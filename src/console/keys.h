@@ -1,0 +1,26 @@
+#pragma once
+// DOS key codes, and the decoder that turns the bytes a terminal sends into them.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// A DOS key: 1-255 is a key with a character code; extended(scan) is a key without one, which
+// readkey gives as 0 and then the scan code.
+constexpr int extended(int scan) { return 0x100 | scan; }
+constexpr bool is_extended(int key) { return (key & 0x100) != 0; }
+constexpr int scan_of(int key) { return key & 0xFF; }
+
+// The scan codes in use.
+constexpr int scan_home = 71, scan_up = 72, scan_pgup = 73, scan_end = 79, scan_down = 80,
+              scan_pgdn = 81;
+
+// The break key (Ctrl-\, or a terminal's Break key): acts as the PC's Ctrl-Break.
+constexpr int key_break = -1;
+
+// Decodes the keys at the front of bytes into keys and returns how many bytes they used.
+// An escape sequence that is cut short stops the decoding there, unless final is set: then the
+// bytes are taken as they stand (a lone ESC is the Esc key). With utf8 set, UTF-8 characters
+// become their code page 437 codes; without it every byte is its own code. Sequences for keys
+// that DOS does not know are dropped.
+size_t decode_keys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys);

@@ -1,0 +1,34 @@
+#pragma once
+// The run-time error report: "Runtime error NNN at SSSS:OOOO." with a DOS error number and the
+// place of the failing operation, printed once the terminal is restored; NNN is the exit status.
+
+#include <cstdint>
+#include <string>
+
+// Where a file operation failed: the segment names the file, the offset the operation.
+enum class Place : uint32_t {
+  open_input = 0x0001'0001,
+  read_input = 0x0001'0002,
+  close_input = 0x0001'0003,
+  check_output = 0x0002'0001,
+  create_output = 0x0002'0002,
+  write_output = 0x0002'0003,
+  sync_output = 0x0002'0004,
+  close_output = 0x0002'0005,
+  replace_output = 0x0002'0006,
+};
+
+// Which way the refused call moved data, for errors that mean a read or a write fault.
+enum class Direction { reading, writing };
+
+// DOS number for errno err from a call on path.
+int dos_error(int err, const std::string& path, Direction direction);
+
+// The report's text, line feed included.
+std::string runtime_error_text(int number, Place place);
+
+// Ends the run with the report.
+[[noreturn]] void runtime_error(int number, Place place);
+
+// Ends the run with the report for errno err from a call on path.
+[[noreturn]] void file_failure(Place place, int err, const std::string& path, Direction direction);

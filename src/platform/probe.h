@@ -1,0 +1,11 @@
+#pragma once
+// The existence probe: does an ordinary file of this name exist?
+
+#include <string>
+
+// True when a regular file (after following symbolic links) matches name. '?' and '*' are
+// patterns in the last component only; names that begin with a dot count like any other.
+bool probe(const std::string& name);
+
+// Whether name matches pattern, where '?' is any one byte and '*' any run of bytes.
+bool wildcard_match(const std::string& pattern, const std::string& name);

@@ -1,0 +1,61 @@
+#include "platform/run.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>>& undos() {
+  static std::vector<std::function<void()>> stack;
+  return stack;
+}
+
+// The texts queued for after the run, each with the stream it goes to.
+std::vector<std::pair<FILE*, std::string>>& queued_texts() {
+  static std::vector<std::pair<FILE*, std::string>> texts;
+  return texts;
+}
+
+void unwind() {
+  auto& stack = undos();
+  while (!stack.empty()) {
+    auto undo = std::move(stack.back());
+    stack.pop_back();
+    undo();
+  }
+  for (auto& [stream, text] : queued_texts()) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  }
+  queued_texts().clear();
+}
+
+}  // namespace
+
+void push_undo(std::function<void()> undo) { undos().push_back(std::move(undo)); }
+
+void say_after_run(std::string text) { queued_texts().emplace_back(stdout, std::move(text)); }
+
+void complain_after_run(std::string text) {
+  queued_texts().emplace_back(stderr, std::move(text));
+}
+
+void end_run(int status) {
+  unwind();
+  std::exit(status);
+}
+
+void end_by_signal(int sig) {
+  unwind();
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}

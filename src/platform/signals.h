@@ -1,0 +1,24 @@
+#pragma once
+// Signals as the run sees them: handlers only note what arrived, and the key wait acts on it.
+
+#include <string>
+#include <termios.h>
+
+// Installs the handlers; call before the terminal starts so that curses leaves them alone.
+void install_signal_handlers();
+
+// True once SIGINT has arrived: the break.
+bool break_pending();
+
+// SIGTERM, SIGHUP or SIGQUIT if one has arrived, else 0.
+int ending_signal();
+
+// True, once, after the terminal window changed size.
+bool take_resize();
+
+// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores before the process dies:
+// the bytes written to fd and the terminal modes set on it.
+void set_emergency_restore(int fd, const termios& modes, const std::string& reset);
+
+// Forgets the emergency restore once the terminal is back to normal.
+void clear_emergency_restore();

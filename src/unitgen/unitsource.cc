@@ -1,0 +1,341 @@
+#include "unitgen/unitsource.h"
+
+#include <charconv>
+#include <iterator>
+
+namespace {
+
+constexpr int row_count = 234;
+// Rows whose text depends on the input. The table holds only their fixed part.
+constexpr int unitname_row = 4;
+constexpr int lines_row = 10;
+constexpr int line_row = 71;  // written once per stored line
+
+// Rows 1 to 234 of the unit, one entry per row, without the line end.
+constexpr std::string_view unit_rows[] = {
+    "(* Txt converted using qorvamel V 1.0 *)",
+    "",
+    "",
+    "UNIT ",  // + unitname + ";"
+    "",
+    "INTERFACE",
+    "",
+    "uses crt,dos,printer;",
+    "",
+    "const lines =",  // + lines in 5 columns + ";"
+    "",
+    "type string12 = string[12];",
+    "",
+    "var linha    : integer;",
+    "",
+    "function PrinterOnLine : boolean;",
+    "procedure cursoron;",
+    "procedure cursoroff;",
+    "procedure linhas(writeline : integer);",
+    "procedure scroll;",
+    "",
+    " IMPLEMENTATION",
+    "",
+    "{----------------------------------------------------------------",
+    " ---                    Printer Online                        ---",
+    " ---   By: Morlukwatt (Quib package)                          ---",
+    " ----------------------------------------------------------------}",
+    " Function PrinterOnLine : Boolean;",
+    " Const   PrnStatusInt  : Byte = $17;    (*  Dos interrupt *)",
+    "         StatusRequest : Byte = $02;    (*  Interrupt Function Call *)",
+    "         PrinterNum    : Word = 0;  { 0 for LPT1, 1 for LPT2, etc. }",
+    " Var     Regs : Registers ;         { Type is defined in Dos Unit }",
+    " Begin",
+    " Regs.AH := StatusRequest;",
+    " Regs.DX := PrinterNum;",
+    " Intr(PrnStatusInt, Regs);",
+    " PrinterOnLine := (Regs.AH and $80) = $80;",
+    " End;",
+    "",
+    "{------------------------------------------------------------------",
+    " ---             Cursor ON/OFF (Tessilburgon, Quib)             ---",
+    " ------------------------------------------------------------------}",
+    "Procedure CursorOff; Assembler;",
+    "Asm",
+    "    xor  ax, ax",
+    "    mov  es, ax",
+    "    mov  bh, Byte ptr es:[462h]  { get active page }",
+    "    mov  ah, 3",
+    "    int  10h           { get cursor Characteristics }",
+    "    or   ch, 00100000b",
+    "    mov  ah, 1",
+    "    int  10h           { set cursor Characteristics }",
+    "end;",
+    "",
+    "Procedure CursorOn; Assembler;",
+    "Asm",
+    "    xor  ax, ax",
+    "    mov  es, ax",
+    "    mov  bh, Byte ptr es:[462h]  { get active page }",
+    "    mov  ah, 3",
+    "    int  10h           { get cursor Characteristics }",
+    "    and  ch, 00011111b",
+    "    mov  ah, 1",
+    "    int  10h           { set cursor Characteristics }",
+    "end;",
+    "",
+    "procedure linhas(writeline : integer);",
+    "",
+    "begin",
+    "case writeline of",
+    " : writeln(",  // once per line: number in 5 columns, this, literal, ");"
+    "   end;",
+    "end;",
+    "",
+    "{-------------------------------------------------------------------",
+    " ---                           SCROLL                            ---",
+    " ---                    Divranschuk   6.94                       ---",
+    " ---  Modifications: Brastoveniel 94                             ---",
+    " -------------------------------------------------------------------}",
+    " procedure scroll;",
+    "",
+    " type actions = ( lineup, linedown, pageup, pagedown, gohome, goend,",
+    "                 quit, none );",
+    "",
+    " const topstatusline = 1;",
+    "       bottomstatusline = 25;",
+    "       firstrow = 2;",
+    "       lastrow = 24;",
+    "       totrows = 23;",
+    "",
+    " label 1;",
+    "",
+    " var fim                                         : boolean;",
+    "     y, key \t\t\t\t\t : byte;",
+    "     i, currline, writeline,",
+    "     lastpageline, percent    \t\t\t : integer;",
+    "     c \t\t\t\t\t\t : char;",
+    "     action \t\t\t\t\t : actions;",
+    "     textfile \t\t\t\t\t : text;",
+    "     textline \t\t\t\t\t : string[80];",
+    "",
+    "",
+    "   procedure statusbars;",
+    "   begin",
+    "   {top bar}",
+    "   textbackground( LIGHTGRAY );",
+    "   textcolor( BLACK );",
+    "   gotoxy( 1, topstatusline );",
+    "   clreol;",
+    "   gotoxy( 25, topstatusline );",
+    "   write('On-line help for');",
+    "   textcolor( RED );",
+    "   write(' YOUR PROGRAM');",
+    "   {bottom bar}",
+    "   textbackground( LIGHTGRAY );",
+    "   textcolor( BLACK );",
+    "   gotoxy( 1, bottomstatusline );",
+    "   clreol;",
+    "   gotoxy( 2, bottomstatusline );",
+    "   write('Commands: ',char(24),' ',char(25),' PgUp PgDn Home End Esc');",
+    "   gotoxy( 79, bottomstatusline );",
+    "   Write('%');",
+    "   end;",
+    "",
+    "begin",
+    "if lines > totrows",
+    "then lastpageline := lines - totrows + 1",
+    "else lastpageline := 1;",
+    "",
+    "fim := false;",
+    "currline := 1;",
+    "action := pagedown;",
+    "",
+    "{ clear screen }",
+    "textbackground( BLUE );",
+    "textcolor( WHITE );",
+    "clrscr;",
+    "",
+    "statusbars;",
+    "",
+    "",
+    "while not fim",
+    "do begin",
+    "",
+    "   { refresh screen }",
+    "   if action <> none ",
+    "   then begin",
+    "",
+    "        textbackground( BLUE );",
+    "        textcolor( WHITE );",
+    "        writeline := currline;",
+    "        for y := firstrow to lastrow",
+    "        do begin",
+    "           gotoxy( 1, y );",
+    "           clreol;",
+    "           if writeline <= lines",
+    "           then begin",
+    "                linhas(writeline);",
+    "                writeline := writeline + 1;",
+    "                end;",
+    "           end;",
+    "",
+    "        textbackground( LIGHTGRAY );",
+    "        textcolor( RED );",
+    "        percent := trunc( ( currline + totrows - 1 ) / lines * 100 );",
+    "        if percent > 100 then percent := 100;",
+    "        gotoxy( 75, bottomstatusline );",
+    "        Write( percent:3 );",
+    "        end;",
+    "",
+    "   { reads keyboard }",
+    "   action := none;",
+    "   c := readkey;",
+    "   key := ord(c);",
+    "   if key > 0",
+    "   then case key of",
+    "             27 : action := quit;",
+    "             end",
+    "   else begin",
+    "        c := readkey;",
+    "        key := ord(c);",
+    "        case key of",
+    "             72 : action := lineup;",
+    "             80 : action := linedown;",
+    "             73 : action := pageup;",
+    "             81 : action := pagedown;",
+    "             71 : action := gohome;",
+    "             79 : action := goend;",
+    "             end;",
+    "        end;",
+    "",
+    "   { process action }",
+    "   case action of",
+    "        lineup : if currline > 1",
+    "                 then currline := currline - 1",
+    "                 else action := none;",
+    "        linedown : if currline < lastpageline",
+    "                   then currline := currline + 1",
+    "                   else action := none;",
+    "        pageup : if currline > totrows",
+    "                 then currline := currline - totrows",
+    "                 else if currline > 1",
+    "                      then currline := 1",
+    "                      else action := none;",
+    "        pagedown : if currline + totrows < lastpageline",
+    "                   then currline := currline + totrows",
+    "                   else if currline < lastpageline",
+    "                        then currline := lastpageline",
+    "                        else action := none;",
+    "        gohome : if currline <> 1",
+    "                 then currline := 1",
+    "                 else action := none;",
+    "        goend : if currline <> lastpageline",
+    "                then currline := lastpageline",
+    "                else action := none;",
+    "        quit : fim := true;",
+    "        end;",
+    "",
+    "   end;",
+    "",
+    "",
+    "",
+    "1 :",
+    "",
+    "textcolor(lightgray);",
+    "textbackground(black);",
+    "clrscr;",
+    "cursoron;",
+    "",
+    "end;",
+    "(*  Initialization *)",
+    "",
+    "begin",
+    "end.",
+};
+static_assert(std::size(unit_rows) == row_count);
+
+constexpr std::string_view row_end = "\r\n";
+constexpr std::string_view line_row_end = ");\r\n";
+// A line feed closes the literal, adds the character by its code and opens it again.
+constexpr std::string_view line_feed = "'#10'";
+constexpr size_t number_width = 5;
+
+constexpr size_t fixed_size() {
+  size_t size = 0;
+  for (int row = 1; row <= row_count; ++row) {
+    if (row != line_row) size += unit_rows[row - 1].size() + row_end.size();
+  }
+  return size;
+}
+
+// n right-aligned in 5 columns; a wider number takes the room it needs.
+void append_number(std::string& out, int n) {
+  char digits[16];
+  size_t length = std::to_chars(digits, digits + sizeof digits, n).ptr - digits;
+  if (length < number_width) out.append(number_width - length, ' ');
+  out.append(digits, length);
+}
+
+size_t literal_size(std::string_view line) {
+  size_t size = line.size() + 2;
+  for (char ch : line) {
+    if (ch == '\'') size += 1;
+    if (ch == '\n') size += line_feed.size() - 1;
+  }
+  return size;
+}
+
+void append_literal(std::string& out, std::string_view line) {
+  out += '\'';
+  const char* at = line.data();
+  const char* end = at + line.size();
+  while (at < end) {
+    const char* stop = at;
+    while (stop < end && *stop != '\'' && *stop != '\n') ++stop;
+    out.append(at, stop);
+    if (stop == end) break;
+    out += *stop == '\'' ? std::string_view("''") : line_feed;
+    at = stop + 1;
+  }
+  out += '\'';
+}
+
+size_t unit_size(std::string_view unitname, const LineTable& table) {
+  size_t size = fixed_size() + unitname.size() + 1 + number_width + 1;
+  const size_t line_row_fixed = number_width + unit_rows[line_row - 1].size() + line_row_end.size();
+  for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + literal_size(table.line(n));
+  return size;
+}
+
+}  // namespace
+
+std::string unit_source(std::string_view unitname, const LineTable& table) {
+  std::string out;
+  out.reserve(unit_size(unitname, table));
+  for (int row = 1; row <= row_count; ++row) {
+    std::string_view text = unit_rows[row - 1];
+    if (row == line_row) {
+      for (int n = 1; n <= table.lines(); ++n) {
+        append_number(out, n);
+        out += text;
+        append_literal(out, table.line(n));
+        out += line_row_end;
+      }
+      continue;
+    }
+    out += text;
+    if (row == unitname_row) {
+      out += unitname;
+      out += ';';
+    }
+    if (row == lines_row) {
+      append_number(out, table.lines());
+      out += ';';
+    }
+    out += row_end;
+  }
+  return out;
+}
+
+std::string pascal_literal(std::string_view line) {
+  std::string out;
+  out.reserve(literal_size(line));
+  append_literal(out, line);
+  return out;
+}

@@ -1,0 +1,137 @@
+#include "viewer/viewfile.h"
+
+#include "console/keys.h"
+#include "platform/run.h"
+#include "unitgen/writeunit.h"
+#include "viewer/indicator.h"
+#include "viewer/linetable.h"
+
+namespace {
+
+constexpr int topstatusline = 1, bottomstatusline = 25, firstrow = 2, lastrow = 24, totrows = 23;
+constexpr int black = 0, blue = 1, red = 4, lightgray = 7, white = 15;
+
+enum class Action { lineup, linedown, pageup, pagedown, gohome, goend, quit, none, convert };
+
+void statusbars(Console& console) {
+  console.textbackground(lightgray);
+  console.textcolor(black);
+  console.gotoxy(1, topstatusline);
+  console.clreol();
+  console.gotoxy(20, topstatusline);
+  console.write("View file to be converted to a");
+  console.textcolor(red);
+  console.write(" unit");
+  console.textbackground(lightgray);
+  console.textcolor(black);
+  console.gotoxy(1, bottomstatusline);
+  console.clreol();
+  console.gotoxy(2, bottomstatusline);
+  console.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
+  console.textcolor(red);
+  console.write("         U");
+  console.textcolor(black);
+  console.write("nit");
+  console.gotoxy(79, bottomstatusline);
+  console.write("%");
+}
+
+void redraw(Console& console, const LineTable& table, int currline) {
+  console.textbackground(blue);
+  console.textcolor(white);
+  int writeline = currline;
+  for (int y = firstrow; y <= lastrow; ++y) {
+    console.gotoxy(1, y);
+    console.clreol();
+    if (writeline <= table.lines()) console.write(table.line(writeline++));
+  }
+  console.textbackground(lightgray);
+  console.textcolor(red);
+  console.gotoxy(75, bottomstatusline);
+  console.writenum(indicator(currline, table.lines()), 3);
+}
+
+Action read_action(Console& console) {
+  int key = console.readkey();
+  if (key == 27) return Action::quit;
+  if (key == 'U' || key == 'u') return Action::convert;
+  if (key != 0) return Action::none;
+  switch (console.readkey()) {
+    case scan_up:
+      return Action::lineup;
+    case scan_down:
+      return Action::linedown;
+    case scan_pgup:
+      return Action::pageup;
+    case scan_pgdn:
+      return Action::pagedown;
+    case scan_home:
+      return Action::gohome;
+    case scan_end:
+      return Action::goend;
+    default:
+      return Action::none;
+  }
+}
+
+// Moves currline for action; an action that moves nothing becomes none.
+Action move(Action action, int& currline, int lastpageline) {
+  int before = currline;
+  switch (action) {
+    case Action::lineup:
+      if (currline > 1) --currline;
+      break;
+    case Action::linedown:
+      if (currline < lastpageline) ++currline;
+      break;
+    case Action::pageup:
+      currline = currline > totrows ? currline - totrows : 1;
+      break;
+    case Action::pagedown:
+      currline = currline + totrows < lastpageline ? currline + totrows : lastpageline;
+      break;
+    case Action::gohome:
+      currline = 1;
+      break;
+    case Action::goend:
+      currline = lastpageline;
+      break;
+    default:
+      return action;
+  }
+  return currline == before ? Action::none : action;
+}
+
+[[noreturn]] void refuse_long_text(const std::string& name) {
+  complain_after_run("qorvamel: " + name + " has more than " + std::to_string(max_lines) +
+                " lines, the most it can hold; nothing was shown.\n");
+  end_run(1);
+}
+
+}  // namespace
+
+void viewfile(Console& console, const std::vector<std::string>& args) {
+  LineTable table;
+  switch (load_file(args[0], table)) {
+    case LoadResult::out_of_memory:
+      return;
+    case LoadResult::too_many_lines:
+      refuse_long_text(args[0]);
+    case LoadResult::loaded:
+      break;
+  }
+  int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
+  int currline = 1;
+  Action action = Action::pagedown;
+  console.textbackground(blue);
+  console.textcolor(white);
+  console.clrscr();
+  statusbars(console);
+  for (bool fim = false; !fim;) {
+    if (action != Action::none) redraw(console, table, currline);
+    action = move(read_action(console), currline, lastpageline);
+    if (action == Action::convert) writeunit(console, args, table);
+    fim = action == Action::quit || action == Action::convert;
+  }
+  table.release();
+}

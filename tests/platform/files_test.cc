@@ -1,0 +1,124 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int entries_in(const std::string& dir) {
+  return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/files-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    if (mounted_) umount(dir_.c_str());
+    fs::remove_all(dir_);
+  }
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, NewFileGetsTheUsualModeAndNothingElseIsLeft) {
+  mode_t old_mask = umask(022);
+  replace_file(dir_ + "/NEW.pas", "abc\r\n");
+  umask(old_mask);
+  EXPECT_EQ(read_all(dir_ + "/NEW.pas"), "abc\r\n");
+  EXPECT_EQ(fs::status(dir_ + "/NEW.pas").permissions(), fs::perms(0644));
+  EXPECT_EQ(entries_in(dir_), 1);
+}
+
+TEST_F(FilesTest, ExistingFileIsReplacedAndKeepsItsPermissions) {
+  std::ofstream(dir_ + "/OLD.pas") << "a much longer old text";
+  chmod((dir_ + "/OLD.pas").c_str(), 0640);
+  replace_file(dir_ + "/OLD.pas", "new");
+  EXPECT_EQ(read_all(dir_ + "/OLD.pas"), "new");
+  EXPECT_EQ(fs::status(dir_ + "/OLD.pas").permissions(), fs::perms(0640));
+  EXPECT_EQ(entries_in(dir_), 1);
+}
+
+TEST_F(FilesTest, SymbolicLinkIsReplacedAtTheFileItPointsTo) {
+  fs::create_directory(dir_ + "/real");
+  std::ofstream(dir_ + "/real/U.pas") << "old";
+  fs::create_symlink("real/U.pas", dir_ + "/U.pas");
+  replace_file(dir_ + "/U.pas", "new");
+  EXPECT_TRUE(fs::is_symlink(dir_ + "/U.pas"));
+  EXPECT_EQ(read_all(dir_ + "/real/U.pas"), "new");
+}
+
+TEST_F(FilesTest, DeviceIsWrittenInPlace) {
+  replace_file("/dev/null", "anything");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(FilesTest, RefusedWritesEndTheRunWithTheirNumber) {
+  fs::create_directory(dir_ + "/sub.pas");
+  EXPECT_EXIT(replace_file(dir_ + "/none/U.pas", "x"), ::testing::ExitedWithCode(3),
+              "") << "missing directory";
+  EXPECT_EXIT(replace_file(dir_ + "/sub.pas", "x"), ::testing::ExitedWithCode(5), "")
+      << "a directory as the target";
+  EXPECT_EXIT(replace_file("/dev/full", "x"), ::testing::ExitedWithCode(101), "")
+      << "a device that is full";
+  EXPECT_TRUE(fs::is_directory(dir_ + "/sub.pas"));
+}
+
+TEST_F(FilesTest, ReadOnlyTargetAndDirectoryRefuseAnUnprivilegedUser) {
+  std::ofstream(dir_ + "/RO.pas") << "keep";
+  chmod((dir_ + "/RO.pas").c_str(), 0444);
+  fs::create_directory(dir_ + "/locked");
+  chmod((dir_ + "/locked").c_str(), 0555);
+  chmod(dir_.c_str(), 0755);
+  auto as_nobody = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  };
+  EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/RO.pas", "x")), ::testing::ExitedWithCode(5),
+              "");
+  EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/locked/U.pas", "x")),
+              ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(read_all(dir_ + "/RO.pas"), "keep");
+}
+
+TEST_F(FilesTest, FullDiskDuringOverwriteKeepsTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k"), 0);
+  mounted_ = true;
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  std::string huge(1 << 20, 'x');
+  EXPECT_EXIT(replace_file(dir_ + "/U.pas", huge), ::testing::ExitedWithCode(101), "");
+  EXPECT_EXIT(replace_file(dir_ + "/NEW.pas", huge), ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(read_all(dir_ + "/U.pas"), "old unit");
+  EXPECT_EQ(entries_in(dir_), 1) << "no temporary file is left behind";
+}
+
+TEST_F(FilesTest, InputFileReadsToTheEndAndRefusesAMissingFile) {
+  std::ofstream(dir_ + "/in.txt") << "hello";
+  InputFile file(dir_ + "/in.txt");
+  char buffer[16];
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 5u);
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+  file.close();
+  EXPECT_EXIT(InputFile(dir_ + "/none.txt"), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(InputFile(dir_ + "/x/none.txt"), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(InputFile(dir_.c_str()), ::testing::ExitedWithCode(5), "") << "a directory";
+}

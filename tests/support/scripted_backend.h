@@ -1,0 +1,46 @@
+#pragma once
+// A console backend for tests: keys come from a script, and the Screen is all there is.
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "console/backend.h"
+#include "console/keys.h"
+
+class ScriptedBackend : public Backend {
+ public:
+  ScriptedBackend() = default;
+  explicit ScriptedBackend(std::initializer_list<int> keys) : keys_(keys) {}
+
+  // Appends keys (see console/keys.h); type() appends the characters of text.
+  void press(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
+  void type(const std::string& text);
+
+  void present(const Screen&) override { ++presents_; }
+  int wait_key() override;
+  bool key_waiting() override { return !keys_.empty(); }
+  void discard_keys() override { keys_.clear(); }
+  void show_cursor(bool visible) override { cursor_visible_ = visible; }
+
+  int presents() const { return presents_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  size_t keys_left() const { return keys_.size(); }
+
+ private:
+  std::deque<int> keys_;
+  int presents_ = 0;
+  bool cursor_visible_ = true;
+};
+
+// Keys by name for scripts.
+constexpr int key_esc = 27, key_enter = 13, key_backspace = 8;
+constexpr int key_home = extended(scan_home), key_up = extended(scan_up),
+              key_pgup = extended(scan_pgup), key_end = extended(scan_end),
+              key_down = extended(scan_down), key_pgdn = extended(scan_pgdn);
+
+// The text of row (1-25) of screen, as bytes.
+std::string row_text(const Screen& screen, int row);
+// The colours of row as one letter pair per cell: foreground then background, in hex.
+std::string row_colours(const Screen& screen, int row);

@@ -1,0 +1,160 @@
+#include "unitgen/unitsource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rows of the template that come before the first line row.
+constexpr int rows_before_lines = 70;
+// Rows in a unit without any line row.
+constexpr int fixed_rows = 233;
+
+LineTable table_of(const std::vector<std::string>& lines) {
+  LineTable table;
+  for (const std::string& line : lines) table.add(line);
+  return table;
+}
+
+std::vector<std::string> numbered_lines(int count) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= count; ++n) lines.push_back("line " + std::to_string(n));
+  return lines;
+}
+
+std::string read_golden(const std::string& name) {
+  std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot open golden file " << name;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The rows of a unit source without their CR LF; a missing CR LF or a stray CR or LF fails.
+std::vector<std::string> rows_of(const std::string& source) {
+  std::vector<std::string> rows;
+  size_t at = 0;
+  while (at < source.size()) {
+    size_t end = source.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the last row has no CR LF";
+      end = source.size();
+    }
+    std::string row = source.substr(at, end - at);
+    EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos)
+        << "stray CR or LF in row " << rows.size() + 1;
+    rows.push_back(std::move(row));
+    at = end + 2;
+  }
+  return rows;
+}
+
+// The rows that never change: everything but the unit name, the count and the line rows.
+std::vector<std::string> fixed_part(std::vector<std::string> rows, int lines) {
+  rows.erase(rows.begin() + rows_before_lines, rows.begin() + rows_before_lines + lines);
+  rows[4 - 1].clear();
+  rows[10 - 1].clear();
+  return rows;
+}
+
+// The golden unit: quotes, an empty line, a line of three quotes, a tab, a byte above 127 and
+// the line a text without a final line end leaves last.
+const std::vector<std::string> small_lines = {
+    "It's here", "", "'''", "tab\there", "caf\xe9", "last line, no line end",
+};
+
+TEST(UnitSource, MatchesGoldenByteForByte) {
+  const std::string golden = read_golden("small.pas");
+  const std::string source = unit_source("HELP", table_of(small_lines));
+  // Row by row first, so that a difference names its row.
+  std::vector<std::string> got = rows_of(source);
+  std::vector<std::string> want = rows_of(golden);
+  for (size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
+    EXPECT_EQ(got[i], want[i]) << "output row " << i + 1;
+  }
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(source == golden) << "output differs from golden small.pas";
+}
+
+struct UnitCase {
+  const char* label;
+  std::string unitname;
+  std::vector<std::string> lines;
+  std::map<int, std::string> rows;  // output row number -> its text
+};
+
+TEST(UnitSource, VariableRows) {
+  const std::vector<std::string> golden_fixed =
+      fixed_part(rows_of(read_golden("small.pas")), static_cast<int>(small_lines.size()));
+  const UnitCase cases[] = {
+      {"one line",
+       "HELP",
+       {"only"},
+       {{10, "const lines =    1;"}, {71, "    1 : writeln('only');"}, {72, "   end;"}}},
+      {"no lines",
+       "HELP",
+       {},
+       {{10, "const lines =    0;"}, {70, "case writeline of"}, {71, "   end;"}}},
+      {"256 lines",
+       "HELP",
+       numbered_lines(256),
+       {{10, "const lines =  256;"},
+        {71, "    1 : writeln('line 1');"},
+        {170, "  100 : writeln('line 100');"},
+        {326, "  256 : writeln('line 256');"},
+        {327, "   end;"}}},
+      {"most lines fill the number field",
+       "HELP",
+       numbered_lines(32766),
+       {{10, "const lines =32766;"},
+        {70 + 32766, "32766 : writeln('line 32766');"},
+        {71 + 32766, "   end;"}}},
+      {"line feeds inside lines",
+       "HELP",
+       {"abc\ndef", "\n", "\nx'\n"},
+       {{71, "    1 : writeln('abc'#10'def');"},
+        {72, "    2 : writeln(''#10'');"},
+        {73, "    3 : writeln(''#10'x'''#10'');"}}},
+      {"empty unit name", "", {"x"}, {{4, "UNIT ;"}}},
+      {"unit name as given", "Help_2", {"x"}, {{4, "UNIT Help_2;"}}},
+  };
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int lines = static_cast<int>(c.lines.size());
+    std::vector<std::string> rows = rows_of(unit_source(c.unitname, table_of(c.lines)));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(fixed_rows + lines));
+    for (const auto& [number, text] : c.rows) EXPECT_EQ(rows[number - 1], text) << "row " << number;
+    EXPECT_EQ(fixed_part(rows, lines), golden_fixed);
+  }
+}
+
+TEST(PascalLiteral, QuotesDoubledLineFeedsByCode) {
+  const struct {
+    const char* label;
+    std::string line;
+    std::string literal;
+  } cases[] = {
+      {"plain", "abc", "'abc'"},
+      {"empty", "", "''"},
+      {"quote", "it's", "'it''s'"},
+      {"three quotes", "'''", "''''''''"},
+      {"line feed inside", "abc\ndef", "'abc'#10'def'"},
+      {"line feed first", "\ndef", "''#10'def'"},
+      {"line feed last", "abc\n", "'abc'#10''"},
+      {"only a line feed", "\n", "''#10''"},
+      {"two line feeds", "\n\n", "''#10''#10''"},
+      {"quote beside line feed", "'\n'", "''''#10''''"},
+      {"other bytes as they stand", std::string("\0\1\t\x1b\x7f\x80\xff", 7),
+       std::string("'\0\1\t\x1b\x7f\x80\xff'", 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(pascal_literal(c.line), c.literal);
+  }
+}
+
+}  // namespace

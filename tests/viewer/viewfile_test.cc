@@ -1,0 +1,207 @@
+#include "viewer/viewfile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scripted_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every row of a screen as text and colours, so one comparison shows the whole difference.
+std::string dump(const Screen& screen) {
+  std::string all;
+  for (int row = 1; row <= Screen::rows; ++row)
+    all += std::to_string(row) + ": [" + row_text(screen, row) + "] " + row_colours(screen, row) +
+           "\n";
+  return all;
+}
+
+std::string padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+// The viewer's screen as it should be: lines shown from first, and the indicator.
+Screen expected(const std::vector<std::string>& shown, int percent) {
+  Screen s;
+  s.textbackground(1);
+  s.textcolor(15);
+  s.clrscr();
+  s.textbackground(7);
+  s.textcolor(0);
+  s.gotoxy(1, 1);
+  s.clreol();
+  s.write(std::string(19, ' ') + "View file to be converted to a");
+  s.textcolor(4);
+  s.write(" unit");
+  s.gotoxy(1, 25);
+  s.textcolor(0);
+  s.clreol();
+  s.write(" Commands: \x18 \x19 PgUp PgDn Home End Esc");
+  s.textcolor(4);
+  s.write("         U");
+  s.textcolor(0);
+  s.write("nit");
+  s.gotoxy(79, 25);
+  s.write("%");
+  s.textcolor(4);
+  s.gotoxy(75, 25);
+  s.writenum(percent, 3);
+  s.textbackground(1);
+  s.textcolor(15);
+  for (size_t n = 0; n < shown.size(); ++n) {
+    s.gotoxy(1, static_cast<int>(n) + 2);
+    s.write(shown[n]);
+  }
+  s.gotoxy(1, 1);
+  return s;
+}
+
+std::vector<std::string> numbered(int from, int to) {
+  std::vector<std::string> lines;
+  for (int n = from; n <= to; ++n) lines.push_back("line " + std::to_string(n));
+  return lines;
+}
+
+std::string text_of(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/viewer-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    file_ = dir_ + "/HELP.TXT";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the viewer on text with the keys (Esc is added at the end) and returns its screen.
+  const Screen& view(const std::string& text, std::initializer_list<int> keys,
+                     std::vector<std::string> args = {}) {
+    std::ofstream(file_, std::ios::binary) << text;
+    if (args.empty()) args = {file_};
+    keys_ = std::make_unique<ScriptedBackend>(keys);
+    console_ = std::make_unique<Console>(*keys_);
+    viewfile(*console_, args);
+    return console_->screen();
+  }
+
+  std::string dir_, file_;
+  std::unique_ptr<ScriptedBackend> keys_;
+  std::unique_ptr<Console> console_;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, ScreensAfterKeys) {
+  struct Case {
+    const char* label;
+    int lines;
+    std::vector<int> keys;
+    int first_shown, percent;
+  } cases[] = {
+      {"40 lines, first page", 40, {}, 1, 57},
+      {"40 lines, PgDn goes to the last page", 40, {key_pgdn}, 18, 100},
+      {"40 lines, End then Home", 40, {key_end, key_home}, 1, 57},
+      {"40 lines, Down twice, Up once", 40, {key_down, key_down, key_up}, 2, 60},
+      {"23 lines: everything on one page", 23, {key_down, key_pgdn, key_end}, 1, 100},
+      {"24 lines, Down once", 24, {key_down}, 2, 100},
+      {"24 lines, Down twice changes nothing more", 24, {key_down, key_down}, 2, 100},
+      {"30 lines, PgDn stops at the last page", 30, {key_pgdn}, 8, 100},
+      {"30 lines, PgDn then PgUp", 30, {key_pgdn, key_pgup}, 1, 76},
+      {"100 lines, first page", 100, {}, 1, 23},
+      {"100 lines, Down 8 times", 100, std::vector<int>(8, key_down), 9, 31},
+      {"100 lines, Down 30 times", 100, std::vector<int>(30, key_down), 31, 52},
+      {"100 lines, Down 6 times", 100, std::vector<int>(6, key_down), 7, 29},
+      {"100 lines, PgDn twice, PgUp", 100, {key_pgdn, key_pgdn, key_pgup}, 24, 46},
+      {"100 lines, PgDn 4 times", 100, {key_pgdn, key_pgdn, key_pgdn, key_pgdn}, 78, 100},
+      {"short text leaves blank blue rows", 5, {}, 1, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(file_, std::ios::binary) << text_of(numbered(1, c.lines));
+    ScriptedBackend keys;
+    for (int key : c.keys) keys.press({key});
+    keys.press({key_esc});
+    Console console(keys);
+    viewfile(console, {file_});
+    int last_shown = std::min(c.lines, c.first_shown + 22);
+    Screen want = expected(numbered(c.first_shown, last_shown), c.percent);
+    EXPECT_EQ(dump(console.screen()), dump(want));
+  }
+}
+
+TEST_F(ViewerTest, ControlBytesShowAsGlyphsExceptBellBackspaceAndLineFeed) {
+  std::string line = std::string("a\tb\x1b\x01\0c", 7);
+  const Screen& screen = view(line + "\r\nab\bX\r\nr\ai\r\n", {key_esc});
+  EXPECT_EQ(row_text(screen, 2), padded(line));
+  EXPECT_EQ(row_text(screen, 3), padded("aX"));
+  EXPECT_EQ(row_text(screen, 4), padded("ri"));
+  EXPECT_EQ(screen.bells(), 1);
+}
+
+TEST_F(ViewerTest, LineFeedInsideALineCarriesTheRestDown) {
+  std::vector<std::string> lines = numbered(1, 30);
+  lines[0] = "abc\ndef";
+  lines[22] = "last\nonbar";  // shown on row 24
+  const Screen& screen = view(text_of(lines), {key_esc});
+  EXPECT_EQ(row_text(screen, 2), padded("abc"));
+  EXPECT_EQ(row_text(screen, 3), padded("line 2")) << "the next row's clreol wipes the rest";
+  EXPECT_EQ(row_text(screen, 24), padded("last"));
+  EXPECT_EQ(row_text(screen, 25).substr(0, 12), " Comonbar: \x18");
+  EXPECT_EQ(screen.at(5, 25), (Cell{'o', 15, 1}));
+}
+
+TEST_F(ViewerTest, SecondLineFeedOnRow24ScrollsTheWholeScreen) {
+  std::vector<std::string> lines = numbered(1, 30);
+  lines[22] = "x\n\nz";
+  const Screen& screen = view(text_of(lines), {key_esc});
+  EXPECT_EQ(row_text(screen, 1), padded("line 1"));
+  EXPECT_EQ(row_text(screen, 23), padded("x"));
+  EXPECT_EQ(row_text(screen, 24).substr(0, 4), " Com");
+  EXPECT_EQ(row_text(screen, 25).substr(0, 10), padded(" z").substr(0, 10));
+}
+
+TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
+  std::ofstream(file_, std::ios::binary) << text_of(numbered(1, 40));
+  ScriptedBackend keys{key_up, key_pgup, key_home, 'x', 3, '\r', extended(59), extended(75), key_esc};
+  // Records the screen's generation at every key wait: an unchanged one means nothing was drawn.
+  struct Watch : Backend {
+    Backend& inner;
+    std::vector<uint64_t> seen;
+    explicit Watch(Backend& b) : inner(b) {}
+    void present(const Screen& s) override { seen.push_back(s.generation()); }
+    int wait_key() override { return inner.wait_key(); }
+    bool key_waiting() override { return inner.key_waiting(); }
+    void discard_keys() override {}
+    void show_cursor(bool) override {}
+  } watch(keys);
+  Console watched(watch);
+  viewfile(watched, {file_});
+  ASSERT_EQ(watch.seen.size(), 9u) << "one wait per key";
+  uint64_t after_first_page = watch.seen.front();
+  for (uint64_t generation : watch.seen) EXPECT_EQ(generation, after_first_page);
+}
+
+TEST_F(ViewerTest, EmptyTextShowsNothingAt100AndKeysWork) {
+  const Screen& screen = view("", {key_down, key_pgdn, key_end, key_esc});
+  EXPECT_EQ(dump(screen), dump(expected({}, 100)));
+}
+
+TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
+  for (int key : {'U', 'u'}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    std::string unit = dir_ + "/OUT" + static_cast<char>(key);
+    view(text_of(numbered(1, 3)), {key, key_down}, {file_, unit});
+    EXPECT_TRUE(fs::exists(unit + ".pas"));
+    EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended right after the conversion";
+  }
+}
