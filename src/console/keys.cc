@@ -157,6 +157,7 @@ Step escape_key(std::string_view s, bool final) {
     if (inner.kind == Step::cut_short) return inner;
     return inner.used > 1 ? done(inner.used + 1, inner.key) : done(1, key_esc);
   }
+  if (c == '\t') return done(2, key_shift_tab);  // the Linux console's Shift-Tab
   if (int key = alt_key(c)) return done(2, key);
   return done(1, key_esc);
 }
@@ -178,8 +179,10 @@ Step utf8_key(std::string_view s, bool final) {
     if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return done(i, no_key);
     ch = ch << 6 | (byte & 0x3F);
   }
+  // A typed character is text: one whose glyph sits at a control code (a typed arrow would
+  // otherwise be Esc) is dropped, as is one the code page lacks.
   const int code = cp437_from_unicode(ch);
-  return done(length, code < 0 ? no_key : code);
+  return done(length, code < 32 || code == 127 ? no_key : code);
 }
 
 // A byte that is a key by itself. NUL is Ctrl-@, which the PC gives as 0 and then 3.

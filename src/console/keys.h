@@ -7,9 +7,15 @@
 
 // A DOS key: 1-255 is a key with a character code; extended(scan) is a key without one, which
 // readkey gives as 0 and then the scan code.
-constexpr int extended(int scan) { return 0x100 | scan; }
-constexpr bool is_extended(int key) { return (key & 0x100) != 0; }
-constexpr int scan_of(int key) { return key & 0xFF; }
+constexpr int extended(int scan) {
+  return 0x100 | scan;
+}
+constexpr bool is_extended(int key) {
+  return (key & 0x100) != 0;
+}
+constexpr int scan_of(int key) {
+  return key & 0xFF;
+}
 
 // The scan codes in use.
 constexpr int scan_home = 71, scan_up = 72, scan_pgup = 73, scan_end = 79, scan_down = 80,

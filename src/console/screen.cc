@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <string>
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
-void Screen::textcolor(int colour) { fg_ = static_cast<uint8_t>(colour & 15); }
+void Screen::textcolor(int colour) {
+  fg_ = static_cast<uint8_t>(colour & 15);
+}
 
-void Screen::textbackground(int colour) { bg_ = static_cast<uint8_t>(colour & 7); }
+void Screen::textbackground(int colour) {
+  bg_ = static_cast<uint8_t>(colour & 7);
+}
 
 void Screen::gotoxy(int col, int row) {
   if (col < 1 || col > cols || row < 1 || row > rows) return;

@@ -21,13 +21,13 @@ class Screen {
 
   Screen();
 
-  void textcolor(int colour);      // foreground of later output, 0-15
-  void textbackground(int colour);  // background of later output and clearing, 0-7
-  void gotoxy(int col, int row);    // 1-based; a position off the screen is ignored
-  void clreol();                    // blanks from the cursor to column 80; cursor stays
-  void clrscr();                    // whole screen blank; cursor to 1,1
-  void write(std::string_view bytes);  // bell, backspace, LF, CR, glyphs; wraps and scrolls
-  void lineend();                   // column 1 of the next row, scrolling at the bottom
+  void textcolor(int colour);             // foreground of later output, 0-15
+  void textbackground(int colour);        // background of later output and clearing, 0-7
+  void gotoxy(int col, int row);          // 1-based; a position off the screen is ignored
+  void clreol();                          // blanks from the cursor to column 80; cursor stays
+  void clrscr();                          // whole screen blank; cursor to 1,1
+  void write(std::string_view bytes);     // bell, backspace, LF, CR, glyphs; wraps and scrolls
+  void lineend();                         // column 1 of the next row, scrolling at the bottom
   void writenum(long number, int width);  // decimal, right-aligned in width columns
 
   const Cell& at(int col, int row) const { return cells_[(row - 1) * cols + (col - 1)]; }

@@ -1,11 +1,5 @@
 #include "console/terminal.h"
 
-#include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <utility>
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -14,8 +8,15 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 #include <wchar.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "console/glyphs.h"
 #include "console/keys.h"
@@ -24,10 +25,12 @@
 
 namespace {
 
-constexpr int dos_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr int dos_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-int open_tty() { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+int open_tty() {
+  return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
 
 // How long a lone ESC waits for the rest of a sequence: ESCDELAY if the user set it.
 int escape_delay_ms() {
@@ -77,7 +80,9 @@ bool Terminal::available(std::string& why) {
   return known;
 }
 
-Terminal::~Terminal() { stop(); }
+Terminal::~Terminal() {
+  stop();
+}
 
 void Terminal::start() {
   auto* s = new State;
@@ -121,13 +126,14 @@ void Terminal::start() {
   for (int byte = 0; byte < 256; ++byte) {
     wchar_t wide = static_cast<wchar_t>(cp437_unicode(static_cast<uint8_t>(byte)));
     bool drawable = s->utf8 && (wide == L' ' || wcwidth(wide) == 1);
-    s->glyphs[byte] = drawable ? wide : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(byte)));
+    s->glyphs[byte] =
+        drawable ? wide : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(byte)));
   }
   s->escape_delay = escape_delay_ms();
   curs_set(cursor_visible_ ? 1 : 0);
-  set_emergency_restore(s->fd, s->saved,
-                        terminfo_string("sgr0") + terminfo_string("cnorm") +
-                            terminfo_string("rmcup"));
+  set_emergency_restore(
+      s->fd, s->saved,
+      terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup"));
 }
 
 void Terminal::stop() {
@@ -155,7 +161,8 @@ void Terminal::paint(const Screen& screen) {
         short& slot = s->pairs[cell.fg][cell.bg];
         if (!slot && s->next_pair < COLOR_PAIRS) {
           int fg = dos_to_curses[cell.fg & 7] + (s->bright_colours && cell.fg > 7 ? 8 : 0);
-          init_pair(s->next_pair, static_cast<short>(fg), static_cast<short>(dos_to_curses[cell.bg]));
+          init_pair(s->next_pair, static_cast<short>(fg),
+                    static_cast<short>(dos_to_curses[cell.bg]));
           slot = s->next_pair++;
         }
         pair = slot;

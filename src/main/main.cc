@@ -3,4 +3,6 @@
 
 #include "main/driver.h"
 
-int main(int argc, char** argv) { run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,8 +1,9 @@
 #include "platform/errors.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "platform/run.h"
 
@@ -13,7 +14,7 @@ bool parent_is_directory(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return true;
   std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info{};
+  struct stat info {};
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -1,10 +1,11 @@
 #include "platform/files.h"
 
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 
 #include "platform/errors.h"
 #include "platform/run.h"
@@ -12,7 +13,7 @@
 InputFile::InputFile(const std::string& name) : name_(name) {
   fd_ = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) file_failure(Place::open_input, errno, name_, Direction::reading);
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode))
     file_failure(Place::open_input, EISDIR, name_, Direction::reading);
 }
@@ -94,7 +95,7 @@ void check_writable(const std::string& name) {
 
 void replace_file(const std::string& name, std::string_view contents) {
   std::string target = follow_links(name);
-  struct stat old{};
+  struct stat old {};
   bool exists = stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode))
     file_failure(Place::create_output, EISDIR, target, Direction::writing);

@@ -1,9 +1,10 @@
 #include "platform/run.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,13 @@ void unwind() {
 
 }  // namespace
 
-void push_undo(std::function<void()> undo) { undos().push_back(std::move(undo)); }
+void push_undo(std::function<void()> undo) {
+  undos().push_back(std::move(undo));
+}
 
-void say_after_run(std::string text) { queued_texts().emplace_back(stdout, std::move(text)); }
+void say_after_run(std::string text) {
+  queued_texts().emplace_back(stdout, std::move(text));
+}
 
 void complain_after_run(std::string text) {
   queued_texts().emplace_back(stderr, std::move(text));

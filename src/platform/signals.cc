@@ -1,9 +1,10 @@
 #include "platform/signals.h"
 
-#include <csignal>
-#include <algorithm>
-#include <cstring>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -21,9 +22,12 @@ struct EmergencyRestore {
 } emergency;
 
 void note_signal(int sig) {
-  if (sig == SIGINT) got_break = 1;
-  else if (sig == SIGWINCH) got_resize = 1;
-  else got_ending = sig;
+  if (sig == SIGINT)
+    got_break = 1;
+  else if (sig == SIGWINCH)
+    got_resize = 1;
+  else
+    got_ending = sig;
 }
 
 void crash(int sig) {
@@ -37,7 +41,7 @@ void crash(int sig) {
 }
 
 void handle(int sig, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the key wait must wake up
@@ -51,9 +55,13 @@ void install_signal_handlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, crash);
 }
 
-bool break_pending() { return got_break != 0; }
+bool break_pending() {
+  return got_break != 0;
+}
 
-int ending_signal() { return got_ending; }
+int ending_signal() {
+  return got_ending;
+}
 
 bool take_resize() {
   if (!got_resize) return false;
@@ -70,4 +78,6 @@ void set_emergency_restore(int fd, const termios& modes, const std::string& rese
   emergency.armed = 1;
 }
 
-void clear_emergency_restore() { emergency.armed = 0; }
+void clear_emergency_restore() {
+  emergency.armed = 0;
+}

@@ -1,8 +1,9 @@
 #pragma once
 // Signals as the run sees them: handlers only note what arrived, and the key wait acts on it.
 
-#include <string>
 #include <termios.h>
+
+#include <string>
 
 // Installs the handlers; call before the terminal starts so that curses leaves them alone.
 void install_signal_handlers();

@@ -44,7 +44,10 @@ bool overwrite_allowed(Console& console) {
 
 }  // namespace
 
-std::string default_unitname(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string default_unitname(const std::string& name) {
+  auto dot = name.find('.');
+  return dot == std::string::npos ? "" : name.substr(0, dot);
+}
 
 void writeunit(Console& console, const std::vector<std::string>& args, const LineTable& table) {
   if (table.lines() == 0) {

@@ -23,7 +23,7 @@ class LineTable {
   void release();
 
  private:
-  std::string bytes_;          // every stored line, one after another
+  std::string bytes_;           // every stored line, one after another
   std::vector<uint32_t> ends_;  // where each line ends in bytes_
 };
 

@@ -104,7 +104,7 @@ Action move(Action action, int& currline, int lastpageline) {
 
 [[noreturn]] void refuse_long_text(const std::string& name) {
   complain_after_run("qorvamel: " + name + " has more than " + std::to_string(max_lines) +
-                " lines, the most it can hold; nothing was shown.\n");
+                     " lines, the most it can hold; nothing was shown.\n");
   end_run(1);
 }
 

@@ -41,8 +41,10 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
     console.gotoxy(5, 3);
     EXPECT_EQ(console.readline(), c.line);
     EXPECT_EQ(console.screen().wherex(), 1);
-    EXPECT_EQ(console.screen().wherey(), 4);
-    std::string shown = row_text(console.screen(), 3).substr(4, std::min<size_t>(c.line.size() + 1, 76));
+    EXPECT_EQ(console.screen().wherey(), 4 + static_cast<int>(4 + c.line.size()) / 80)
+        << "a long answer wraps onto the next row";
+    std::string shown =
+        row_text(console.screen(), 3).substr(4, std::min<size_t>(c.line.size() + 1, 76));
     EXPECT_EQ(shown.substr(0, std::min<size_t>(c.line.size(), 76)), c.line.substr(0, 76));
     EXPECT_EQ(console.screen().at(5, 3).bg, c.line.empty() ? 0 : 7);
   }

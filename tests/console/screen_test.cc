@@ -41,7 +41,9 @@ TEST(Screen, TextOutputRules) {
       {"carriage return goes to column 1", 5, 3, [](Screen& s) { s.write("\r"); }, 1, 3, nullptr},
       {"tab and other control bytes are glyphs", 1, 3,
        [](Screen& s) { s.write(std::string("\t\x1b\x01\0\x7f", 5)); }, 6, 3,
-       [](const Screen& s) { EXPECT_EQ(row_text(s, 3).substr(0, 5), std::string("\t\x1b\x01\0\x7f", 5)); }},
+       [](const Screen& s) {
+         EXPECT_EQ(row_text(s, 3).substr(0, 5), std::string("\t\x1b\x01\0\x7f", 5));
+       }},
       {"wraps after column 80", 80, 3, [](Screen& s) { s.write("xy"); }, 2, 4,
        [](const Screen& s) {
          EXPECT_EQ(row_text(s, 3)[79], 'x');

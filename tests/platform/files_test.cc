@@ -74,8 +74,8 @@ TEST_F(FilesTest, DeviceIsWrittenInPlace) {
 
 TEST_F(FilesTest, RefusedWritesEndTheRunWithTheirNumber) {
   fs::create_directory(dir_ + "/sub.pas");
-  EXPECT_EXIT(replace_file(dir_ + "/none/U.pas", "x"), ::testing::ExitedWithCode(3),
-              "") << "missing directory";
+  EXPECT_EXIT(replace_file(dir_ + "/none/U.pas", "x"), ::testing::ExitedWithCode(3), "")
+      << "missing directory";
   EXPECT_EXIT(replace_file(dir_ + "/sub.pas", "x"), ::testing::ExitedWithCode(5), "")
       << "a directory as the target";
   EXPECT_EXIT(replace_file("/dev/full", "x"), ::testing::ExitedWithCode(101), "")
@@ -92,8 +92,7 @@ TEST_F(FilesTest, ReadOnlyTargetAndDirectoryRefuseAnUnprivilegedUser) {
   auto as_nobody = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
   };
-  EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/RO.pas", "x")), ::testing::ExitedWithCode(5),
-              "");
+  EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/RO.pas", "x")), ::testing::ExitedWithCode(5), "");
   EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/locked/U.pas", "x")),
               ::testing::ExitedWithCode(5), "");
   EXPECT_EQ(read_all(dir_ + "/RO.pas"), "keep");

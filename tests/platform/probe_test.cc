@@ -74,9 +74,9 @@ TEST(WildcardMatch, PatternRules) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*", "", true},         {"*", "abc", true},      {"a*c", "abbbc", true},
-      {"a*c", "abcd", false},  {"?", "", false},        {"??", "ab", true},
-      {"*.*", "a.b", true},    {"*.*", "ab", false},    {"a[b]", "a[b]", true},
+      {"*", "", true},          {"*", "abc", true},      {"a*c", "abbbc", true},
+      {"a*c", "abcd", false},   {"?", "", false},        {"??", "ab", true},
+      {"*.*", "a.b", true},     {"*.*", "ab", false},    {"a[b]", "a[b]", true},
       {"*a*a", "banana", true}, {"*x", "banana", false}, {"a\\b", "a\\b", true},
   };
   for (const auto& c : cases) {

@@ -13,7 +13,8 @@ int ScriptedBackend::wait_key() {
 
 std::string row_text(const Screen& screen, int row) {
   std::string text;
-  for (int col = 1; col <= Screen::cols; ++col) text.push_back(static_cast<char>(screen.at(col, row).ch));
+  for (int col = 1; col <= Screen::cols; ++col)
+    text.push_back(static_cast<char>(screen.at(col, row).ch));
   return text;
 }
 

@@ -1,7 +1,8 @@
 #include "viewer/indicator.h"
 
-#include <cfenv>
 #include <gtest/gtest.h>
+
+#include <cfenv>
 #include <limits>
 
 namespace {
@@ -22,8 +23,8 @@ TEST(Indicator, KnownValues) {
   struct Case {
     int currline, lines, percent;
   } cases[] = {
-      {1, 100, 23}, {9, 100, 31}, {31, 100, 52}, {7, 100, 29}, {78, 100, 100},
-      {1, 23, 100}, {1, 24, 95},  {2, 24, 100},  {1, 1, 100},  {1, 0, 100},
+      {1, 100, 23}, {9, 100, 31}, {31, 100, 52},       {7, 100, 29},  {78, 100, 100},
+      {1, 23, 100}, {1, 24, 95},  {2, 24, 100},        {1, 1, 100},   {1, 0, 100},
       {1, 30, 76},  {8, 30, 100}, {32744, 32766, 100}, {1, 32766, 0},
   };
   for (const auto& c : cases) {

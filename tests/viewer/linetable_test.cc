@@ -30,7 +30,10 @@ TEST(LineSplitter, TextFileLineRules) {
     Lines lines;
   } cases[] = {
       {"empty file", "", {}},
-      {"Ctrl-Z first", "\x1a" "abc\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "abc\r\n",
+       {}},
       {"CR LF ends a line, no extra entry", "abc\r\ndef\r\n", {"abc", "def"}},
       {"last line without a line end", "abc\r\ndef", {"abc", "def"}},
       {"CR alone ends a line", "abc\rdef\r", {"abc", "def"}},
@@ -39,9 +42,16 @@ TEST(LineSplitter, TextFileLineRules) {
       {"only the LF right after a CR is skipped", "a\r\n\nb\r\n", {"a", "\nb"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"CR CR LF", "a\r\r\n", {"a", ""}},
-      {"Ctrl-Z ends the text mid-line", "abc\x1a" "def\r\n", {"abc"}},
-      {"Ctrl-Z after a line end", "abc\r\n\x1a" "def", {"abc"}},
-      {"tab and control bytes are text", std::string("a\tb\0c\x7f\x01\r", 8),
+      {"Ctrl-Z ends the text mid-line",
+       "abc\x1a"
+       "def\r\n",
+       {"abc"}},
+      {"Ctrl-Z after a line end",
+       "abc\r\n\x1a"
+       "def",
+       {"abc"}},
+      {"tab and control bytes are text",
+       std::string("a\tb\0c\x7f\x01\r", 8),
        {std::string("a\tb\0c\x7f\x01", 7)}},
       {"80 bytes are kept", std::string(80, 'a') + "\r\n", {std::string(80, 'a')}},
       {"81st byte on is skipped", std::string(80, 'a') + "bcd\r\nz", {std::string(80, 'a'), "z"}},
@@ -69,7 +79,10 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
   } cases[] = {
       {"exactly the limit", many_lines(max_lines), LoadResult::loaded},
       {"the limit, last line open", many_lines(max_lines - 1) + "x", LoadResult::loaded},
-      {"the limit, then Ctrl-Z", many_lines(max_lines) + "\x1a" "more\r\n", LoadResult::loaded},
+      {"the limit, then Ctrl-Z",
+       many_lines(max_lines) + "\x1a"
+                               "more\r\n",
+       LoadResult::loaded},
       {"one line more", many_lines(max_lines + 1), LoadResult::too_many_lines},
       {"one more without a line end", many_lines(max_lines) + "x", LoadResult::too_many_lines},
   };

@@ -172,7 +172,8 @@ TEST_F(ViewerTest, SecondLineFeedOnRow24ScrollsTheWholeScreen) {
 
 TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
   std::ofstream(file_, std::ios::binary) << text_of(numbered(1, 40));
-  ScriptedBackend keys{key_up, key_pgup, key_home, 'x', 3, '\r', extended(59), extended(75), key_esc};
+  ScriptedBackend keys{key_up, key_pgup,     key_home,     'x',    3,
+                       '\r',   extended(59), extended(75), key_esc};
   // Records the screen's generation at every key wait: an unchanged one means nothing was drawn.
   struct Watch : Backend {
     Backend& inner;

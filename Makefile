@@ -1,0 +1,35 @@
+# Everyday commands; CMake does the building.
+BUILD ?= build
+CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+
+.PHONY: all run test sanitize fuzz bench install clean
+
+all: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+run: all
+	./$(BUILD)/qorvamel docs/qorvamel.txt
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQORVAMEL_SANITIZE=ON $(CMAKE_FLAGS)"
+
+fuzz:
+	bash fuzz/run.sh
+
+bench:
+	bash bench/run.sh
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf build build-sanitize build-fuzz build-bench
