@@ -4,13 +4,17 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all run test sanitize fuzz bench install clean
+.PHONY: all deps run test sanitize fuzz bench install clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+# The Debian packages the build and the tests need (as root, or through sudo).
+deps:
+	bash .ci/install-deps
 
 run: all
 	./$(BUILD)/qorvamel docs/qorvamel.txt
@@ -29,7 +33,7 @@ bench:
 	bash bench/run.sh
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-bench
