@@ -180,17 +180,21 @@ void Terminal::paint(const Screen& screen) {
   move(screen.wherey() - 1, screen.wherex() - 1);
 }
 
+// Short lines, so that the notice itself fits a small window.
 void Terminal::paint_too_small_notice() {
   erase();
-  mvaddstr(0, 0, "qorvamel needs a terminal of at least 80 columns and 25 rows.");
-  std::string size = "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) +
-                     "; make it larger to go on.";
-  mvaddstr(LINES > 2 ? 2 : 1, 0, size.c_str());
+  std::string size = "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+  mvaddstr(0, 0, "qorvamel needs 80x25.");
+  mvaddstr(1, 0, size.c_str());
+  mvaddstr(2, 0, "Enlarge it to go on.");
 }
 
 void Terminal::present(const Screen& screen) {
   if (!state_) start();
+  bool unchanged = &screen == shown_ && screen.generation() == painted_generation_;
+  if (unchanged && bells_rung_ == screen.bells()) return;
   shown_ = &screen;
+  painted_generation_ = screen.generation();
   if (LINES < Screen::rows || COLS < Screen::cols) {
     paint_too_small_notice();
   } else {
@@ -206,7 +210,9 @@ void Terminal::follow_resize() {
     resize_term(size.ws_row, size.ws_col);
   erase();
   clearok(curscr, TRUE);
-  if (shown_) present(*shown_);
+  if (!shown_) return;
+  painted_generation_ = ~uint64_t{0};
+  present(*shown_);
 }
 
 void Terminal::act_on_signals() {

@@ -2,6 +2,7 @@
 // The real terminal: shows a Screen through curses on /dev/tty and reads its keys as DOS codes.
 // Nothing on the terminal changes until the first present; every change is undone at the end.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -37,6 +38,7 @@ class Terminal : public Backend {
   struct State;
   State* state_ = nullptr;
   const Screen* shown_ = nullptr;
+  uint64_t painted_generation_ = 0;
   bool cursor_visible_ = true;
   int bells_rung_ = 0;
   std::string input_;

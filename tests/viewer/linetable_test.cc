@@ -1,6 +1,7 @@
 #include "viewer/linetable.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -107,4 +108,24 @@ TEST(LoadFile, ReadsTheWholeFileInBlocks) {
   EXPECT_EQ(table.line(1002), "end");
   unlink(name);
   EXPECT_EXIT(load_file(name, table), ::testing::ExitedWithCode(2), "") << "a missing file";
+}
+
+TEST(LoadFile, RunningOutOfMemoryGivesUpQuietly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the limit allows";
+#endif
+  char name[] = "/tmp/lines-XXXXXX";
+  close(mkstemp(name));
+  std::ofstream(name, std::ios::binary) << many_lines(10);
+  auto load_with_no_memory_to_spare = [&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlimit limit{in_use + 64 * 1024, in_use + 64 * 1024};
+    setrlimit(RLIMIT_AS, &limit);
+    LineTable table;
+    _exit(load_file(name, table) == LoadResult::out_of_memory && table.lines() == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(load_with_no_memory_to_spare(), ::testing::ExitedWithCode(0), "");
+  unlink(name);
 }
