@@ -1,0 +1,84 @@
+// Fuzzes the unit writer on texts loaded by the line rules: every row ends with CR LF and holds
+// no other CR or LF, there is one case row per stored line, and each case row is
+// "NNNNN : writeln(" + one well-formed literal + ");" whose decoding is the stored line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/require.h"
+#include "unitgen/unitsource.h"
+#include "viewer/linetable.h"
+
+namespace {
+
+constexpr std::string_view unitname = "FUZZ";
+constexpr size_t fixed_rows = 233;     // every row but the case row, which comes once per line
+constexpr size_t first_case_row = 70;  // 0-based
+
+// The unit's rows without their CR LF; every row must have one.
+std::vector<std::string_view> split_rows(std::string_view unit) {
+  std::vector<std::string_view> rows;
+  while (!unit.empty()) {
+    const size_t end = unit.find_first_of("\r\n");
+    require(end != unit.npos, "the last row ends with CR LF");
+    require(unit.substr(end, 2) == "\r\n", "CR and LF come only as a row's CR LF");
+    rows.push_back(unit.substr(0, end));
+    unit.remove_prefix(end + 2);
+  }
+  return rows;
+}
+
+// n right-aligned in five columns.
+std::string number5(int n) {
+  std::string digits = std::to_string(n);
+  return std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits;
+}
+
+// Reads a literal of quoted parts joined by #10 from the front of text, '' standing for a
+// quote; returns what it stands for and leaves text after it.
+std::string decode_literal(std::string_view& text) {
+  std::string decoded;
+  while (true) {
+    require(text.starts_with('\''), "a literal part opens with a quote");
+    text.remove_prefix(1);
+    while (true) {
+      const size_t quote = text.find('\'');
+      require(quote != text.npos, "a literal part is closed");
+      decoded.append(text.substr(0, quote));
+      text.remove_prefix(quote + 1);
+      if (!text.starts_with('\'')) break;
+      decoded += '\'';
+      text.remove_prefix(1);
+    }
+    if (!text.starts_with("#10")) return decoded;
+    decoded += '\n';
+    text.remove_prefix(3);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LineTable table;
+  load_text(std::string_view(reinterpret_cast<const char*>(data), size), table);
+  const std::string unit = unit_source(unitname, table);
+
+  const std::vector<std::string_view> rows = split_rows(unit);
+  const int lines = table.lines();
+  require(rows.size() == fixed_rows + lines, "233 rows plus one per line");
+  require(rows[3] == "UNIT " + std::string(unitname) + ";", "the unit row names the unit");
+  require(rows[9] == "const lines =" + number5(lines) + ";", "the lines row counts the lines");
+  for (int n = 1; n <= lines; ++n) {
+    std::string_view row = rows[first_case_row + n - 1];
+    const std::string head = number5(n) + " : writeln(";
+    require(row.starts_with(head), "a case row opens with its number and writeln(");
+    row.remove_prefix(head.size());
+    require(decode_literal(row) == table.line(n), "the literal stands for the stored line");
+    require(row == ");", "the literal is followed by ); and nothing else");
+  }
+  require(rows[first_case_row + lines] == "   end;", "the case rows end where the case does");
+  return 0;
+}
