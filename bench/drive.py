@@ -1,0 +1,527 @@
+"""Side-by-side benchmark of qorvamel against less (viewing) and data2inc (conversion).
+
+Run by bench/run.sh with /usr/bin/python3. Every program runs in its own 80x25 pseudo-terminal,
+session leader of it, with the same small environment. Timed runs are spawned directly and
+timed from spawn to exit; runs that measure peak memory go through /usr/bin/time, because a
+child spawned by this script starts with the script's own resident size on its record.
+"""
+
+import argparse
+import curses
+import fcntl
+import os
+import platform
+import select
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+import pyte
+
+ROWS, COLS = 25, 80
+SIZES = (1000, 8000, 32766)
+# Line 1 starts with FIRST_MARK and the last line with LAST_MARK. Their characters appear nowhere
+# else in the text, so a screen update cannot skip any of them as already shown: finding one in
+# the output means the screen now shows that line.
+FIRST_MARK = b"[begin]"
+LAST_MARK = b"{<|>}"
+QUIET = 0.02  # seconds without output that count as a settled screen (traffic runs only)
+DEADLINE = 20.0
+PAGES, STEPS = 20, 20
+
+WORDS = """the of and to in is that it was for on are as with his they at be this from have or by
+one had not but what all were when we there can an your which their said if do will each about how
+up out them then she many some so these would other into has more her two like him see time could
+no make than first been its who now people my made over did down only way find use may water long
+little very after words called just where most know get through back much before go good new write
+our used me man too any day same right look think also around another came come work three must
+because does part even place well such here take why help put different away again off went old
+number great tell men say small every found still between name should home big give air line set
+own under read last never us left end along while might next sound below saw something thought
+both few those always show large often together asked house world going want school important
+until form food keep children feet land side without boy once animal life enough took four head
+above kind began almost live page got earth need far hand high year mother light country father
+let night picture being study second soon story since white ever paper hard near sentence better
+best across during today however sure knew try told young sun thing whole hear example heard
+several change answer room sea against top turned learn point city play toward five himself
+usually money seen car morning body upon family later turn move face door cut done group true half
+red fish plants living black eat short run book gave order open ground cold really table remember
+tree course front space inside ago early""".split()
+
+
+class Lcg:
+    """A fixed 64-bit generator, so the texts are the same on every machine and Python."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def below(self, n):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+        return (self.state >> 33) % n
+
+
+def prose_lines(count):
+    """count lines of sentence-like prose, 40 to 76 characters each."""
+    rng = Lcg(count)
+    lines, capital = [], True
+    for _ in range(count):
+        target, words = 40 + rng.below(37), []
+        while True:
+            word = WORDS[rng.below(len(WORDS))]
+            if capital:
+                word, capital = word.capitalize(), False
+            mark = rng.below(14)
+            if mark == 0:
+                word, capital = word + ".", True
+            elif mark == 1:
+                word += ","
+            if len(" ".join(words + [word])) > target:
+                break
+            words.append(word)
+        lines.append(" ".join(words))
+    lines[0] = FIRST_MARK.decode() + " " + lines[0]
+    lines[-1] = LAST_MARK.decode() + " " + lines[-1]
+    return [line[:76] for line in lines]
+
+
+def write_text(path, lines):
+    data = "".join(line + "\r\n" for line in lines).encode()
+    if not os.path.exists(path) or open(path, "rb").read() != data:
+        with open(path, "wb") as out:
+            out.write(data)
+
+
+class Session:
+    """A program in a fresh 80x25 pty, as session leader; the output is kept as it comes."""
+
+    def __init__(self, argv, env, rss_file=None):
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        tty = os.ttyname(slave)
+        if rss_file:
+            argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
+        actions = [
+            (os.POSIX_SPAWN_OPEN, 0, tty, os.O_RDWR, 0),
+            (os.POSIX_SPAWN_DUP2, 0, 1),
+            (os.POSIX_SPAWN_DUP2, 0, 2),
+        ]
+        self.master, self.out, self.eof = master, bytearray(), False
+        self.t0 = time.perf_counter()
+        self.pid = os.posix_spawn(argv[0], argv, env, setsid=True, file_actions=actions)
+        os.close(slave)
+
+    def pump(self, timeout):
+        """Reads what arrives within timeout; returns whether anything came."""
+        if self.eof or not select.select([self.master], [], [], max(timeout, 0))[0]:
+            return False
+        try:
+            data = os.read(self.master, 1 << 16)
+        except OSError:
+            data = b""
+        if not data:
+            self.eof = True
+            return False
+        self.out += data
+        return True
+
+    def wait_for(self, mark, since):
+        """Waits until mark appears in the output after offset since; returns the time."""
+        deadline = time.perf_counter() + DEADLINE
+        start = max(since - len(mark), 0)
+        while self.out.find(mark, start) < 0:
+            if self.eof or time.perf_counter() > deadline:
+                tail = bytes(self.out[-300:])
+                raise RuntimeError(f"{mark!r} never appeared; the output ends {tail!r}")
+            self.pump(deadline - time.perf_counter())
+        return time.perf_counter()
+
+    def settle(self):
+        while self.pump(QUIET):
+            pass
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        """Reads to the end and reaps the program: (time of exit, status, rusage)."""
+        deadline = time.perf_counter() + DEADLINE
+        while not self.eof and time.perf_counter() < deadline:
+            self.pump(deadline - time.perf_counter())
+        _, status, usage = os.wait4(self.pid, 0)
+        when = time.perf_counter()
+        os.close(self.master)
+        return when, os.waitstatus_to_exitcode(status), usage
+
+
+def cpu_ms(usage):
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def read_rss(path):
+    with open(path) as f:
+        return int(f.read().split()[-1])
+
+
+class KeyMap:
+    """Key bytes as an xterm sends them: cursor keys change with the keypad mode the program set."""
+
+    def __init__(self, term):
+        fd = os.open(os.devnull, os.O_RDWR)
+        curses.setupterm(term, fd)
+        os.close(fd)
+        self.smkx = curses.tigetstr("smkx") or b"\0"
+        self.rmkx = curses.tigetstr("rmkx") or b"\0"
+
+    def key(self, cap, output):
+        seq = curses.tigetstr(cap)
+        application = output.rfind(self.smkx) > output.rfind(self.rmkx)
+        if seq.startswith(b"\x1bO") and not application:
+            seq = b"\x1b[" + seq[2:]
+        return seq
+
+
+class Screen(pyte.Screen):
+    """pyte's screen plus the repeat-character control that ncurses uses."""
+
+    last = " "
+
+    def draw(self, data):
+        super().draw(data)
+        if data:
+            self.last = data[-1]
+
+    def repeat(self, count=1, *args, **kwargs):
+        self.draw(self.last * count)
+
+
+class Stream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat")
+
+
+class Tool:
+    """How to drive one viewer: its command line, keys and where the top text line sits."""
+
+    def __init__(self, name, argv, env, keys, top_row, page):
+        self.name, self.argv, self.env = name, argv, env
+        self.keys, self.top_row, self.page = keys, top_row, page
+
+
+def view_run(tool, text, keys_of):
+    s = Session(tool.argv + [text], tool.env)
+    t1 = s.wait_for(FIRST_MARK, 0)
+    mark = len(s.out)
+    s.send(keys_of(tool, "end", s.out))
+    t2 = s.wait_for(LAST_MARK, mark)
+    s.send(keys_of(tool, "quit", s.out))
+    t3, status, usage = s.finish()
+    if status != 0:
+        raise RuntimeError(f"{tool.name} ended with status {status}")
+    return {
+        "view_total": (t3 - s.t0) * 1000,
+        "view_first": (t1 - s.t0) * 1000,
+        "view_end": (t2 - t1) * 1000,
+        "view_quit": (t3 - t2) * 1000,
+        "view_shown": (t2 - s.t0) * 1000,
+        "view_cpu": cpu_ms(usage),
+    }
+
+
+def traffic_run(tool, text, lines, keys_of, rss_file):
+    """Bytes of the first frame, per page down and per line down; peak memory of a viewing."""
+    s = Session(tool.argv + [text], tool.env, rss_file)
+    screen = Screen(COLS, ROWS)
+    stream = Stream(screen)
+    fed = 0
+
+    def settled_on(top):
+        nonlocal fed
+        deadline = time.perf_counter() + DEADLINE
+        want = lines[top - 1]
+        while True:
+            stream.feed(bytes(s.out[fed:]))
+            fed = len(s.out)
+            if screen.display[tool.top_row].rstrip() == want:
+                break
+            if s.eof or time.perf_counter() > deadline:
+                raise RuntimeError(f"{tool.name}: line {top} never reached the top:\n"
+                                   + "\n".join(screen.display))
+            s.pump(0.05)
+        s.settle()
+        stream.feed(bytes(s.out[fed:]))
+        fed = len(s.out)
+
+    settled_on(1)
+    result = {"bytes_first": len(s.out)}
+    for label, key, count, step in (("bytes_pgdn", "pgdn", PAGES, tool.page),
+                                    ("bytes_down", "down", STEPS, 1)):
+        s.send(keys_of(tool, "home", s.out))
+        settled_on(1)
+        before = len(s.out)
+        for n in range(1, count + 1):
+            s.send(keys_of(tool, key, s.out))
+            settled_on(1 + n * step)
+        result[label] = (len(s.out) - before) / count
+    result["bytes_pgdn_line"] = result["bytes_pgdn"] / tool.page
+    s.send(keys_of(tool, "quit", s.out))
+    s.finish()
+    result["rss_view"] = read_rss(rss_file)
+    return result
+
+
+def convert_qorvamel(binary, env, text, unit, rss_file=None):
+    if os.path.exists(unit + ".pas"):
+        os.unlink(unit + ".pas")
+    s = Session([binary, text, unit], env, rss_file)
+    s.wait_for(FIRST_MARK, 0)
+    s.send(b"u")
+    t, status, usage = s.finish()
+    if status != 0 or not os.path.exists(unit + ".pas"):
+        raise RuntimeError(f"qorvamel conversion failed (status {status})")
+    return (t - s.t0) * 1000, cpu_ms(usage)
+
+
+def convert_data2inc(text, inc, env, rss_file=None):
+    if os.path.exists(inc):
+        os.unlink(inc)
+    argv = ["/usr/bin/data2inc", "-b", "-s", text, inc, "benchtext"]
+    if rss_file:
+        argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
+    null = os.open(os.devnull, os.O_RDWR)
+    t0 = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=[
+        (os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1)])
+    _, status, usage = os.wait4(pid, 0)
+    t = time.perf_counter()
+    os.close(null)
+    if os.waitstatus_to_exitcode(status) != 0 or not os.path.exists(inc):
+        raise RuntimeError("data2inc failed")
+    return (t - t0) * 1000, cpu_ms(usage)
+
+
+def make_tools(binary, env, escdelay):
+    q_env = dict(env, ESCDELAY=str(escdelay))
+    l_env = dict(env, LESS="", LESSHISTFILE="-")
+    for name in ("LESSOPEN", "LESSCLOSE", "LESSKEY", "LESSCHARSET"):
+        l_env.pop(name, None)
+    qorvamel = Tool("qorvamel", [binary], q_env,
+                    {"end": "kend", "quit": b"\x1b", "pgdn": "knp", "down": "kcud1",
+                     "home": "khome"}, top_row=1, page=23)
+    less = Tool("less", ["/usr/bin/less"], l_env,
+                {"end": b"G", "quit": b"q", "pgdn": b"f", "down": b"j", "home": b"g"},
+                top_row=0, page=ROWS - 1)
+    return qorvamel, less
+
+
+def machine():
+    model = "unknown"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    usable = len(os.sched_getaffinity(0))
+    return f"{platform.machine()}, {model}, {os.cpu_count()} CPUs (nproc {usable})"
+
+
+def version(argv):
+    try:
+        out = subprocess.run(argv, capture_output=True, text=True, timeout=10).stdout
+        return out.strip().splitlines()[0]
+    except (OSError, IndexError, subprocess.SubprocessError):
+        return "unknown"
+
+
+# Rows of the table: key, label, peer's name, target ratio (qorvamel / peer) or None.
+ROWS_OF_TABLE = [
+    ("view_total", "view: spawn to exit, ms", "less", 0.8),
+    ("view_first", "  spawn to first frame, ms", "less", None),
+    ("view_end", "  End key to last page, ms", "less", None),
+    ("view_quit", "  quit key to exit, ms", "less", None),
+    ("view_shown", "  spawn to last page shown, ms", "less", None),
+    ("view_cpu", "  CPU user+sys, ms", "less", None),
+    ("bytes_first", "bytes: first frame", "less", None),
+    ("bytes_pgdn", "bytes per PgDn", "less", 1.0),
+    ("bytes_pgdn_line", "  per line paged", "less", None),
+    ("bytes_down", "bytes per Down", "less", None),
+    ("convert", "convert: spawn to unit written, ms", "data2inc", 0.5),
+    ("convert_cpu", "  CPU user+sys, ms", "data2inc", None),
+    ("rss_view", "peak RSS viewing, KiB", "less", 1.0),
+    ("rss_convert", "peak RSS converting, KiB", "data2inc", None),
+]
+
+
+def fmt(value):
+    if value >= 100:
+        return f"{value:,.0f}"
+    return f"{value:.2f}" if value < 10 else f"{value:.1f}"
+
+
+def table(medians, sizes):
+    out = ["| text, lines | measure | qorvamel | peer | peer's | ratio | target | met |",
+           "|---:|---|---:|---|---:|---:|---:|:---:|"]
+    for size in sizes:
+        for key, label, peer, target in ROWS_OF_TABLE:
+            q, p = medians[size]["qorvamel"][key], medians[size]["peer"][key]
+            ratio = q / p if p else float("inf")
+            met = "" if target is None else ("yes" if ratio <= target else "no")
+            out.append(f"| {size:,} | {label} | {fmt(q)} | {peer} | {fmt(p)} | {ratio:.2f} | "
+                       f"{'' if target is None else f'<= {target}'} | {met} |")
+    small, large = sizes[0], sizes[-1]
+    limit = large / small
+    out.append("")
+    out.append(f"Growth, {large:,} lines against {small:,} lines (target for qorvamel: "
+               f"at most about {limit:.0f} times):")
+    out.append("")
+    out.append("| measure | qorvamel | peer | met |")
+    out.append("|---|---:|---:|:---:|")
+    for key, label in (("view_total", "view: spawn to exit"), ("view_cpu", "view: CPU"),
+                       ("convert", "convert: spawn to unit written"),
+                       ("convert_cpu", "convert: CPU")):
+        q, p = (medians[large][who][key] / medians[small][who][key] for who in ("qorvamel", "peer"))
+        out.append(f"| {label} | {q:.2f}x | {p:.2f}x | {'yes' if q <= limit else 'no'} |")
+    return "\n".join(out)
+
+
+def benchmark(args):
+    binary = os.path.abspath(args.bin)
+    results_path = os.path.abspath(args.results)
+    for need in ("/usr/bin/less", "/usr/bin/data2inc", "/usr/bin/time"):
+        if not os.access(need, os.X_OK):
+            sys.exit(f"bench: {need} is needed (Debian packages less, fp-utils, time)")
+    os.makedirs(args.work, exist_ok=True)
+    os.chdir(args.work)
+    env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang}
+    qorvamel, less = make_tools(binary, env, args.escdelay)
+    keymap = KeyMap(args.term)
+
+    def keys_of(tool, name, output):
+        key = tool.keys[name]
+        return key if isinstance(key, bytes) else keymap.key(key, bytes(output))
+
+    sizes = args.sizes or SIZES
+    texts = {}
+    for size in sizes:
+        lines = prose_lines(size)
+        texts[size] = (f"text{size}.txt", lines)
+        write_text(texts[size][0], lines)
+
+    samples = {size: {"qorvamel": {}, "peer": {}} for size in sizes}
+
+    def add(size, who, values):
+        for key, value in values.items():
+            samples[size][who].setdefault(key, []).append(value)
+
+    for size in sizes:
+        text, lines = texts[size]
+        print(f"bench: {size:,} lines", file=sys.stderr, flush=True)
+        for run in range(args.runs):
+            order = [qorvamel, less] if run % 2 == 0 else [less, qorvamel]
+            for tool in order:
+                add(size, "qorvamel" if tool is qorvamel else "peer", view_run(tool, text, keys_of))
+            jobs = [("qorvamel", lambda: convert_qorvamel(binary, qorvamel.env, text, "benchunit")),
+                    ("peer", lambda: convert_data2inc(text, "benchtext.inc", env))]
+            for who, job in jobs if run % 2 == 0 else reversed(jobs):
+                ms, cpu = job()
+                add(size, who, {"convert": ms, "convert_cpu": cpu})
+        for run in range(args.memory_runs):
+            for tool in (qorvamel, less):
+                who = "qorvamel" if tool is qorvamel else "peer"
+                add(size, who, traffic_run(tool, text, lines, keys_of, "rss.txt"))
+            convert_qorvamel(binary, qorvamel.env, text, "benchunit", "rss.txt")
+            add(size, "qorvamel", {"rss_convert": read_rss("rss.txt")})
+            convert_data2inc(text, "benchtext.inc", env, "rss.txt")
+            add(size, "peer", {"rss_convert": read_rss("rss.txt")})
+
+    medians = {size: {who: {key: statistics.median(values) for key, values in by_key.items()}
+                      for who, by_key in by_who.items()} for size, by_who in samples.items()}
+    report = "\n".join([
+        "# qorvamel benchmark",
+        "",
+        f"Machine: {machine()}; {platform.system()} {platform.release()}.",
+        f"Peers: {version(['/usr/bin/less', '--version'])}; "
+        f"{version(['/usr/bin/data2inc', '-V'])} (`data2inc -b -s`).",
+        f"Settings: pty {COLS}x{ROWS}, TERM={args.term}, LANG={args.lang}, "
+        f"ESCDELAY={args.escdelay} "
+        f"for qorvamel (its Esc key waits that long), LESS= and LESSHISTFILE=- for less; "
+        f"median of {args.runs} timed runs and of {args.memory_runs} traffic and memory runs; "
+        f"{PAGES} PgDn (less: f) and {STEPS} Down (less: j) per traffic run; "
+        f"a page is 23 lines in qorvamel and {ROWS - 1} in less. "
+        f"Timed runs are spawned directly; memory runs go through /usr/bin/time "
+        f"(the peak resident set of the program alone). "
+        f"The ratio is qorvamel's value over the peer's.",
+        "",
+        table(medians, sizes),
+        "",
+    ])
+    print(report)
+    with open(results_path, "w") as f:
+        f.write(report)
+
+
+def profile(args):
+    """One run of qorvamel under a wrapper (perf, valgrind), driven as the benchmark drives it."""
+    global DEADLINE
+    DEADLINE = 600.0
+    binary = os.path.abspath(args.bin)
+    os.makedirs(args.work, exist_ok=True)
+    os.chdir(args.work)
+    env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang,
+           "ESCDELAY": str(args.escdelay)}
+    size = args.sizes[0] if args.sizes else SIZES[-1]
+    text = f"text{size}.txt"
+    lines = prose_lines(size)
+    write_text(text, lines)
+    argv = args.wrap.split() + [binary, text]
+    argv[0] = shutil.which(argv[0]) or argv[0]
+    keymap = KeyMap(args.term)
+    if args.scenario == "convert":
+        if os.path.exists("benchunit.pas"):
+            os.unlink("benchunit.pas")
+        argv.append("benchunit")
+    s = Session(argv, env)
+    s.wait_for(FIRST_MARK, 0)
+    if args.scenario == "convert":
+        s.send(b"u")
+    else:
+        keys = [("kend", 1)]
+        if args.scenario == "page":
+            keys = [("knp", PAGES), ("khome", 1), ("kcud1", STEPS)]
+        for cap, count in keys:
+            for _ in range(count):
+                s.send(keymap.key(cap, bytes(s.out)))
+                s.settle()
+        s.send(b"\x1b")
+    _, status, usage = s.finish()
+    print(f"profile: status {status}, CPU {cpu_ms(usage):.1f} ms, {len(s.out)} bytes out",
+          file=sys.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the qorvamel binary")
+    parser.add_argument("--work", required=True, help="directory for the texts and outputs")
+    parser.add_argument("--results", default="bench/results.md")
+    parser.add_argument("--runs", type=int, default=7, help="timed runs per measure")
+    parser.add_argument("--memory-runs", type=int, default=3, help="traffic and memory runs")
+    parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
+    parser.add_argument("--escdelay", type=int, default=25)
+    parser.add_argument("--term", default="xterm-256color")
+    parser.add_argument("--lang", default="C.UTF-8")
+    parser.add_argument("--profile", choices=("view", "page", "convert"), dest="scenario",
+                        help="instead of the benchmark, one qorvamel run under --wrap: "
+                        "view (End, Esc), page (PgDn and Down as in the traffic runs, Esc) "
+                        "or convert (U)")
+    parser.add_argument("--wrap", default="", help="command to run qorvamel under, for --profile")
+    args = parser.parse_args()
+    if args.scenario:
+        profile(args)
+    else:
+        benchmark(args)
+
+
+if __name__ == "__main__":
+    main()
