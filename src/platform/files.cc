@@ -52,9 +52,10 @@ std::string follow_links(std::string name) {
   return name;
 }
 
+// The directory part of name, its slash included; empty for a name in the current directory.
 std::string directory_of(const std::string& name) {
   auto slash = name.find_last_of('/');
-  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
 }
 
 mode_t creation_mode() {

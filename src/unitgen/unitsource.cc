@@ -1,6 +1,7 @@
 #include "unitgen/unitsource.h"
 
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -272,22 +273,20 @@ void append_number(std::string& out, int n) {
   out.append(digits, length);
 }
 
-size_t literal_size(std::string_view line) {
-  size_t size = line.size() + 2;
-  for (char ch : line) {
-    if (ch == '\'') size += 1;
-    if (ch == '\n') size += line_feed.size() - 1;
-  }
-  return size;
+// The first quote or line feed in line, or its end.
+const char* next_special(const char* at, const char* end) {
+  size_t length = static_cast<size_t>(end - at);
+  auto quote = static_cast<const char*>(std::memchr(at, '\'', length));
+  auto lf = static_cast<const char*>(std::memchr(at, '\n', quote ? quote - at : length));
+  return lf ? lf : quote ? quote : end;
 }
 
 void append_literal(std::string& out, std::string_view line) {
   out += '\'';
   const char* at = line.data();
   const char* end = at + line.size();
-  while (at < end) {
-    const char* stop = at;
-    while (stop < end && *stop != '\'' && *stop != '\n') ++stop;
+  for (;;) {
+    const char* stop = next_special(at, end);
     out.append(at, stop);
     if (stop == end) break;
     out += *stop == '\'' ? std::string_view("''") : line_feed;
@@ -296,10 +295,12 @@ void append_literal(std::string& out, std::string_view line) {
   out += '\'';
 }
 
+// The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
 size_t unit_size(std::string_view unitname, const LineTable& table) {
   size_t size = fixed_size() + unitname.size() + 1 + number_width + 1;
-  const size_t line_row_fixed = number_width + unit_rows[line_row - 1].size() + line_row_end.size();
-  for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + literal_size(table.line(n));
+  const size_t line_row_fixed =
+      number_width + unit_rows[line_row - 1].size() + 2 + line_row_end.size();
+  for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + table.line(n).size();
   return size;
 }
 
@@ -335,7 +336,6 @@ std::string unit_source(std::string_view unitname, const LineTable& table) {
 
 std::string pascal_literal(std::string_view line) {
   std::string out;
-  out.reserve(literal_size(line));
   append_literal(out, line);
   return out;
 }

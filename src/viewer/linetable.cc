@@ -1,6 +1,6 @@
 #include "viewer/linetable.h"
 
-#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/files.h"
@@ -15,50 +15,54 @@ void LineTable::release() {
   std::vector<uint32_t>().swap(ends_);
 }
 
-void LineSplitter::end_line() {
+void LineSplitter::take(std::string_view bytes) {
+  current_.append(bytes.substr(0, line_bytes - current_.size()));
+}
+
+void LineSplitter::end_line(std::string_view tail) {
   if (table_.lines() == max_lines) {
     overflow_ = ended_ = true;
     return;
   }
+  if (current_.empty()) {  // the whole line is in this block: no copy on the way
+    table_.add(tail.substr(0, line_bytes));
+    return;
+  }
+  take(tail);
   table_.add(current_);
   current_.clear();
-  in_line_ = false;
 }
 
 bool LineSplitter::feed(std::string_view block) {
-  const char* at = block.data();
-  const char* end = at + block.size();
-  while (at < end && !ended_) {
-    if (skip_lf_) {
-      skip_lf_ = false;
-      if (*at == '\n') {
-        ++at;
-        continue;
-      }
-    }
-    // The bytes up to the next CR or Ctrl-Z belong to the current line.
-    const char* stop = std::find_if(at, end, [](char ch) { return ch == '\r' || ch == 26; });
-    if (stop > at) {
-      in_line_ = true;
-      size_t room = line_bytes - current_.size();
-      current_.append(at, std::min(room, static_cast<size_t>(stop - at)));
-    }
-    at = stop;
-    if (at == end) break;
-    if (*at == 26) {
-      if (in_line_) end_line();
-      ended_ = true;
+  if (ended_) return false;
+  // Ctrl-Z ends the text: nothing after it is looked at.
+  auto ctrl_z = static_cast<const char*>(std::memchr(block.data(), 26, block.size()));
+  if (ctrl_z) block = block.substr(0, static_cast<size_t>(ctrl_z - block.data()));
+  if (skip_lf_ && !block.empty()) {
+    skip_lf_ = false;
+    if (block.front() == '\n') block.remove_prefix(1);
+  }
+  while (!block.empty() && !ended_) {
+    auto cr = static_cast<const char*>(std::memchr(block.data(), '\r', block.size()));
+    if (!cr) {
+      take(block);
       break;
     }
-    ++at;
-    skip_lf_ = true;
-    end_line();
+    size_t length = static_cast<size_t>(cr - block.data());
+    end_line(block.substr(0, length));
+    block.remove_prefix(length + 1);
+    if (block.empty()) skip_lf_ = true;
+    else if (block.front() == '\n') block.remove_prefix(1);
+  }
+  if (ctrl_z && !ended_) {
+    if (!current_.empty()) end_line({});
+    ended_ = true;
   }
   return !ended_;
 }
 
 LoadResult LineSplitter::finish() {
-  if (in_line_ && !ended_) end_line();
+  if (!current_.empty() && !ended_) end_line({});
   return overflow_ ? LoadResult::too_many_lines : LoadResult::loaded;
 }
 

@@ -41,11 +41,11 @@ class LineSplitter {
   LoadResult finish();
 
  private:
-  void end_line();
+  void take(std::string_view bytes);
+  void end_line(std::string_view tail);
 
   LineTable& table_;
-  std::string current_;
-  bool in_line_ = false;
+  std::string current_;  // the start of a line that runs on into the next block
   bool skip_lf_ = false;
   bool ended_ = false;
   bool overflow_ = false;
