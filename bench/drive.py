@@ -303,7 +303,7 @@ def convert_data2inc(text, inc, env, rss_file=None):
 
 
 def make_tools(binary, env, escdelay):
-    q_env = dict(env, ESCDELAY=str(escdelay))
+    q_env = dict(env) if escdelay is None else dict(env, ESCDELAY=str(escdelay))
     l_env = dict(env, LESS="", LESSHISTFILE="-")
     for name in ("LESSOPEN", "LESSCLOSE", "LESSKEY", "LESSCHARSET"):
         l_env.pop(name, None)
@@ -445,8 +445,10 @@ def benchmark(args):
         f"Peers: {version(['/usr/bin/less', '--version'])}; "
         f"{version(['/usr/bin/data2inc', '-V'])} (`data2inc -b -s`).",
         f"Settings: pty {COLS}x{ROWS}, TERM={args.term}, LANG={args.lang}, "
-        f"ESCDELAY={args.escdelay} "
-        f"for qorvamel (its Esc key waits that long), LESS= and LESSHISTFILE=- for less; "
+        + ("ESCDELAY unset for qorvamel (an Esc key read on its own acts at once), "
+           if args.escdelay is None else
+           f"ESCDELAY={args.escdelay} for qorvamel (its Esc key waits that long), ")
+        + "LESS= and LESSHISTFILE=- for less; "
         f"median of {args.runs} timed runs and of {args.memory_runs} traffic and memory runs; "
         f"{PAGES} PgDn (less: f) and {STEPS} Down (less: j) per traffic run; "
         f"a page is 23 lines in qorvamel and {ROWS - 1} in less. "
@@ -469,8 +471,9 @@ def profile(args):
     binary = os.path.abspath(args.bin)
     os.makedirs(args.work, exist_ok=True)
     os.chdir(args.work)
-    env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang,
-           "ESCDELAY": str(args.escdelay)}
+    env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang}
+    if args.escdelay is not None:
+        env["ESCDELAY"] = str(args.escdelay)
     size = args.sizes[0] if args.sizes else SIZES[-1]
     text = f"text{size}.txt"
     lines = prose_lines(size)
@@ -508,7 +511,8 @@ def main():
     parser.add_argument("--runs", type=int, default=7, help="timed runs per measure")
     parser.add_argument("--memory-runs", type=int, default=3, help="traffic and memory runs")
     parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
-    parser.add_argument("--escdelay", type=int, default=25)
+    parser.add_argument("--escdelay", type=int, default=None,
+                        help="set ESCDELAY for qorvamel (unset by default)")
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--lang", default="C.UTF-8")
     parser.add_argument("--profile", choices=("view", "page", "convert"), dest="scenario",

@@ -32,12 +32,14 @@ int open_tty() {
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-// How long a lone ESC waits for the rest of a sequence: ESCDELAY if the user set it.
-int escape_delay_ms() {
+// How long the start of a sequence waits for its rest: ESCDELAY if the user set it, else -1.
+int user_escape_delay_ms() {
   const char* setting = std::getenv("ESCDELAY");
-  int ms = setting ? std::atoi(setting) : 0;
-  return ms > 0 ? ms : 25;
+  return setting && *setting ? std::max(0, std::atoi(setting)) : -1;
 }
+
+// How long a sequence cut short by the end of a read waits for its rest.
+constexpr int sequence_delay_ms = 25;
 
 std::string terminfo_string(const char* name) {
   const char* value = tigetstr(name);
@@ -58,7 +60,11 @@ struct Terminal::State {
   short pairs[16][8] = {};
   short next_pair = 1;
   wchar_t glyphs[256] = {};
-  int escape_delay = 25;
+  int user_escape_delay = -1;
+  Cell painted[Screen::rows][Screen::cols] = {};
+  bool repaint_all = true;
+
+  cchar_t curses_cell(const Cell& cell);
 };
 
 bool Terminal::available(std::string& why) {
@@ -120,6 +126,7 @@ void Terminal::start() {
 
   if (has_colors()) {
     start_color();
+    use_default_colors();  // what lies outside the 80x25 screen keeps the terminal's own colours
     s->colours = true;
     s->bright_colours = COLORS >= 16;
   }
@@ -129,8 +136,8 @@ void Terminal::start() {
     s->glyphs[byte] =
         drawable ? wide : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(byte)));
   }
-  s->escape_delay = escape_delay_ms();
-  curs_set(cursor_visible_ ? 1 : 0);
+  s->user_escape_delay = user_escape_delay_ms();
+  show_cursor(cursor_visible_);
   set_emergency_restore(
       s->fd, s->saved,
       terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup"));
@@ -150,39 +157,49 @@ void Terminal::stop() {
   delete s;
 }
 
+// The curses form of a cell: its glyph, and its colours as a pair (or attributes without colour).
+cchar_t Terminal::State::curses_cell(const Cell& cell) {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  if (colours) {
+    short& slot = pairs[cell.fg][cell.bg];
+    if (!slot && next_pair < COLOR_PAIRS) {
+      int fg = dos_to_curses[cell.fg & 7] + (bright_colours && cell.fg > 7 ? 8 : 0);
+      init_pair(next_pair, static_cast<short>(fg), static_cast<short>(dos_to_curses[cell.bg]));
+      slot = next_pair++;
+    }
+    pair = slot;
+    if (cell.fg > 7 && !bright_colours) attrs |= A_BOLD;
+  } else {
+    if (cell.bg != 0) attrs |= A_REVERSE;
+    if (cell.fg > 7) attrs |= A_BOLD;
+  }
+  wchar_t text[2] = {glyphs[cell.ch], L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  return cc;
+}
+
+// Hands curses the rows that changed since the last paint.
 void Terminal::paint(const Screen& screen) {
   State* s = state_;
   for (int row = 1; row <= Screen::rows; ++row) {
-    for (int col = 1; col <= Screen::cols; ++col) {
-      const Cell& cell = screen.at(col, row);
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      if (s->colours) {
-        short& slot = s->pairs[cell.fg][cell.bg];
-        if (!slot && s->next_pair < COLOR_PAIRS) {
-          int fg = dos_to_curses[cell.fg & 7] + (s->bright_colours && cell.fg > 7 ? 8 : 0);
-          init_pair(s->next_pair, static_cast<short>(fg),
-                    static_cast<short>(dos_to_curses[cell.bg]));
-          slot = s->next_pair++;
-        }
-        pair = slot;
-        if (cell.fg > 7 && !s->bright_colours) attrs |= A_BOLD;
-      } else {
-        if (cell.bg != 0) attrs |= A_REVERSE;
-        if (cell.fg > 7) attrs |= A_BOLD;
-      }
-      wchar_t text[2] = {s->glyphs[cell.ch], L'\0'};
-      cchar_t cc;
-      setcchar(&cc, text, attrs, pair, nullptr);
-      mvadd_wch(row - 1, col - 1, &cc);
-    }
+    Cell* painted = s->painted[row - 1];
+    const Cell* now = &screen.at(1, row);
+    if (!s->repaint_all && std::equal(now, now + Screen::cols, painted)) continue;
+    cchar_t cells[Screen::cols];
+    for (int col = 0; col < Screen::cols; ++col) cells[col] = s->curses_cell(now[col]);
+    mvadd_wchnstr(row - 1, 0, cells, Screen::cols);
+    std::copy(now, now + Screen::cols, painted);
   }
-  move(screen.wherey() - 1, screen.wherex() - 1);
+  s->repaint_all = false;
+  if (cursor_visible_) move(screen.wherey() - 1, screen.wherex() - 1);
 }
 
 // Short lines, so that the notice itself fits a small window.
 void Terminal::paint_too_small_notice() {
   erase();
+  state_->repaint_all = true;
   std::string size = "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
   mvaddstr(0, 0, "qorvamel needs 80x25.");
   mvaddstr(1, 0, size.c_str());
@@ -210,6 +227,7 @@ void Terminal::follow_resize() {
     resize_term(size.ws_row, size.ws_col);
   erase();
   clearok(curscr, TRUE);
+  state_->repaint_all = true;
   if (!shown_) return;
   painted_generation_ = ~uint64_t{0};
   present(*shown_);
@@ -231,6 +249,7 @@ Terminal::Wait Terminal::read_input(int timeout_ms) {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;
   if (got <= 0) end_by_signal(SIGHUP);  // the terminal has gone away
   input_.append(buffer, static_cast<size_t>(got));
+  last_read_ = static_cast<size_t>(got);
   return Wait::input;
 }
 
@@ -245,8 +264,7 @@ int Terminal::wait_key() {
   while (keys_.empty()) {
     act_on_signals();
     if (break_pending()) return key_break;
-    // The rest of a sequence follows its start at once; if nothing follows, it was a key alone.
-    Wait waited = read_input(input_.empty() ? -1 : state_->escape_delay);
+    Wait waited = read_input(input_.empty() ? -1 : escape_wait());
     if (waited != Wait::interrupted) decode(waited == Wait::timeout);
   }
   int key = keys_.front();
@@ -267,7 +285,17 @@ void Terminal::discard_keys() {
   if (state_) tcflush(state_->fd, TCIFLUSH);
 }
 
+// A terminal writes each key's whole sequence at once, so an ESC that came in a read of its own
+// is the Esc key and acts at once. Only a sequence cut short by the end of a longer read (or
+// every one, when the user set ESCDELAY for a slow line) waits a moment for its rest.
+int Terminal::escape_wait() const {
+  if (state_->user_escape_delay >= 0) return state_->user_escape_delay;
+  return input_ == "\x1b" && last_read_ == 1 ? 0 : sequence_delay_ms;
+}
+
 void Terminal::show_cursor(bool visible) {
   cursor_visible_ = visible;
-  if (state_) curs_set(visible ? 1 : 0);
+  if (!state_) return;
+  curs_set(visible ? 1 : 0);
+  leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be put anywhere
 }

@@ -34,6 +34,7 @@ class Terminal : public Backend {
   enum class Wait { input, timeout, interrupted };
   Wait read_input(int timeout_ms);
   void decode(bool final);
+  int escape_wait() const;
 
   struct State;
   State* state_ = nullptr;
@@ -42,5 +43,6 @@ class Terminal : public Backend {
   bool cursor_visible_ = true;
   int bells_rung_ = 0;
   std::string input_;
+  size_t last_read_ = 0;  // the size of the latest read
   std::deque<int> keys_;
 };
