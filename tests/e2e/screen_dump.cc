@@ -1,0 +1,94 @@
+// Runs the viewer on the scripted console and prints the screen it leaves, for the end-to-end
+// tests to compare with what a real terminal shows.
+//
+//   screen_dump [--ascii] ARG... -- KEY...
+//
+// ARG... are the program's arguments (the input file, and the unit name if any). Each KEY is one
+// of up down pgup pgdn home end esc enter, or else text typed character by character ("U").
+// Prints 25 rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal
+// draws them, then 25 rows of colours, a foreground and a background hex digit per cell.
+
+#include <wchar.h>
+
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/glyphs.h"
+#include "scripted_backend.h"
+#include "viewer/viewfile.h"
+
+namespace {
+
+const std::map<std::string, int> kKeyNames = {
+    {"up", key_up},     {"down", key_down}, {"pgup", key_pgup}, {"pgdn", key_pgdn},
+    {"home", key_home}, {"end", key_end},   {"esc", key_esc},   {"enter", key_enter},
+};
+
+std::string utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+// A cell as the terminal draws it: the glyph when it takes one column, else its ASCII stand-in.
+std::string glyph(uint8_t byte, bool ascii) {
+  char32_t wide = cp437_unicode(byte);
+  if (!ascii && (wide == U' ' || wcwidth(static_cast<wchar_t>(wide)) == 1)) return utf8(wide);
+  return std::string(1, cp437_ascii(byte));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  bool ascii = false;
+  std::vector<std::string> args;
+  ScriptedBackend backend;
+  bool in_keys = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (!in_keys && word == "--ascii") {
+      ascii = true;
+    } else if (!in_keys && word == "--") {
+      in_keys = true;
+    } else if (!in_keys) {
+      args.push_back(word);
+    } else if (auto named = kKeyNames.find(word); named != kKeyNames.end()) {
+      backend.press({named->second});
+    } else {
+      backend.type(word);
+    }
+  }
+  if (args.empty()) {
+    std::fputs("usage: screen_dump [--ascii] ARG... -- KEY...\n", stderr);
+    return 2;
+  }
+  Console console(backend);
+  try {
+    viewfile(console, args);
+  } catch (const std::runtime_error&) {
+    // The keys ran out with the viewer still waiting: the screen is as the last key left it.
+  }
+  const Screen& screen = console.screen();
+  for (int row = 1; row <= Screen::rows; ++row) {
+    std::string text;
+    for (int col = 1; col <= Screen::cols; ++col) text += glyph(screen.at(col, row).ch, ascii);
+    std::printf("%s\n", text.c_str());
+  }
+  for (int row = 1; row <= Screen::rows; ++row)
+    std::printf("%s\n", row_colours(screen, row).c_str());
+}

@@ -1,0 +1,503 @@
+"""Every way a run ends, every terminal, file fault and hostile text, on the real program in a
+real pty. Each row checks the exit status, what was printed, the files left behind, and that the
+terminal is exactly as it was before the run."""
+
+import os
+import random
+import shutil
+import signal
+import stat
+import subprocess
+import tempfile
+import unittest
+from dataclasses import dataclass, field
+
+from harness import (NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, is_root, numbered,
+                     screen_dump, terminfo_keys)
+
+HELP = numbered(30)
+BIG = numbered(3000)  # its unit is far larger than the small disk
+OLD = b"an old unit, to be kept\r\n"
+UMASK = os.umask(0o022)
+os.umask(UMASK)
+NEW_MODE = 0o666 & ~UMASK
+
+
+# What a directory holds, before and after a run ------------------------------------------------
+
+@dataclass(frozen=True)
+class Link:
+    target: str
+
+
+@dataclass(frozen=True)
+class Dir:
+    mode: int = 0o755
+
+
+@dataclass(frozen=True)
+class Mode:
+    content: bytes
+    mode: int
+
+
+@dataclass(frozen=True)
+class Unit:
+    """The unit the scripted console writes for text under this name, with the file's mode."""
+    name: str
+    text: bytes = HELP
+    mode: int = NEW_MODE
+
+
+FIFO = "fifo"
+
+
+def make(root, files):
+    for path, spec in files.items():
+        full = os.path.join(root, path)
+        if isinstance(spec, Dir):
+            os.makedirs(full, exist_ok=True)
+        elif isinstance(spec, Link):
+            os.symlink(spec.target, full)
+        elif spec == FIFO:
+            os.mkfifo(full)
+        else:
+            content, mode = (spec.content, spec.mode) if isinstance(spec, Mode) else (spec, 0o644)
+            with open(full, "wb") as f:
+                f.write(content)
+            os.chmod(full, mode)
+    # Directory modes last, so that a read-only directory can still be filled first.
+    for path, spec in reversed(files.items()):
+        if isinstance(spec, Dir):
+            os.chmod(os.path.join(root, path), spec.mode)
+
+
+def remove(root):
+    for top, dirs, _ in os.walk(root):
+        for name in dirs:
+            full = os.path.join(top, name)
+            if not os.path.islink(full):
+                os.chmod(full, 0o755)
+    shutil.rmtree(root)
+
+
+def content(path):
+    """A file's bytes, even when its mode would not let us read it."""
+    mode = stat.S_IMODE(os.stat(path).st_mode)
+    if not os.access(path, os.R_OK):
+        os.chmod(path, mode | stat.S_IRUSR)
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    finally:
+        os.chmod(path, mode)
+
+
+def snapshot(root):
+    """Everything under root: path -> what it is (and holds)."""
+    found = {}
+    for top, dirs, names in os.walk(root):
+        for name in dirs + names:
+            full = os.path.join(top, name)
+            path = os.path.relpath(full, root)
+            info = os.lstat(full)
+            if stat.S_ISLNK(info.st_mode):
+                found[path] = ("link", os.readlink(full))
+            elif stat.S_ISDIR(info.st_mode):
+                found[path] = ("dir", stat.S_IMODE(info.st_mode))
+            elif stat.S_ISFIFO(info.st_mode):
+                found[path] = ("fifo",)
+            else:
+                found[path] = ("file", content(full), stat.S_IMODE(info.st_mode))
+    return found
+
+
+def scripted_unit(text, name, cache={}):
+    if (text, name) not in cache:
+        scratch = tempfile.mkdtemp(prefix="qorvamel-e2e-unit-")
+        try:
+            with open(os.path.join(scratch, "in.txt"), "wb") as f:
+                f.write(text)
+            screen_dump(["in.txt", name], ["U"], cwd=scratch)
+            with open(os.path.join(scratch, name + ".pas"), "rb") as f:
+                cache[text, name] = f.read()
+        finally:
+            shutil.rmtree(scratch)
+    return cache[text, name]
+
+
+def described(spec):
+    if isinstance(spec, Dir):
+        return ("dir", spec.mode)
+    if isinstance(spec, Link):
+        return ("link", spec.target)
+    if spec == FIFO:
+        return ("fifo",)
+    if isinstance(spec, Mode):
+        return ("file", spec.content, spec.mode)
+    if isinstance(spec, Unit):
+        return ("file", scripted_unit(spec.text, spec.name), spec.mode)
+    return ("file", spec, 0o644)
+
+
+# The rows --------------------------------------------------------------------------------------
+
+VIEW = "View file to be converted to a unit"
+
+
+@dataclass
+class Case:
+    label: str
+    args: list
+    # What the user does: bytes are typed, a text is waited for on the screen, a number is a
+    # signal sent to the program.
+    script: list = field(default_factory=list)
+    status: int = 0
+    said: bytes = b""  # printed on stdout once the terminal was given back
+    stderr: bytes = b""  # a pattern
+    files: dict = field(default_factory=lambda: {"HELP.TXT": HELP})
+    changed: dict = field(default_factory=dict)  # files that differ after the run
+    cwd: str = "."
+    disk: str = ""  # a directory to mount a small tmpfs on (needs root)
+    unprivileged: bool = False  # run as nobody when we are root
+    shown: bytes = b""  # on the screen before the terminal was given back
+    untouched: bool = False  # nothing at all may be written to the terminal but the report
+    options: dict = field(default_factory=dict)
+
+
+def viewed(*script):
+    return [VIEW] + list(script)
+
+
+def report(number, place):
+    return b"Runtime error %03d at %s.\r\n" % (number, place)
+
+
+NOT_FOUND = dict(untouched=True)  # the report is printed without the terminal being touched
+
+EXITS = [
+    Case("Esc", ["HELP.TXT"], viewed(b"\x1b")),
+    Case("Ctrl-C is an ordinary key, then Esc", ["HELP.TXT"], viewed(b"\x03", b"\x1b")),
+    Case("U with the name question, Enter takes the default", ["HELP.TXT"],
+         viewed(b"U", "Output filename (default: HELP)?", b"\r"),
+         changed={"HELP.pas": Unit("HELP")}),
+    Case("U with two arguments, no question", ["HELP.TXT", "MYHELP"], viewed(b"U"),
+         changed={"MYHELP.pas": Unit("MYHELP")}),
+    Case("declined overwrite", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"n"),
+         files={"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+    Case("missing file", ["nothere.txt"], said=b"nothere.txt not found!\r\n", **NOT_FOUND),
+    Case("run-time error: a wildcard matches, the literal open fails", ["HEL?.TXT"], status=2,
+         said=report(2, b"0001:0001"), untouched=True),
+    Case("SIGINT is the break", ["HELP.TXT"], viewed(signal.SIGINT), status=255, said=b"^C\r\n",
+         shown=b"^C"),
+    Case("Ctrl-\\ is the break", ["HELP.TXT"], viewed(b"\x1c"), status=255, said=b"^C\r\n",
+         shown=b"^C"),
+    Case("the break while the name is typed", ["HELP.TXT"],
+         viewed(b"U", "Output filename", b"AB", "?AB", b"\x1c"), status=255, said=b"^C\r\n",
+         shown=b"^C"),
+    Case("SIGTERM", ["HELP.TXT"], viewed(signal.SIGTERM), status=-signal.SIGTERM),
+    Case("SIGTERM at the overwrite question", ["HELP.TXT", "MYHELP"],
+         viewed(b"U", "Overwrite", signal.SIGTERM), status=-signal.SIGTERM,
+         files={"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+    Case("SIGHUP", ["HELP.TXT"], viewed(signal.SIGHUP), status=-signal.SIGHUP),
+    Case("SIGQUIT", ["HELP.TXT"], viewed(signal.SIGQUIT), status=-signal.SIGQUIT),
+    Case("SIGSEGV: the emergency restore", ["HELP.TXT"], viewed(signal.SIGSEGV),
+         status=-signal.SIGSEGV),
+    Case("SIGABRT: the emergency restore", ["HELP.TXT"], viewed(signal.SIGABRT),
+         status=-signal.SIGABRT),
+]
+
+NO_TERMINAL = [
+    Case("unknown TERM", ["HELP.TXT"], status=1, stderr=rb"no-such-terminal", untouched=True,
+         options=dict(term="no-such-terminal")),
+    Case("TERM not set", ["HELP.TXT"], status=1, stderr=rb"TERM", untouched=True,
+         options=dict(term=None)),
+    Case("no controlling terminal", ["HELP.TXT"], status=1, stderr=rb"no terminal",
+         options=dict(pty=False)),
+    Case("no controlling terminal, missing file", ["nothere.txt"],
+         said=b"nothere.txt not found!\n", options=dict(pty=False)),
+    Case("no controlling terminal, no argument", [],
+         said=b"\nUSAGE: qorvamel <filein> [fileout]\n", options=dict(pty=False)),
+]
+
+ON_DISK = {"BIG.TXT": BIG, "disk": Dir()}
+FILES = [
+    Case("full disk during a new write", ["../BIG.TXT", "BIG"], viewed(b"U"), status=101,
+         said=report(101, b"0002:0003"), files=ON_DISK, cwd="disk", disk="disk"),
+    Case("full disk during an overwrite", ["../BIG.TXT", "BIG"], viewed(b"U", "Overwrite", b"y"),
+         status=101, said=report(101, b"0002:0003"), files=dict(ON_DISK, **{"disk/BIG.pas": OLD}),
+         cwd="disk", disk="disk"),
+    Case("missing directory", ["HELP.TXT", "nodir/MYHELP"], viewed(b"U"), status=3,
+         said=report(3, b"0002:0002")),
+    Case("a directory on the path is a file", ["HELP.TXT", "HELP.TXT/MYHELP"], viewed(b"U"),
+         status=3, said=report(3, b"0002:0002")),
+    Case("a directory as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=5,
+         said=report(5, b"0002:0002"), files={"HELP.TXT": HELP, "MYHELP.pas": Dir()}),
+    Case("read-only directory", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=5,
+         said=report(5, b"0002:0002"), unprivileged=True, cwd="ro",
+         files={"ro": Dir(0o555), "ro/HELP.TXT": HELP}),
+    Case("read-only target", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"y"),
+         status=5, said=report(5, b"0002:0001"), unprivileged=True, cwd="w",
+         files={"w": Dir(0o777), "w/HELP.TXT": HELP, "w/MYHELP.pas": Mode(OLD, 0o444)}),
+    Case("an input file that cannot be read", ["HELP.TXT"], status=5,
+         said=report(5, b"0001:0001"), unprivileged=True, untouched=True,
+         files={"HELP.TXT": Mode(HELP, 0)}),
+    Case("overwrite keeps the old file's mode", ["HELP.TXT", "MYHELP"],
+         viewed(b"U", "Overwrite", b"y"), files={"HELP.TXT": HELP, "MYHELP.pas": Mode(OLD, 0o600)},
+         changed={"MYHELP.pas": Unit("MYHELP", mode=0o600)}),
+    Case("a symbolic link as the target", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"y"),
+         files={"HELP.TXT": HELP, "real": Dir(), "real/target.pas": OLD,
+                "MYHELP.pas": Link("real/target.pas")},
+         changed={"real/target.pas": Unit("MYHELP")}),
+    Case("a link to a device as the target: written in place", ["HELP.TXT", "NULL"],
+         viewed(b"U"), files={"HELP.TXT": HELP, "NULL.pas": Link("/dev/null")}),
+    Case("a FIFO as the input", ["pipe.txt"], said=b"pipe.txt not found!\r\n",
+         files={"pipe.txt": FIFO}, **NOT_FOUND),
+    Case("a directory as the input", ["adir"], said=b"adir not found!\r\n", files={"adir": Dir()},
+         **NOT_FOUND),
+    Case("a device as the input", ["/dev/null"], said=b"/dev/null not found!\r\n", **NOT_FOUND),
+    Case("a dangling link as the input", ["gone.txt"], said=b"gone.txt not found!\r\n",
+         files={"gone.txt": Link("nowhere.txt")}, **NOT_FOUND),
+    Case("a wildcard that matches only a FIFO and a directory", ["p*"], said=b"p* not found!\r\n",
+         files={"pipe": FIFO, "pdir": Dir()}, **NOT_FOUND),
+]
+
+
+class FaultMatrixTest(E2ETest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # A copy of the program that any user may run, wherever the build tree is.
+        cls.bin = tempfile.mkdtemp(prefix="qorvamel-e2e-bin-")
+        os.chmod(cls.bin, 0o755)
+        cls.program = os.path.join(cls.bin, "qorvamel")
+        shutil.copy(QORVAMEL, cls.program)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.bin)
+
+    def place(self, case):
+        """A fresh directory holding the case's files (and its small disk)."""
+        root = tempfile.mkdtemp(prefix="qorvamel-e2e-")
+        self.addCleanup(remove, root)
+        os.chmod(root, 0o755)
+        if case.disk:
+            disk = os.path.join(root, case.disk)
+            os.mkdir(disk)
+            mount = ["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", disk]
+            mounted = subprocess.run(mount, capture_output=True, text=True)
+            if mounted.returncode != 0:
+                self.skipTest("cannot mount a small disk here: " + mounted.stderr.strip())
+            self.addCleanup(subprocess.run, ["umount", disk], check=True)
+        make(root, case.files)
+        return root
+
+    def play(self, case):
+        if case.disk and not is_root():
+            self.skipTest("needs root to mount a small disk")
+        root = self.place(case)
+        before = snapshot(root)
+        options = dict(case.options)
+        options.setdefault("program", self.program)
+        user = NOBODY if case.unprivileged and is_root() else None
+        run = self.start(case.args, cwd=os.path.join(root, case.cwd), user=user, **options)
+        for step in case.script:
+            if isinstance(step, bytes):
+                run.keys(step)
+            elif isinstance(step, str):
+                run.wait_text(step)
+            else:
+                run.signal(step)
+        self.assertEqual(run.wait_exit(), case.status, run.stderr)
+        self.assertEqual(run.said(), case.said)
+        if case.stderr:
+            self.assertRegex(run.stderr, case.stderr)
+        else:
+            self.assertEqual(run.stderr, b"")
+        if case.untouched:
+            self.assertEqual(run.output, case.said, "only the report may reach the terminal")
+        if case.shown:
+            restore = run.output.rfind(b"\x1b[?1049l")
+            self.assertIn(case.shown, run.output[:restore])
+        expected = dict(before, **{path: described(spec) for path, spec in case.changed.items()})
+        self.assertEqual(snapshot(root), expected)
+        self.assertTerminalRestored(run)
+
+    def play_all(self, cases):
+        for case in cases:
+            with self.subTest(case.label):
+                self.play(case)
+
+    def test_exits(self):
+        self.play_all(EXITS)
+
+    def test_no_terminal(self):
+        self.play_all(NO_TERMINAL)
+
+    def test_files(self):
+        self.play_all(FILES)
+
+    def test_hang_up(self):
+        """The terminal goes away: the program ends as the hang-up would end it."""
+        root = self.place(Case("", []))
+        run = self.start(["HELP.TXT"], cwd=root, program=self.program)
+        run.wait_text(VIEW)
+        run.hang_up()
+        self.assertEqual(run.wait_exit(), -signal.SIGHUP)
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(sorted(os.listdir(root)), ["HELP.TXT"])
+
+
+# Screens ---------------------------------------------------------------------------------------
+
+TERMS = ["xterm-256color", "xterm", "screen", "tmux-256color", "rxvt-unicode", "linux"]
+
+# The movement keys by terminfo name, in an order in which each moves the 100-line text.
+MOVES = [("knp", "pgdn"), ("kcud1", "down"), ("kcuu1", "up"), ("kend", "end"), ("kpp", "pgup"),
+         ("khome", "home")]
+
+
+def control_text():
+    """Every control byte in a line of its own, NUL runs, all 256 bytes but CR and Ctrl-Z in one
+    line, and text after a Ctrl-Z, which ends the file."""
+    lines = [b"%02X<%c>after" % (b, b) for b in list(range(32)) + [127] if b not in (13, 26)]
+    lines += [b"\0" * 100, b"a\0b\0\0c", bytes(b for b in range(256) if b not in (13, 26))]
+    lines += [b"line %d" % n for n in range(20)]
+    return crlf_lines(lines) + b"last\x1anever shown\r\n"
+
+
+def random_text(seed, ctrl_z):
+    data = random.Random(seed).randbytes(1 << 20)
+    return data if ctrl_z else data.replace(b"\x1a", b"Z")
+
+
+class ScreenTest(E2ETest):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qorvamel-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def text(self, content, name="TEXT.TXT"):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(content)
+        return name
+
+    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",)):
+        self.assertEqual(run.wait_exit(), status, run.stderr)
+        self.assertEqual(run.said(), b"")
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
+        self.assertTerminalRestored(run)
+
+    def test_terminals(self):
+        """Each terminal's own key strings, and the normal-mode forms of the cursor keys, move
+        the text; the screens equal the scripted console's in text and colours."""
+        name = self.text(numbered(100))
+        for term in TERMS:
+            with self.subTest(term):
+                keys = terminfo_keys(term)
+                moves = [(keys[cap], cap, key) for cap, key in MOVES]
+                moves += [(b"\x1b[" + keys[cap][2:], "normal-mode " + cap, key)
+                          for cap, key in MOVES if keys[cap].startswith(b"\x1bO")]
+                run = self.start([name], term=term, cwd=self.dir)
+                pressed = []
+                self.wait_screen(run, screen_dump([name], cwd=self.dir))
+                for data, label, key in moves:
+                    with self.subTest(term=term, key=label):
+                        run.keys(data)
+                        pressed.append(key)
+                        self.wait_screen(run, screen_dump([name], pressed, cwd=self.dir))
+                run.keys(b"\x1b")
+                self.ended_cleanly(run)
+
+    def test_non_utf8_locale(self):
+        """Glyphs become ASCII stand-ins, never blanks."""
+        name = self.text(crlf_lines([b"\x01 \xb0 \xc9\xcd\xbb \x18\x19 \xe1\xfb", b"plain"]))
+        for locale in ["C", "POSIX"]:
+            with self.subTest(locale):
+                run = self.start([name], locale=locale, cwd=self.dir)
+                expected = screen_dump([name], ascii=True, cwd=self.dir)
+                self.wait_screen(run, expected)
+                self.assertEqual(run.row(2)[:13], "o # +=+ ^v Bv")
+                self.assertIn("Commands: ^ v PgUp", run.row(25))
+                run.keys(b"\x1b")
+                self.ended_cleanly(run)
+
+    def test_resize(self):
+        """Smaller than 80x25: a notice and nothing else; back, or larger: the whole screen."""
+        name = self.text(numbered(100))
+        run = self.start([name], cwd=self.dir)
+        full = screen_dump([name], ["pgdn"], cwd=self.dir)
+        run.keys(XTERM_KEYS["pgdn"])
+        self.wait_screen(run, full)
+        for rows, cols in [(20, 60), (25, 80), (24, 80), (30, 100), (25, 79), (25, 80)]:
+            with self.subTest(f"{cols}x{rows}"):
+                run.resize(rows, cols)
+                if rows < 25 or cols < 80:
+                    run.wait_text(f"{cols}x{rows}")
+                    notice = "\n".join(r.rstrip() for r in run.rows() if r.strip())
+                    self.assertIn("80x25", notice)
+                    self.assertNotRegex(notice, "Line|View file|Commands")
+                    self.assertLessEqual(notice.count("\n"), 3, notice)
+                else:
+                    shown = [r.ljust(cols) for r in full[:25]] + [" " * cols] * (rows - 25)
+                    run.wait_for(lambda: run.rows() == shown, f"the screen at {cols}x{rows}")
+                    self.assertEqual([run.colours(n) for n in range(1, 26)], full[25:])
+        run.keys(b"\x1b")
+        self.ended_cleanly(run)
+
+    def test_hostile_texts(self):
+        """The screens after each key equal the scripted console's; U writes what it writes."""
+        random_keys = ["pgdn", "end", "up", "home"]
+        cases = [
+            ("1 MiB of random bytes", random_text(1, ctrl_z=False), random_keys),
+            ("1 MiB of random bytes, Ctrl-Z ending it early", random_text(2, ctrl_z=True),
+             random_keys),
+            ("NUL bytes and every control byte", control_text(), ["down", "end", "pgup"]),
+            ("32,766 lines, the most a text may have", numbered(32766), ["end", "up", "pgup"]),
+        ]
+        for label, content, keys in cases:
+            for convert in (False, True):
+                with self.subTest(label, convert=convert):
+                    for leftover in os.listdir(self.dir):
+                        os.remove(os.path.join(self.dir, leftover))
+                    name = self.text(content)
+                    args = [name, "HOSTILE"]
+                    run = self.start(args, cwd=self.dir)
+                    self.wait_screen(run, screen_dump(args, cwd=self.dir))
+                    for n, key in enumerate(keys):
+                        run.keys(XTERM_KEYS[key])
+                        self.wait_screen(run, screen_dump(args, keys[:n + 1], cwd=self.dir))
+                    run.keys(b"U" if convert else b"\x1b")
+                    self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert)
+                    if convert:
+                        with open(os.path.join(self.dir, "HOSTILE.pas"), "rb") as f:
+                            self.assertEqual(f.read(), scripted_unit(content, "HOSTILE"))
+
+    def test_too_many_lines_refused_before_the_terminal_starts(self):
+        name = self.text(numbered(32767))
+        run = self.start([name], cwd=self.dir)
+        self.assertEqual(run.wait_exit(), 1)
+        self.assertRegex(run.stderr, rb"\b32766\b")
+        self.assertEqual(run.output, b"")
+        self.assertTerminalRestored(run)
+
+    def test_one_line_of_64_mib_in_bounded_memory(self):
+        """Peak resident size stays within a few MiB of a run on an empty text."""
+        empty = self.text(b"", "EMPTY.TXT")
+        with open(os.path.join(self.dir, "LONG.TXT"), "wb") as f:
+            for _ in range(64):
+                f.write(b"A" * (1 << 20))
+            f.write(b"\r\n")
+        peak = {}
+        for name in [empty, "LONG.TXT"]:
+            run = self.start([name], cwd=self.dir)
+            self.wait_screen(run, screen_dump([name], cwd=self.dir))
+            run.keys(b"\x1b[F\x1b")
+            self.ended_cleanly(run, names=[empty, "LONG.TXT"])
+            peak[name] = run.rusage.ru_maxrss  # KiB
+        self.assertLess(peak["LONG.TXT"] - peak[empty], 4 * 1024, peak)
+
+
+if __name__ == "__main__":
+    unittest.main()

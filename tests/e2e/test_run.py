@@ -1,0 +1,148 @@
+"""The real program in a real pty: the driver's reports, the viewer's screens, the conversion."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from harness import XTERM_KEYS, E2ETest, numbered, screen_dump
+
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                      "qorvamel.txt")
+HELP = numbered(30)
+
+
+class TempDirTest(E2ETest):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qorvamel-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def put(self, name, content):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(content)
+
+    def get(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def names(self):
+        return sorted(os.listdir(self.dir))
+
+    def scripted(self, args, keys):
+        """The screen the scripted console shows for the same files, arguments and keys, and the
+        directory it ran in (a copy of ours), which holds what it wrote."""
+        scratch = tempfile.mkdtemp(prefix="qorvamel-e2e-scripted-")
+        self.addCleanup(shutil.rmtree, scratch)
+        for name in self.names():
+            shutil.copy(os.path.join(self.dir, name), scratch)
+        return screen_dump(args, keys, cwd=scratch), scratch
+
+
+class DriverTest(TempDirTest):
+    def test_reports_printed_without_touching_the_terminal(self):
+        self.put("HELP.TXT", HELP)
+        cases = [
+            ("usage, stdout a pipe", [], "pipe", 0, b"\nUSAGE: qorvamel <filein> [fileout]\n"),
+            ("usage, stdout the pty", [], "pty", 0, b"\r\nUSAGE: qorvamel <filein> [fileout]\r\n"),
+            ("missing file, stdout a pipe", ["nothere.txt"], "pipe", 0,
+             b"nothere.txt not found!\n"),
+            ("missing file, stdout the pty", ["nothere.txt"], "pty", 0,
+             b"nothere.txt not found!\r\n"),
+            ("wildcard matching a file: the probe passes, the open fails", ["HEL?.TXT"], "pty", 2,
+             b"Runtime error 002 at 0001:0001.\r\n"),
+        ]
+        for label, args, stdout, status, said in cases:
+            with self.subTest(label):
+                run = self.start(args, cwd=self.dir, stdout=stdout)
+                self.assertEqual(run.wait_exit(), status)
+                self.assertEqual(run.said(), said)
+                self.assertEqual(run.stderr, b"")
+                if stdout == "pipe":
+                    self.assertEqual(run.output, b"", "nothing may reach the terminal")
+                else:
+                    self.assertEqual(run.output, said, "nothing but the report may be written")
+                self.assertTerminalRestored(run)
+                self.assertEqual(self.names(), ["HELP.TXT"])
+
+
+class ViewerTest(E2ETest):
+    def test_screens_equal_the_scripted_console(self):
+        """The sample text's first screen and the screens after a few keys, text and colours."""
+        run = self.start([SAMPLE])
+        pressed = []
+        for key in ["", "pgdn", "down", "end", "up", "pgup", "home"]:
+            with self.subTest(key or "first screen"):
+                if key:
+                    pressed.append(key)
+                    run.keys(XTERM_KEYS[key])
+                self.wait_screen(run, screen_dump([SAMPLE], pressed))
+        run.keys(b"\x1b")
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.said(), b"")
+        self.assertTerminalRestored(run)
+
+
+class ConversionTest(TempDirTest):
+    def convert(self, args, steps, unit, left):
+        """Runs the tool on HELP.TXT and types steps, each a key string with the scripted keys
+        that stand for it; every screen up to the last step must equal the scripted console's.
+        The run must end with status 0 leaving exactly the files in left, and unit as the
+        scripted console leaves it."""
+        run = self.start(args, cwd=self.dir)
+        pressed = []
+        for n, (data, scripted) in enumerate([(b"", [])] + steps):
+            if n > 0:
+                run.keys(data)
+                pressed += scripted
+            if n < len(steps):
+                self.wait_screen(run, self.scripted(args, pressed)[0])
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.said(), b"")
+        self.assertTerminalRestored(run)
+        self.assertEqual(self.names(), sorted(left))
+        _, scratch = self.scripted(args, pressed)
+        with open(os.path.join(scratch, unit), "rb") as f:
+            self.assertEqual(self.get(unit), f.read())
+
+    def test_the_unit_is_written_as_the_scripted_console_writes_it(self):
+        cases = [
+            ("two arguments: no question", ["HELP.TXT", "MYHELP"], [(b"U", ["U"])], "MYHELP.pas"),
+            ("typed name", ["HELP.TXT"], [(b"u", ["u"]), (b"MINE", ["MINE"]), (b"\r", ["enter"])],
+             "MINE.pas"),
+            ("default name on Enter", ["HELP.TXT"], [(b"U", ["U"]), (b"\r", ["enter"])],
+             "HELP.pas"),
+        ]
+        for label, args, steps, unit in cases:
+            with self.subTest(label):
+                for name in self.names():
+                    os.remove(os.path.join(self.dir, name))
+                self.put("HELP.TXT", HELP)
+                self.convert(args, steps, unit, ["HELP.TXT", unit])
+                row4 = self.get(unit).split(b"\r\n")[3]
+                self.assertEqual(row4, b"UNIT " + unit[:-4].encode() + b";")
+
+    def test_overwrite_question(self):
+        """Only a lower-case y replaces the file; Y and n leave the old one as it was."""
+        old = b"an old unit\r\n"
+        for answer in [b"y", b"Y", b"n"]:
+            with self.subTest(answer=answer):
+                self.put("HELP.TXT", HELP)
+                self.put("MYHELP.pas", old)
+                steps = [(b"U", ["U"]), (answer, [answer.decode()])]
+                left = ["HELP.TXT", "MYHELP.pas"]
+                self.convert(["HELP.TXT", "MYHELP"], steps, "MYHELP.pas", left)
+                self.assertEqual(self.get("MYHELP.pas") == old, answer != b"y")
+
+    def test_empty_text_writes_nothing(self):
+        self.put("EMPTY.TXT", b"")
+        run = self.start(["EMPTY.TXT", "EMPTY"], cwd=self.dir)
+        self.wait_screen(run, self.scripted(["EMPTY.TXT"], [])[0])
+        run.keys(b"U")
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertRegex(run.said(), rb"^Nothing to convert: EMPTY\.TXT[^\r\n]*\r\n$")
+        self.assertTerminalRestored(run)
+        self.assertEqual(self.names(), ["EMPTY.TXT"])
+
+
+if __name__ == "__main__":
+    unittest.main()
