@@ -146,12 +146,10 @@ void Terminal::start() {
 void Terminal::stop() {
   State* s = std::exchange(state_, nullptr);
   if (!s) return;
-  curs_set(1);
-  endwin();
+  endwin();  // the modes, the cursor and the normal screen as they were
   delscreen(s->screen);
   std::fclose(s->out);
   std::fclose(s->in);
-  tcsetattr(s->fd, TCSADRAIN, &s->saved);
   clear_emergency_restore();
   close(s->fd);
   delete s;

@@ -78,9 +78,11 @@ void write_all(int fd, std::string_view contents, const std::string& name, const
   }
 }
 
+// A FIFO with no reader is refused at once (ENXIO) instead of waiting for one forever.
 void write_in_place(const std::string& name, std::string_view contents) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) file_failure(Place::create_output, errno, name, Direction::writing);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   write_all(fd, contents, name, [fd] { ::close(fd); });
   if (::close(fd) != 0) file_failure(Place::close_output, errno, name, Direction::writing);
 }

@@ -51,8 +51,10 @@ bool LineSplitter::feed(std::string_view block) {
     size_t length = static_cast<size_t>(cr - block.data());
     end_line(block.substr(0, length));
     block.remove_prefix(length + 1);
-    if (block.empty()) skip_lf_ = true;
-    else if (block.front() == '\n') block.remove_prefix(1);
+    if (block.empty())
+      skip_lf_ = true;
+    else if (block.front() == '\n')
+      block.remove_prefix(1);
   }
   if (ctrl_z && !ended_) {
     if (!current_.empty()) end_line({});

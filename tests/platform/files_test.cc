@@ -80,6 +80,9 @@ TEST_F(FilesTest, RefusedWritesEndTheRunWithTheirNumber) {
       << "a directory as the target";
   EXPECT_EXIT(replace_file("/dev/full", "x"), ::testing::ExitedWithCode(101), "")
       << "a device that is full";
+  mkfifo((dir_ + "/pipe.pas").c_str(), 0600);
+  EXPECT_EXIT(replace_file(dir_ + "/pipe.pas", "x"), ::testing::ExitedWithCode(152), "")
+      << "a FIFO with no reader is refused at once";
   EXPECT_TRUE(fs::is_directory(dir_ + "/sub.pas"));
 }
 
