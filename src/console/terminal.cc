@@ -132,7 +132,7 @@ void Terminal::start() {
   }
   for (int byte = 0; byte < 256; ++byte) {
     wchar_t wide = static_cast<wchar_t>(cp437_unicode(static_cast<uint8_t>(byte)));
-    bool drawable = s->utf8 && (wide == L' ' || wcwidth(wide) == 1);
+    bool drawable = s->utf8 && (wide < 0x7F || wcwidth(wide) == 1);
     s->glyphs[byte] =
         drawable ? wide : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(byte)));
   }

@@ -1,6 +1,7 @@
 #include "viewer/linetable.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/files.h"
@@ -78,9 +79,10 @@ LoadResult load_file(const std::string& name, LineTable& table) {
   try {
     InputFile file(name);
     LineSplitter splitter(table);
-    std::string block(256 * 1024, '\0');
-    while (size_t got = file.read(block.data(), block.size())) {
-      if (!splitter.feed(std::string_view(block.data(), got))) break;
+    constexpr size_t block_size = 256 * 1024;
+    auto block = std::make_unique_for_overwrite<char[]>(block_size);
+    while (size_t got = file.read(block.get(), block_size)) {
+      if (!splitter.feed(std::string_view(block.get(), got))) break;
     }
     file.close();
     return splitter.finish();
