@@ -14,8 +14,9 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   fd_ = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) file_failure(Place::open_input, errno, name_, Direction::reading);
   struct stat info {};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode))
-    file_failure(Place::open_input, EISDIR, name_, Direction::reading);
+  if (fstat(fd_, &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) file_failure(Place::open_input, EISDIR, name_, Direction::reading);
+  if (S_ISREG(info.st_mode)) size_ = static_cast<size_t>(info.st_size);
 }
 
 InputFile::~InputFile() {

@@ -13,6 +13,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The file's size when it was opened (0 for a stream of unknown size).
+  size_t size() const { return size_; }
   // Reads up to size bytes into buffer; 0 at the end of the file.
   size_t read(char* buffer, size_t size);
   // Closes the file, checked.
@@ -21,6 +23,7 @@ class InputFile {
  private:
   std::string name_;
   int fd_;
+  size_t size_ = 0;
 };
 
 // Puts contents into the file name so that the file is never seen half written: a new file in

@@ -1,5 +1,6 @@
 #include "viewer/linetable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,6 +10,10 @@
 void LineTable::add(std::string_view line) {
   bytes_.append(line);
   ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+}
+
+void LineTable::reserve(size_t text_bytes) {
+  bytes_.reserve(std::min(text_bytes, max_lines * line_bytes));
 }
 
 void LineTable::release() {
@@ -78,6 +83,7 @@ LoadResult load_text(std::string_view text, LineTable& table) {
 LoadResult load_file(const std::string& name, LineTable& table) {
   try {
     InputFile file(name);
+    table.reserve(file.size());
     LineSplitter splitter(table);
     constexpr size_t block_size = 256 * 1024;
     auto block = std::make_unique_for_overwrite<char[]>(block_size);

@@ -20,6 +20,8 @@ class LineTable {
     return std::string_view(bytes_).substr(begin, ends_[n - 1] - begin);
   }
   void add(std::string_view line);
+  // Makes room for a text of about this many bytes, so that loading copies each line once.
+  void reserve(size_t text_bytes);
   void release();
 
  private:
