@@ -7,18 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int entries_in(const std::string& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -26,15 +20,11 @@ int entries_in(const std::string& dir) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/files-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
   void TearDown() override {
     if (mounted_) umount(dir_.c_str());
-    fs::remove_all(dir_);
   }
-  std::string dir_;
+  TempDir temp_;
+  std::string dir_ = temp_.path();
   bool mounted_ = false;
 };
 
@@ -44,7 +34,7 @@ TEST_F(FilesTest, NewFileGetsTheUsualModeAndNothingElseIsLeft) {
   mode_t old_mask = umask(022);
   replace_file(dir_ + "/NEW.pas", "abc\r\n");
   umask(old_mask);
-  EXPECT_EQ(read_all(dir_ + "/NEW.pas"), "abc\r\n");
+  EXPECT_EQ(read_file(dir_ + "/NEW.pas"), "abc\r\n");
   EXPECT_EQ(fs::status(dir_ + "/NEW.pas").permissions(), fs::perms(0644));
   EXPECT_EQ(entries_in(dir_), 1);
 }
@@ -53,7 +43,7 @@ TEST_F(FilesTest, ExistingFileIsReplacedAndKeepsItsPermissions) {
   std::ofstream(dir_ + "/OLD.pas") << "a much longer old text";
   chmod((dir_ + "/OLD.pas").c_str(), 0640);
   replace_file(dir_ + "/OLD.pas", "new");
-  EXPECT_EQ(read_all(dir_ + "/OLD.pas"), "new");
+  EXPECT_EQ(read_file(dir_ + "/OLD.pas"), "new");
   EXPECT_EQ(fs::status(dir_ + "/OLD.pas").permissions(), fs::perms(0640));
   EXPECT_EQ(entries_in(dir_), 1);
 }
@@ -64,7 +54,7 @@ TEST_F(FilesTest, SymbolicLinkIsReplacedAtTheFileItPointsTo) {
   fs::create_symlink("real/U.pas", dir_ + "/U.pas");
   replace_file(dir_ + "/U.pas", "new");
   EXPECT_TRUE(fs::is_symlink(dir_ + "/U.pas"));
-  EXPECT_EQ(read_all(dir_ + "/real/U.pas"), "new");
+  EXPECT_EQ(read_file(dir_ + "/real/U.pas"), "new");
 }
 
 TEST_F(FilesTest, DeviceIsWrittenInPlace) {
@@ -98,7 +88,7 @@ TEST_F(FilesTest, ReadOnlyTargetAndDirectoryRefuseAnUnprivilegedUser) {
   EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/RO.pas", "x")), ::testing::ExitedWithCode(5), "");
   EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/locked/U.pas", "x")),
               ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ(read_all(dir_ + "/RO.pas"), "keep");
+  EXPECT_EQ(read_file(dir_ + "/RO.pas"), "keep");
 }
 
 TEST_F(FilesTest, FullDiskDuringOverwriteKeepsTheOldFile) {
@@ -109,7 +99,7 @@ TEST_F(FilesTest, FullDiskDuringOverwriteKeepsTheOldFile) {
   std::string huge(1 << 20, 'x');
   EXPECT_EXIT(replace_file(dir_ + "/U.pas", huge), ::testing::ExitedWithCode(101), "");
   EXPECT_EXIT(replace_file(dir_ + "/NEW.pas", huge), ::testing::ExitedWithCode(101), "");
-  EXPECT_EQ(read_all(dir_ + "/U.pas"), "old unit");
+  EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
   EXPECT_EQ(entries_in(dir_), 1) << "no temporary file is left behind";
 }
 

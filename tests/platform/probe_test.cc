@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 class ProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/probe-XXXXXX";
-    dir_ = mkdtemp(pattern);
     std::ofstream(dir_ + "/HELP.TXT") << "x";
     std::ofstream(dir_ + "/.hidden.pas") << "x";
     fs::create_directory(dir_ + "/folder.d");
@@ -32,8 +32,8 @@ class ProbeTest : public ::testing::Test {
     bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
     close(sock);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  TempDir temp_;
+  std::string dir_ = temp_.path();
 };
 
 TEST_F(ProbeTest, CountsOnlyRegularFiles) {

@@ -11,6 +11,11 @@ int ScriptedBackend::wait_key() {
   return key;
 }
 
+std::string padded(std::string text) {
+  text.resize(Screen::cols, ' ');
+  return text;
+}
+
 std::string row_text(const Screen& screen, int row) {
   std::string text;
   for (int col = 1; col <= Screen::cols; ++col)

@@ -1,30 +1,17 @@
 #include "unitgen/writeunit.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "scripted_backend.h"
+#include "temp_dir.h"
 #include "unitgen/unitsource.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
 
 const std::string black_on_light_grey = [] {
   std::string pairs;
@@ -36,16 +23,11 @@ const std::string black_on_light_grey = [] {
 class WriteUnitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/writeunit-XXXXXX";
-    dir_ = mkdtemp(pattern);
     old_ = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(dir_.path());
     load_text("one\r\ntwo\r\n", table_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   // Runs the conversion with args and keys; a marker on row 2 shows whether the screen moved.
   const Screen& convert(std::vector<std::string> args, const std::string& typed,
@@ -60,7 +42,7 @@ class WriteUnitTest : public ::testing::Test {
     return console_->screen();
   }
 
-  std::string dir_;
+  TempDir dir_;
   fs::path old_;
   LineTable table_;
   std::unique_ptr<ScriptedBackend> backend_;
@@ -121,7 +103,7 @@ TEST_F(WriteUnitTest, SettlesTheUnitName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const Screen& screen = convert(c.args, c.typed);
-    EXPECT_EQ(read_all(c.file), unit_source(c.unit, table_));
+    EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
     fs::remove(c.file);
     if (c.question.empty()) {
       EXPECT_EQ(row_text(screen, 2), padded("row two")) << "nothing moved";
@@ -150,7 +132,7 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
     SCOPED_TRACE(c.label);
     std::ofstream("OLD.pas") << "old";
     const Screen& screen = convert({"HELP.TXT", "OLD"}, "", {c.key});
-    EXPECT_EQ(read_all("OLD.pas") != "old", c.written);
+    EXPECT_EQ(read_file("OLD.pas") != "old", c.written);
     EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
     std::string colours = row_colours(screen, 25).substr(0, 36 * 2);
     std::string want;
@@ -166,7 +148,7 @@ TEST_F(WriteUnitTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
   EXPECT_EQ(row_text(screen, 1), padded("row two"));
   EXPECT_EQ(row_text(screen, 24), padded("Output filename (default: HELP)?Mine"));
   EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
-  EXPECT_EQ(read_all("Mine.pas"), unit_source("Mine", table_));
+  EXPECT_EQ(read_file("Mine.pas"), unit_source("Mine", table_));
 }
 
 TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {

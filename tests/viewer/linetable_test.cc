@@ -4,8 +4,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -96,9 +101,8 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
 }
 
 TEST(LoadFile, ReadsTheWholeFileInBlocks) {
-  char name[] = "/tmp/lines-XXXXXX";
-  int fd = mkstemp(name);
-  close(fd);
+  TempDir dir;
+  std::string name = dir.path() + "/text";
   std::string text = std::string(1 << 20, 'a') + "\r\n" + many_lines(1000) + "end";
   std::ofstream(name, std::ios::binary) << text;
   LineTable table;
@@ -106,7 +110,7 @@ TEST(LoadFile, ReadsTheWholeFileInBlocks) {
   ASSERT_EQ(table.lines(), 1002);
   EXPECT_EQ(table.line(1), std::string(80, 'a'));
   EXPECT_EQ(table.line(1002), "end");
-  unlink(name);
+  fs::remove(name);
   EXPECT_EXIT(load_file(name, table), ::testing::ExitedWithCode(2), "") << "a missing file";
 }
 
@@ -114,8 +118,8 @@ TEST(LoadFile, RunningOutOfMemoryGivesUpQuietly) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than the limit allows";
 #endif
-  char name[] = "/tmp/lines-XXXXXX";
-  close(mkstemp(name));
+  TempDir dir;
+  std::string name = dir.path() + "/text";
   std::ofstream(name, std::ios::binary) << many_lines(10);
   auto load_with_no_memory_to_spare = [&] {
     long pages = 0;
@@ -127,5 +131,4 @@ TEST(LoadFile, RunningOutOfMemoryGivesUpQuietly) {
     _exit(load_file(name, table) == LoadResult::out_of_memory && table.lines() == 0 ? 0 : 1);
   };
   EXPECT_EXIT(load_with_no_memory_to_spare(), ::testing::ExitedWithCode(0), "");
-  unlink(name);
 }

@@ -1,12 +1,12 @@
 #include "viewer/viewfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "scripted_backend.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +19,6 @@ std::string dump(const Screen& screen) {
     all += std::to_string(row) + ": [" + row_text(screen, row) + "] " + row_colours(screen, row) +
            "\n";
   return all;
-}
-
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
 }
 
 // The viewer's screen as it should be: lines shown from first, and the indicator.
@@ -76,13 +71,6 @@ std::string text_of(const std::vector<std::string>& lines) {
 
 class ViewerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/viewer-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    file_ = dir_ + "/HELP.TXT";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the viewer on text with the keys (Esc is added at the end) and returns its screen.
   const Screen& view(const std::string& text, std::initializer_list<int> keys,
                      std::vector<std::string> args = {}) {
@@ -94,7 +82,8 @@ class ViewerTest : public ::testing::Test {
     return console_->screen();
   }
 
-  std::string dir_, file_;
+  TempDir temp_;
+  std::string dir_ = temp_.path(), file_ = dir_ + "/HELP.TXT";
   std::unique_ptr<ScriptedBackend> keys_;
   std::unique_ptr<Console> console_;
 };
