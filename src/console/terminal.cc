@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -86,12 +87,15 @@ bool Terminal::available(std::string& why) {
   return known;
 }
 
+Terminal::Terminal() = default;
+
 Terminal::~Terminal() {
   stop();
 }
 
 void Terminal::start() {
-  auto* s = new State;
+  auto owned = std::make_unique<State>();
+  State* s = owned.get();
   s->fd = open_tty();
   if (s->fd < 0 || tcgetattr(s->fd, &s->saved) != 0) {
     complain_after_run("qorvamel: there is no terminal to show the text on\n");
@@ -106,7 +110,7 @@ void Terminal::start() {
     complain_after_run("qorvamel: the terminal type is unknown\n");
     end_run(1);
   }
-  state_ = s;
+  state_ = std::move(owned);
   push_undo([this] { stop(); });
   set_term(s->screen);
   raw();
@@ -144,7 +148,7 @@ void Terminal::start() {
 }
 
 void Terminal::stop() {
-  State* s = std::exchange(state_, nullptr);
+  std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   endwin();  // the modes, the cursor and the normal screen as they were
   delscreen(s->screen);
@@ -152,7 +156,6 @@ void Terminal::stop() {
   std::fclose(s->in);
   clear_emergency_restore();
   close(s->fd);
-  delete s;
 }
 
 // The curses form of a cell: its glyph, and its colours as a pair (or attributes without colour).
@@ -180,7 +183,7 @@ cchar_t Terminal::State::curses_cell(const Cell& cell) {
 
 // Hands curses the rows that changed since the last paint.
 void Terminal::paint(const Screen& screen) {
-  State* s = state_;
+  State* s = state_.get();
   for (int row = 1; row <= Screen::rows; ++row) {
     Cell* painted = s->painted[row - 1];
     const Cell* now = &screen.at(1, row);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "console/backend.h"
@@ -13,7 +14,7 @@ class Terminal : public Backend {
   // Whether a terminal can be used (a controlling terminal of a known type); if not, why.
   static bool available(std::string& why);
 
-  Terminal() = default;
+  Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -37,7 +38,7 @@ class Terminal : public Backend {
   int escape_wait() const;
 
   struct State;
-  State* state_ = nullptr;
+  std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
   const Screen* shown_ = nullptr;
   uint64_t painted_generation_ = 0;
   bool cursor_visible_ = true;
