@@ -53,23 +53,23 @@ FIFO = "fifo"
 
 
 def make(root, files):
-    for path, spec in files.items():
+    for path, entry in files.items():
         full = os.path.join(root, path)
-        if isinstance(spec, Dir):
+        if isinstance(entry, Dir):
             os.makedirs(full, exist_ok=True)
-        elif isinstance(spec, Link):
-            os.symlink(spec.target, full)
-        elif spec == FIFO:
+        elif isinstance(entry, Link):
+            os.symlink(entry.target, full)
+        elif entry == FIFO:
             os.mkfifo(full)
         else:
-            content, mode = (spec.content, spec.mode) if isinstance(spec, Mode) else (spec, 0o644)
+            content, mode = (entry.content, entry.mode) if isinstance(entry, Mode) else (entry, 0o644)
             with open(full, "wb") as f:
                 f.write(content)
             os.chmod(full, mode)
     # Directory modes last, so that a read-only directory can still be filled first.
-    for path, spec in reversed(files.items()):
-        if isinstance(spec, Dir):
-            os.chmod(os.path.join(root, path), spec.mode)
+    for path, entry in reversed(files.items()):
+        if isinstance(entry, Dir):
+            os.chmod(os.path.join(root, path), entry.mode)
 
 
 def remove(root):
@@ -126,18 +126,18 @@ def scripted_unit(text, name, cache={}):
     return cache[text, name]
 
 
-def described(spec):
-    if isinstance(spec, Dir):
-        return ("dir", spec.mode)
-    if isinstance(spec, Link):
-        return ("link", spec.target)
-    if spec == FIFO:
+def described(entry):
+    if isinstance(entry, Dir):
+        return ("dir", entry.mode)
+    if isinstance(entry, Link):
+        return ("link", entry.target)
+    if entry == FIFO:
         return ("fifo",)
-    if isinstance(spec, Mode):
-        return ("file", spec.content, spec.mode)
-    if isinstance(spec, Unit):
-        return ("file", scripted_unit(spec.text, spec.name), spec.mode)
-    return ("file", spec, 0o644)
+    if isinstance(entry, Mode):
+        return ("file", entry.content, entry.mode)
+    if isinstance(entry, Unit):
+        return ("file", scripted_unit(entry.text, entry.name), entry.mode)
+    return ("file", entry, 0o644)
 
 
 # The rows --------------------------------------------------------------------------------------
@@ -323,7 +323,7 @@ class FaultMatrixTest(E2ETest):
         if case.shown:
             restore = run.output.rfind(b"\x1b[?1049l")
             self.assertIn(case.shown, run.output[:restore])
-        expected = dict(before, **{path: described(spec) for path, spec in case.changed.items()})
+        expected = dict(before, **{path: described(entry) for path, entry in case.changed.items()})
         self.assertEqual(snapshot(root), expected)
         self.assertTerminalRestored(run)
 
