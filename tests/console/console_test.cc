@@ -69,3 +69,10 @@ TEST(Console, ReadlineAtTheBottomRowMovesTheScreenUp) {
   EXPECT_EQ(row_text(console.screen(), 24).substr(0, 3), "Q?X");
   EXPECT_EQ(console.screen().wherey(), 25);
 }
+
+TEST(Console, TheBreakKeyEndsTheRunWith255) {
+  ScriptedBackend keys{'a', key_break};
+  Console console(keys);
+  EXPECT_EQ(console.readkey(), 'a');
+  EXPECT_EXIT(console.readkey(), ::testing::ExitedWithCode(255), "");
+}
