@@ -42,12 +42,13 @@ bool overwrite_allowed(Console& console) {
   return console.readkey() == 'y';  // readkey itself waits until a key is ready
 }
 
-}  // namespace
-
+// The default unit name: name up to, not including, its first "."; empty when it has none.
 std::string default_unitname(const std::string& name) {
   auto dot = name.find('.');
   return dot == std::string::npos ? "" : name.substr(0, dot);
 }
+
+}  // namespace
 
 void writeunit(Console& console, const std::vector<std::string>& args, const LineTable& table) {
   if (table.lines() == 0) {

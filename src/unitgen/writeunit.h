@@ -10,6 +10,3 @@
 // Writes <unitname>.pas for table. The unit name is args[1] when there are exactly two
 // arguments; otherwise it is asked for on row 25, with args[0] up to its first "." as default.
 void writeunit(Console& console, const std::vector<std::string>& args, const LineTable& table);
-
-// The default unit name: name up to, not including, its first "."; empty when it has none.
-std::string default_unitname(const std::string& name);

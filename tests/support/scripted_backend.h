@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/keys.h"
@@ -18,20 +19,19 @@ class ScriptedBackend : public Backend {
   void press(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
   void type(const std::string& text);
 
-  void present(const Screen&) override { ++presents_; }
+  void present(const Screen& screen) override { presented_.push_back(screen.generation()); }
   int wait_key() override;
   bool key_waiting() override { return !keys_.empty(); }
   void discard_keys() override { keys_.clear(); }
-  void show_cursor(bool visible) override { cursor_visible_ = visible; }
+  void show_cursor(bool) override {}
 
-  int presents() const { return presents_; }
-  bool cursor_visible() const { return cursor_visible_; }
+  // The screen's generation at every present: an unchanged one means nothing was drawn.
+  const std::vector<uint64_t>& presented() const { return presented_; }
   size_t keys_left() const { return keys_.size(); }
 
  private:
   std::deque<int> keys_;
-  int presents_ = 0;
-  bool cursor_visible_ = true;
+  std::vector<uint64_t> presented_;
 };
 
 // Keys by name for scripts.

@@ -163,22 +163,11 @@ TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
   std::ofstream(file_, std::ios::binary) << text_of(numbered(1, 40));
   ScriptedBackend keys{key_up, key_pgup,     key_home,     'x',    3,
                        '\r',   extended(59), extended(75), key_esc};
-  // Records the screen's generation at every key wait: an unchanged one means nothing was drawn.
-  struct Watch : Backend {
-    Backend& inner;
-    std::vector<uint64_t> seen;
-    explicit Watch(Backend& b) : inner(b) {}
-    void present(const Screen& s) override { seen.push_back(s.generation()); }
-    int wait_key() override { return inner.wait_key(); }
-    bool key_waiting() override { return inner.key_waiting(); }
-    void discard_keys() override {}
-    void show_cursor(bool) override {}
-  } watch(keys);
-  Console watched(watch);
-  viewfile(watched, {file_});
-  ASSERT_EQ(watch.seen.size(), 9u) << "one wait per key";
-  uint64_t after_first_page = watch.seen.front();
-  for (uint64_t generation : watch.seen) EXPECT_EQ(generation, after_first_page);
+  Console console(keys);
+  viewfile(console, {file_});
+  ASSERT_EQ(keys.presented().size(), 9u) << "one wait per key";
+  uint64_t after_first_page = keys.presented().front();
+  for (uint64_t generation : keys.presented()) EXPECT_EQ(generation, after_first_page);
 }
 
 TEST_F(ViewerTest, EmptyTextShowsNothingAt100AndKeysWork) {
