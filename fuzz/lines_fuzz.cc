@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "viewer/linetable.h"
+#include "text/linetable.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/require.h"
+#include "text/linetable.h"
 #include "unitgen/unitsource.h"
-#include "viewer/linetable.h"
 
 namespace {
 

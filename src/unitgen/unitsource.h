@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/linetable.h"
+#include "text/linetable.h"
 
 // The whole unit source for unitname and the stored lines of table, CR LF after every row.
 std::string unit_source(std::string_view unitname, const LineTable& table);

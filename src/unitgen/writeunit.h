@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "viewer/linetable.h"
+#include "text/linetable.h"
 
 // Writes <unitname>.pas for table. The unit name is args[1] when there are exactly two
 // arguments; otherwise it is asked for on row 25, with args[0] up to its first "." as default.

@@ -2,9 +2,9 @@
 
 #include "console/keys.h"
 #include "platform/run.h"
+#include "text/linetable.h"
 #include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
-#include "viewer/linetable.h"
 
 namespace {
 

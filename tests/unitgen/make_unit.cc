@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "text/linetable.h"
 #include "unitgen/unitsource.h"
-#include "viewer/linetable.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

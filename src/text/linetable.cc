@@ -1,4 +1,4 @@
-#include "viewer/linetable.h"
+#include "text/linetable.h"
 
 #include <algorithm>
 #include <cstring>
