@@ -10,12 +10,14 @@ enum class Place : uint32_t {
   open_input = 0x0001'0001,
   read_input = 0x0001'0002,
   close_input = 0x0001'0003,
+  store_input = 0x0001'0004,  // out of memory while the text is loaded
   check_output = 0x0002'0001,
   create_output = 0x0002'0002,
   write_output = 0x0002'0003,
   sync_output = 0x0002'0004,
   close_output = 0x0002'0005,
   replace_output = 0x0002'0006,
+  build_output = 0x0002'0007,  // out of memory while the unit is converted
 };
 
 // Which way the refused call moved data, for errors that mean a read or a write fault.

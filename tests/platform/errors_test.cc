@@ -42,6 +42,8 @@ TEST(RuntimeErrorText, ThreeDigitsAndUpperCaseHexPlace) {
   EXPECT_EQ(runtime_error_text(2, Place::open_input), "Runtime error 002 at 0001:0001.\n");
   EXPECT_EQ(runtime_error_text(101, Place::write_output), "Runtime error 101 at 0002:0003.\n");
   EXPECT_EQ(runtime_error_text(5, Place::replace_output), "Runtime error 005 at 0002:0006.\n");
+  EXPECT_EQ(runtime_error_text(8, Place::store_input), "Runtime error 008 at 0001:0004.\n");
+  EXPECT_EQ(runtime_error_text(8, Place::build_output), "Runtime error 008 at 0002:0007.\n");
 }
 
 TEST(RuntimeError, PrintsTheReportAndExitsWithItsNumber) {
