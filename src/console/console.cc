@@ -61,15 +61,15 @@ std::string Console::readline() {
     int code = readkey();
     if (code == 0) {
       readkey();  // a key without a character code edits nothing
-    } else if (code == 13) {
+    } else if (code == key::enter) {
       lineend();
       return line;
-    } else if (code == 8 || code == 127) {
+    } else if (code == key::backspace || code == key::erase) {
       if (!line.empty()) {
         line.pop_back();
         write("\b \b");
       }
-    } else if (code == 21) {  // Ctrl-U: start the line again
+    } else if (code == key::ctrl_u) {  // start the line again
       while (!line.empty()) {
         line.pop_back();
         write("\b \b");

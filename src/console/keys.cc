@@ -9,12 +9,6 @@
 namespace {
 
 constexpr char esc = '\x1b';
-constexpr int key_esc = 27, key_backspace = 8;
-constexpr int key_left = extended(75), key_right = extended(77), key_insert = extended(82),
-              key_delete = extended(83), key_shift_tab = extended(15);
-constexpr int f1 = extended(59), f11 = extended(133), f12 = extended(134);
-constexpr int home = extended(scan_home), end = extended(scan_end), up = extended(scan_up),
-              down = extended(scan_down), pgup = extended(scan_pgup), pgdn = extended(scan_pgdn);
 constexpr int no_key = 0;  // bytes that were read but make no key
 
 // Keys by the final byte of "ESC [ params X" and "ESC O params X"; the params (modifiers) are
@@ -24,11 +18,10 @@ struct FinalKey {
   int key;
 };
 constexpr FinalKey kFinalKeys[] = {
-    {'A', up},       {'B', down},          {'C', key_right},
-    {'D', key_left}, {'H', home},          {'F', end},
-    {'P', f1},       {'Q', f1 + 1},        {'R', f1 + 2},
-    {'S', f1 + 3},   {'Z', key_shift_tab}, {'a', up},
-    {'b', down},     {'c', key_right},     {'d', key_left},
+    {'A', key::up},     {'B', key::down},   {'C', key::right},     {'D', key::left},
+    {'H', key::home},   {'F', key::end},    {'P', key::f1},        {'Q', key::f1 + 1},
+    {'R', key::f1 + 2}, {'S', key::f1 + 3}, {'Z', key::shift_tab}, {'a', key::up},
+    {'b', key::down},   {'c', key::right},  {'d', key::left},
 };
 
 // Keys by the number of "ESC [ n ~", and of rxvt's "ESC [ n ^" (Ctrl), "ESC [ n $" (Shift) and
@@ -39,11 +32,12 @@ struct NumberKey {
   int key;
 };
 constexpr NumberKey kNumberKeys[] = {
-    {1, home},    {2, key_insert}, {3, key_delete}, {4, end},     {5, pgup},    {6, pgdn},
-    {7, home},    {8, end},        {11, f1},        {12, f1 + 1}, {13, f1 + 2}, {14, f1 + 3},
-    {15, f1 + 4}, {17, f1 + 5},    {18, f1 + 6},    {19, f1 + 7}, {20, f1 + 8}, {21, f1 + 9},
-    {23, f11},    {24, f12},       {25, f1 + 2},    {26, f1 + 3}, {28, f1 + 4}, {29, f1 + 5},
-    {31, f1 + 6}, {32, f1 + 7},    {33, f1 + 8},    {34, f1 + 9},
+    {1, key::home},    {2, key::insert},  {3, key::del},     {4, key::end},     {5, key::pgup},
+    {6, key::pgdn},    {7, key::home},    {8, key::end},     {11, key::f1},     {12, key::f1 + 1},
+    {13, key::f1 + 2}, {14, key::f1 + 3}, {15, key::f1 + 4}, {17, key::f1 + 5}, {18, key::f1 + 6},
+    {19, key::f1 + 7}, {20, key::f1 + 8}, {21, key::f1 + 9}, {23, key::f11},    {24, key::f12},
+    {25, key::f1 + 2}, {26, key::f1 + 3}, {28, key::f1 + 4}, {29, key::f1 + 5}, {31, key::f1 + 6},
+    {32, key::f1 + 7}, {33, key::f1 + 8}, {34, key::f1 + 9},
 };
 
 // How the bytes at the front of the input read: a key (or bytes making none) of `used` bytes,
@@ -105,7 +99,7 @@ Step csi(std::string_view s) {
   if (s.starts_with('[')) {  // the Linux console's F1-F5: ESC [ [ A to ESC [ [ E
     if (s.size() < 2) return cut_short;
     if (!is_final(s[1])) return not_sequence;
-    return done(2, s[1] >= 'A' && s[1] <= 'E' ? f1 + (s[1] - 'A') : no_key);
+    return done(2, s[1] >= 'A' && s[1] <= 'E' ? key::f1 + (s[1] - 'A') : no_key);
   }
   size_t n = 0;
   while (n < s.size() && is_param(s[n])) ++n;
@@ -142,24 +136,24 @@ int alt_key(char c) {
 // Reads the key that starts with ESC. What cannot be a sequence, and with final set what is cut
 // short, is taken as it stands: ESC is the Esc key and the bytes after it are read on their own.
 Step escape_key(std::string_view s, bool final) {
-  if (s.size() < 2) return final ? done(1, key_esc) : cut_short;
+  if (s.size() < 2) return final ? done(1, key::esc) : cut_short;
   const char c = s[1];
   if (c == '[' || c == 'O') {
     Step seq = c == '[' ? csi(s.substr(2)) : ss3(s.substr(2));
     if (seq.kind == Step::done) return done(seq.used + 2, seq.key);
     if (seq.kind == Step::cut_short && !final) return cut_short;
-    return done(1, key_esc);
+    return done(1, key::esc);
   }
   if (c == esc) {  // rxvt sends Alt with a cursor key as ESC before the key's sequence
-    if (s.size() < 3) return final ? done(1, key_esc) : cut_short;
-    if (s[2] != '[' && s[2] != 'O') return done(1, key_esc);
+    if (s.size() < 3) return final ? done(1, key::esc) : cut_short;
+    if (s[2] != '[' && s[2] != 'O') return done(1, key::esc);
     Step inner = escape_key(s.substr(1), final);
     if (inner.kind == Step::cut_short) return inner;
-    return inner.used > 1 ? done(inner.used + 1, inner.key) : done(1, key_esc);
+    return inner.used > 1 ? done(inner.used + 1, inner.key) : done(1, key::esc);
   }
-  if (c == '\t') return done(2, key_shift_tab);  // the Linux console's Shift-Tab
+  if (c == '\t') return done(2, key::shift_tab);  // the Linux console's Shift-Tab
   if (int key = alt_key(c)) return done(2, key);
-  return done(1, key_esc);
+  return done(1, key::esc);
 }
 
 // Reads one UTF-8 character as its code page 437 code. Invalid bytes, and characters the code
@@ -192,7 +186,7 @@ int byte_key(unsigned char byte) {
       return extended(3);
     case 0x08:
     case 0x7F:
-      return key_backspace;
+      return key::backspace;
     case 0x1C:
       return key_break;
     default:

@@ -17,9 +17,22 @@ constexpr int scan_of(int key) {
   return key & 0xFF;
 }
 
-// The scan codes in use.
-constexpr int scan_home = 71, scan_up = 72, scan_pgup = 73, scan_end = 79, scan_down = 80,
-              scan_pgdn = 81;
+// The DOS keys by name. Character codes: 127 is what most terminals send for Backspace. The keys
+// without one are extended(scan code); F2-F10 follow F1.
+namespace key {
+constexpr int backspace = 8, enter = 13, ctrl_u = 21, esc = 27, erase = 127;
+
+constexpr int scan_shift_tab = 15, scan_f1 = 59, scan_home = 71, scan_up = 72, scan_pgup = 73,
+              scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80, scan_pgdn = 81,
+              scan_insert = 82, scan_delete = 83, scan_f11 = 133, scan_f12 = 134;
+
+constexpr int shift_tab = extended(scan_shift_tab), f1 = extended(scan_f1),
+              home = extended(scan_home), up = extended(scan_up), pgup = extended(scan_pgup),
+              left = extended(scan_left), right = extended(scan_right), end = extended(scan_end),
+              down = extended(scan_down), pgdn = extended(scan_pgdn),
+              insert = extended(scan_insert), del = extended(scan_delete), f11 = extended(scan_f11),
+              f12 = extended(scan_f12);
+}  // namespace key
 
 // The break key (Ctrl-\, or a terminal's Break key): acts as the PC's Ctrl-Break.
 constexpr int key_break = -1;

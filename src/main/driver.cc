@@ -1,5 +1,6 @@
 #include "main/driver.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "main/cursor.h"
@@ -7,10 +8,6 @@
 #include "platform/run.h"
 #include "platform/signals.h"
 #include "viewer/viewfile.h"
-
-namespace {
-constexpr int black = 0, lightgray = 7;
-}
 
 void run(const std::vector<std::string>& args) {
   if (args.empty()) {

@@ -5,15 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/paths.h"
 #include "platform/run.h"
 
 namespace {
 
 // ENOENT means "file not found" only when the directory that should hold the file exists.
 bool parent_is_directory(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;
-  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  std::string parent = split_path(path).directory;
+  if (parent.empty()) return true;
   struct stat info {};
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

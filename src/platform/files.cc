@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/run.h"
 
 InputFile::InputFile(const std::string& name) : name_(name) {
@@ -46,17 +47,9 @@ std::string follow_links(std::string name) {
     ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
     if (length < 0) return name;
     std::string next(target, static_cast<size_t>(length));
-    auto slash = name.find_last_of('/');
-    if (next.front() != '/' && slash != std::string::npos) next = name.substr(0, slash + 1) + next;
-    name = next;
+    name = next.front() == '/' ? next : split_path(name).directory + next;
   }
   return name;
-}
-
-// The directory part of name, its slash included; empty for a name in the current directory.
-std::string directory_of(const std::string& name) {
-  auto slash = name.find_last_of('/');
-  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
 }
 
 mode_t creation_mode() {
@@ -65,7 +58,8 @@ mode_t creation_mode() {
   return 0666 & ~mask;
 }
 
-// Writes all of contents to fd; a refused or short write ends the run (101 for a full disk).
+// Writes all of contents to fd, retrying partial writes; a refused write, or one that stores
+// nothing, ends the run (101 for a full disk).
 void write_all(int fd, std::string_view contents, const std::string& name, const auto& cleanup) {
   while (!contents.empty()) {
     ssize_t put = ::write(fd, contents.data(), contents.size());
@@ -106,7 +100,7 @@ void replace_file(const std::string& name, std::string_view contents) {
   if (exists && !S_ISREG(old.st_mode)) return write_in_place(target, contents);
   if (exists) check_writable(target);
 
-  std::string temp = directory_of(target) + ".qorvamel-XXXXXX";
+  std::string temp = split_path(target).directory + ".qorvamel-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) file_failure(Place::create_output, errno, target, Direction::writing);
   auto cleanup = [&] {

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/paths.h"
+
 namespace {
 
 bool is_regular_file(const std::string& path) {
@@ -32,9 +34,7 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
 }
 
 bool probe(const std::string& name) {
-  auto slash = name.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  auto [dir, last] = split_path(name);
   if (last.find_first_of("?*") == std::string::npos) return is_regular_file(name);
 
   DIR* listing = opendir(dir.empty() ? "." : dir.c_str());

@@ -1,14 +1,13 @@
 #include "unitgen/writeunit.h"
 
+#include "console/colours.h"
+#include "console/layout.h"
 #include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "unitgen/unitsource.h"
 
 namespace {
-
-constexpr int bottomstatusline = 25;
-constexpr int black = 0, red = 4, lightgray = 7;
 
 void clear_question_row(Console& console) {
   console.textbackground(lightgray);

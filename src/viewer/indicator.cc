@@ -1,6 +1,9 @@
 #include "viewer/indicator.h"
 
 #include <bit>
+#include <cassert>
+
+#include "console/layout.h"
 
 namespace {
 
@@ -37,8 +40,10 @@ Extended normalise(u128 significand, int scale) {
   return {significand, scale};
 }
 
-// a / b rounded to 64 bits, for 0 < a, b < 2^16.
+// a / b rounded to 64 bits, for 0 < a, b < 2^16: the quotient's 64 bits and the 80-bit shift
+// below hold only for operands of at most 16 bits.
 Extended divide(unsigned a, unsigned b) {
+  assert(a > 0 && a < 0x10000 && b > 0 && b < 0x10000);
   // 2^80 * a / b has at least 65 bits; its remainder decides the rounding exactly.
   u128 numerator = u128(a) << 80;
   u128 quotient = numerator / b;
@@ -55,7 +60,8 @@ Extended divide(unsigned a, unsigned b) {
 
 int indicator(int currline, int lines) {
   if (lines <= 0) return 100;
-  Extended quotient = divide(static_cast<unsigned>(currline + 22), static_cast<unsigned>(lines));
+  Extended quotient =
+      divide(static_cast<unsigned>(currline + totrows - 1), static_cast<unsigned>(lines));
   Extended product = normalise(quotient.significand * 100, quotient.scale);
   u128 whole = product.scale >= 0 ? product.significand >> product.scale
                                   : product.significand << -product.scale;

@@ -1,15 +1,17 @@
+// The viewer is the twin of the generated unit's `scroll` (the template in unitgen/unitsource.cc):
+// the same rows, keys, movement rules and indicator, under the same names (currline,
+// lastpageline, writeline, fim, statusbars). A change to one is made to both.
 #include "viewer/viewfile.h"
 
+#include "console/colours.h"
 #include "console/keys.h"
+#include "console/layout.h"
 #include "platform/run.h"
 #include "text/linetable.h"
 #include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
 
 namespace {
-
-constexpr int topstatusline = 1, bottomstatusline = 25, firstrow = 2, lastrow = 24, totrows = 23;
-constexpr int black = 0, blue = 1, red = 4, lightgray = 7, white = 15;
 
 enum class Action { lineup, linedown, pageup, pagedown, gohome, goend, quit, none, convert };
 
@@ -52,22 +54,22 @@ void redraw(Console& console, const LineTable& table, int currline) {
 }
 
 Action read_action(Console& console) {
-  int key = console.readkey();
-  if (key == 27) return Action::quit;
-  if (key == 'U' || key == 'u') return Action::convert;
-  if (key != 0) return Action::none;
+  int code = console.readkey();
+  if (code == key::esc) return Action::quit;
+  if (code == 'U' || code == 'u') return Action::convert;
+  if (code != 0) return Action::none;
   switch (console.readkey()) {
-    case scan_up:
+    case key::scan_up:
       return Action::lineup;
-    case scan_down:
+    case key::scan_down:
       return Action::linedown;
-    case scan_pgup:
+    case key::scan_pgup:
       return Action::pageup;
-    case scan_pgdn:
+    case key::scan_pgdn:
       return Action::pagedown;
-    case scan_home:
+    case key::scan_home:
       return Action::gohome;
-    case scan_end:
+    case key::scan_end:
       return Action::goend;
     default:
       return Action::none;

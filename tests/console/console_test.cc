@@ -5,14 +5,14 @@
 #include "scripted_backend.h"
 
 TEST(Console, ReadkeyGivesZeroThenTheScanCode) {
-  ScriptedBackend keys{'a', key_pgdn, 3, key_esc};
+  ScriptedBackend keys{'a', key::pgdn, 3, key::esc};
   Console console(keys);
   EXPECT_EQ(console.readkey(), 'a');
   EXPECT_EQ(console.readkey(), 0);
   EXPECT_TRUE(console.keyready()) << "the scan code waits";
-  EXPECT_EQ(console.readkey(), scan_pgdn);
+  EXPECT_EQ(console.readkey(), key::scan_pgdn);
   EXPECT_EQ(console.readkey(), 3) << "Ctrl-C is an ordinary key";
-  EXPECT_EQ(console.readkey(), 27);
+  EXPECT_EQ(console.readkey(), key::esc);
   EXPECT_FALSE(console.keyready());
 }
 
@@ -51,7 +51,7 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
 }
 
 TEST(Console, ReadlineIgnoresKeysWithoutACharacterCode) {
-  ScriptedBackend keys{'A', key_up, key_home, 'B', key_enter};
+  ScriptedBackend keys{'A', key::up, key::home, 'B', key::enter};
   Console console(keys);
   EXPECT_EQ(console.readline(), "AB");
 }

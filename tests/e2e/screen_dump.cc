@@ -25,8 +25,8 @@
 namespace {
 
 const std::map<std::string, int> kKeyNames = {
-    {"up", key_up},     {"down", key_down}, {"pgup", key_pgup}, {"pgdn", key_pgdn},
-    {"home", key_home}, {"end", key_end},   {"esc", key_esc},   {"enter", key_enter},
+    {"up", key::up},     {"down", key::down}, {"pgup", key::pgup}, {"pgdn", key::pgdn},
+    {"home", key::home}, {"end", key::end},   {"esc", key::esc},   {"enter", key::enter},
 };
 
 std::string utf8(char32_t ch) {

@@ -34,12 +34,6 @@ class ScriptedBackend : public Backend {
   std::vector<uint64_t> presented_;
 };
 
-// Keys by name for scripts.
-constexpr int key_esc = 27, key_enter = 13, key_backspace = 8;
-constexpr int key_home = extended(scan_home), key_up = extended(scan_up),
-              key_pgup = extended(scan_pgup), key_end = extended(scan_end),
-              key_down = extended(scan_down), key_pgdn = extended(scan_pgdn);
-
 // text filled out with blanks to a whole row of 80.
 std::string padded(std::string text);
 // The text of row (1-25) of screen, as bytes.

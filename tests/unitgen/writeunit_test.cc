@@ -125,8 +125,8 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
       {"y", 'y', true},
       {"Y is a no", 'Y', false},
       {"another key", 'n', false},
-      {"Enter", key_enter, false},
-      {"a key without a character code", key_down, false},
+      {"Enter", key::enter, false},
+      {"a key without a character code", key::down, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

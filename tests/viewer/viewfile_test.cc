@@ -98,20 +98,20 @@ TEST_F(ViewerTest, ScreensAfterKeys) {
     int first_shown, percent;
   } cases[] = {
       {"40 lines, first page", 40, {}, 1, 57},
-      {"40 lines, PgDn goes to the last page", 40, {key_pgdn}, 18, 100},
-      {"40 lines, End then Home", 40, {key_end, key_home}, 1, 57},
-      {"40 lines, Down twice, Up once", 40, {key_down, key_down, key_up}, 2, 60},
-      {"23 lines: everything on one page", 23, {key_down, key_pgdn, key_end}, 1, 100},
-      {"24 lines, Down once", 24, {key_down}, 2, 100},
-      {"24 lines, Down twice changes nothing more", 24, {key_down, key_down}, 2, 100},
-      {"30 lines, PgDn stops at the last page", 30, {key_pgdn}, 8, 100},
-      {"30 lines, PgDn then PgUp", 30, {key_pgdn, key_pgup}, 1, 76},
+      {"40 lines, PgDn goes to the last page", 40, {key::pgdn}, 18, 100},
+      {"40 lines, End then Home", 40, {key::end, key::home}, 1, 57},
+      {"40 lines, Down twice, Up once", 40, {key::down, key::down, key::up}, 2, 60},
+      {"23 lines: everything on one page", 23, {key::down, key::pgdn, key::end}, 1, 100},
+      {"24 lines, Down once", 24, {key::down}, 2, 100},
+      {"24 lines, Down twice changes nothing more", 24, {key::down, key::down}, 2, 100},
+      {"30 lines, PgDn stops at the last page", 30, {key::pgdn}, 8, 100},
+      {"30 lines, PgDn then PgUp", 30, {key::pgdn, key::pgup}, 1, 76},
       {"100 lines, first page", 100, {}, 1, 23},
-      {"100 lines, Down 8 times", 100, std::vector<int>(8, key_down), 9, 31},
-      {"100 lines, Down 30 times", 100, std::vector<int>(30, key_down), 31, 52},
-      {"100 lines, Down 6 times", 100, std::vector<int>(6, key_down), 7, 29},
-      {"100 lines, PgDn twice, PgUp", 100, {key_pgdn, key_pgdn, key_pgup}, 24, 46},
-      {"100 lines, PgDn 4 times", 100, {key_pgdn, key_pgdn, key_pgdn, key_pgdn}, 78, 100},
+      {"100 lines, Down 8 times", 100, std::vector<int>(8, key::down), 9, 31},
+      {"100 lines, Down 30 times", 100, std::vector<int>(30, key::down), 31, 52},
+      {"100 lines, Down 6 times", 100, std::vector<int>(6, key::down), 7, 29},
+      {"100 lines, PgDn twice, PgUp", 100, {key::pgdn, key::pgdn, key::pgup}, 24, 46},
+      {"100 lines, PgDn 4 times", 100, {key::pgdn, key::pgdn, key::pgdn, key::pgdn}, 78, 100},
       {"short text leaves blank blue rows", 5, {}, 1, 100},
   };
   for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST_F(ViewerTest, ScreensAfterKeys) {
     std::ofstream(file_, std::ios::binary) << text_of(numbered(1, c.lines));
     ScriptedBackend keys;
     for (int key : c.keys) keys.press({key});
-    keys.press({key_esc});
+    keys.press({key::esc});
     Console console(keys);
     viewfile(console, {file_});
     int last_shown = std::min(c.lines, c.first_shown + 22);
@@ -130,7 +130,7 @@ TEST_F(ViewerTest, ScreensAfterKeys) {
 
 TEST_F(ViewerTest, ControlBytesShowAsGlyphsExceptBellBackspaceAndLineFeed) {
   std::string line = std::string("a\tb\x1b\x01\0c", 7);
-  const Screen& screen = view(line + "\r\nab\bX\r\nr\ai\r\n", {key_esc});
+  const Screen& screen = view(line + "\r\nab\bX\r\nr\ai\r\n", {key::esc});
   EXPECT_EQ(row_text(screen, 2), padded(line));
   EXPECT_EQ(row_text(screen, 3), padded("aX"));
   EXPECT_EQ(row_text(screen, 4), padded("ri"));
@@ -141,7 +141,7 @@ TEST_F(ViewerTest, LineFeedInsideALineCarriesTheRestDown) {
   std::vector<std::string> lines = numbered(1, 30);
   lines[0] = "abc\ndef";
   lines[22] = "last\nonbar";  // shown on row 24
-  const Screen& screen = view(text_of(lines), {key_esc});
+  const Screen& screen = view(text_of(lines), {key::esc});
   EXPECT_EQ(row_text(screen, 2), padded("abc"));
   EXPECT_EQ(row_text(screen, 3), padded("line 2")) << "the next row's clreol wipes the rest";
   EXPECT_EQ(row_text(screen, 24), padded("last"));
@@ -152,7 +152,7 @@ TEST_F(ViewerTest, LineFeedInsideALineCarriesTheRestDown) {
 TEST_F(ViewerTest, SecondLineFeedOnRow24ScrollsTheWholeScreen) {
   std::vector<std::string> lines = numbered(1, 30);
   lines[22] = "x\n\nz";
-  const Screen& screen = view(text_of(lines), {key_esc});
+  const Screen& screen = view(text_of(lines), {key::esc});
   EXPECT_EQ(row_text(screen, 1), padded("line 1"));
   EXPECT_EQ(row_text(screen, 23), padded("x"));
   EXPECT_EQ(row_text(screen, 24).substr(0, 4), " Com");
@@ -161,8 +161,7 @@ TEST_F(ViewerTest, SecondLineFeedOnRow24ScrollsTheWholeScreen) {
 
 TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
   std::ofstream(file_, std::ios::binary) << text_of(numbered(1, 40));
-  ScriptedBackend keys{key_up, key_pgup,     key_home,     'x',    3,
-                       '\r',   extended(59), extended(75), key_esc};
+  ScriptedBackend keys{key::up, key::pgup, key::home, 'x', 3, '\r', key::f1, key::left, key::esc};
   Console console(keys);
   viewfile(console, {file_});
   ASSERT_EQ(keys.presented().size(), 9u) << "one wait per key";
@@ -171,7 +170,7 @@ TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
 }
 
 TEST_F(ViewerTest, EmptyTextShowsNothingAt100AndKeysWork) {
-  const Screen& screen = view("", {key_down, key_pgdn, key_end, key_esc});
+  const Screen& screen = view("", {key::down, key::pgdn, key::end, key::esc});
   EXPECT_EQ(dump(screen), dump(expected({}, 100)));
 }
 
@@ -179,7 +178,7 @@ TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
   for (int key : {'U', 'u'}) {
     SCOPED_TRACE(static_cast<char>(key));
     std::string unit = dir_ + "/OUT" + static_cast<char>(key);
-    view(text_of(numbered(1, 3)), {key, key_down}, {file_, unit});
+    view(text_of(numbered(1, 3)), {key, key::down}, {file_, unit});
     EXPECT_TRUE(fs::exists(unit + ".pas"));
     EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended right after the conversion";
   }
