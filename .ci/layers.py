@@ -1,0 +1,42 @@
+"""Checks the house: the folders of src/ include one another exactly as their CMake libraries
+link, the floors point down only, and no folder includes another in a circle."""
+import pathlib
+import re
+import sys
+
+src = pathlib.Path(__file__).resolve().parent.parent / "src"
+# The floors, from the ground up; a folder may use only folders on lower floors, or its
+# neighbour where the calls say so (the viewer hands U over to the unit writer).
+floors = {"platform": 0, "console": 1, "text": 1, "viewer": 2, "unitgen": 2, "main": 3}
+sideways = {("viewer", "unitgen")}
+
+libraries = {}  # CMake library name -> folder
+links = {}  # folder -> folders its library links
+for folder in floors:
+    cmake = (src / folder / "CMakeLists.txt").read_text()
+    name = re.search(r"add_library\((\w+)", cmake).group(1)
+    libraries[name] = folder
+    linked = re.findall(r"target_link_libraries\(\s*\w+([^)]*)\)", cmake)
+    links[folder] = set(" ".join(linked).split()) - {"PUBLIC", "PRIVATE", "INTERFACE"}
+
+faults = []
+includes = {}
+for folder in floors:
+    used = set()
+    for path in sorted((src / folder).glob("*.[ch]*")):
+        for other in re.findall(r'#include "(\w+)/', path.read_text()):
+            if other != folder:
+                used.add(other)
+    includes[folder] = used
+    linked = {libraries[name] for name in links[folder] if name in libraries} - {folder}
+    if used != linked:
+        faults.append(f"src/{folder} includes {sorted(used)} but links {sorted(linked)}")
+    for other in used:
+        if other not in floors:
+            faults.append(f"src/{folder} includes an unknown folder {other}")
+        elif floors[other] >= floors[folder] and (folder, other) not in sideways:
+            faults.append(f"src/{folder} includes src/{other}, which is not below it")
+
+for fault in faults:
+    print("layers:", fault, file=sys.stderr)
+sys.exit(1 if faults else 0)
