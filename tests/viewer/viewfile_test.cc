@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -21,40 +22,38 @@ std::string dump(const Screen& screen) {
   return all;
 }
 
-// The viewer's screen as it should be: lines shown from first, and the indicator.
-Screen expected(const std::vector<std::string>& shown, int percent) {
-  Screen s;
-  s.textbackground(1);
-  s.textcolor(15);
-  s.clrscr();
-  s.textbackground(7);
-  s.textcolor(0);
-  s.gotoxy(1, 1);
-  s.clreol();
-  s.write(std::string(19, ' ') + "View file to be converted to a");
-  s.textcolor(4);
-  s.write(" unit");
-  s.gotoxy(1, 25);
-  s.textcolor(0);
-  s.clreol();
-  s.write(" Commands: \x18 \x19 PgUp PgDn Home End Esc");
-  s.textcolor(4);
-  s.write("         U");
-  s.textcolor(0);
-  s.write("nit");
-  s.gotoxy(79, 25);
-  s.write("%");
-  s.textcolor(4);
-  s.gotoxy(75, 25);
-  s.writenum(percent, 3);
-  s.textbackground(1);
-  s.textcolor(15);
-  for (size_t n = 0; n < shown.size(); ++n) {
-    s.gotoxy(1, static_cast<int>(n) + 2);
-    s.write(shown[n]);
+// The bars as the viewer paints them, cell by cell: k is black on light grey, r red on light
+// grey; NNN on row 25 stands for the indicator.
+const std::string top_bar_text =
+    "                   View file to be converted to a unit                          ";
+const std::string top_bar_colours =
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkrrrrrkkkkkkkkkkkkkkkkkkkkkkkkkk";
+const std::string bottom_bar_text =
+    " Commands: \x18 \x19 PgUp PgDn Home End Esc         Unit                        NNN % ";
+const std::string bottom_bar_colours =
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkrrrrrrrrrrkkkkkkkkkkkkkkkkkkkkkkkkkkkrrrkkk";
+
+std::string bar_colours(const std::string& picture) {
+  std::string colours;
+  for (char cell : picture) colours += cell == 'r' ? "47" : "07";
+  return colours;
+}
+
+// The viewer's screen as it should be, as dump() shows it: the lines shown on rows 2 to 24 in
+// white on blue, both bars, and the indicator.
+std::string expected(const std::vector<std::string>& shown, int percent) {
+  std::string bottom = bottom_bar_text;
+  char number[4];
+  std::snprintf(number, sizeof number, "%3d", percent);
+  bottom.replace(bottom.find("NNN"), 3, number);
+  std::string all = "1: [" + top_bar_text + "] " + bar_colours(top_bar_colours) + "\n";
+  for (int row = 2; row <= 24; ++row) {
+    size_t n = static_cast<size_t>(row - 2);
+    all += std::to_string(row) + ": [" + padded(n < shown.size() ? shown[n] : "") + "] ";
+    for (int col = 1; col <= Screen::cols; ++col) all += "F1";
+    all += "\n";
   }
-  s.gotoxy(1, 1);
-  return s;
+  return all + "25: [" + bottom + "] " + bar_colours(bottom_bar_colours) + "\n";
 }
 
 std::vector<std::string> numbered(int from, int to) {
@@ -71,7 +70,8 @@ std::string text_of(const std::vector<std::string>& lines) {
 
 class ViewerTest : public ::testing::Test {
  protected:
-  // Runs the viewer on text with the keys (Esc is added at the end) and returns its screen.
+  // Runs the viewer on text with the keys (the script must end it, with Esc or U) and returns
+  // its screen.
   const Screen& view(const std::string& text, std::initializer_list<int> keys,
                      std::vector<std::string> args = {}) {
     std::ofstream(file_, std::ios::binary) << text;
@@ -123,8 +123,8 @@ TEST_F(ViewerTest, ScreensAfterKeys) {
     Console console(keys);
     viewfile(console, {file_});
     int last_shown = std::min(c.lines, c.first_shown + 22);
-    Screen want = expected(numbered(c.first_shown, last_shown), c.percent);
-    EXPECT_EQ(dump(console.screen()), dump(want));
+    std::string want = expected(numbered(c.first_shown, last_shown), c.percent);
+    EXPECT_EQ(dump(console.screen()), want);
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
 
 TEST_F(ViewerTest, EmptyTextShowsNothingAt100AndKeysWork) {
   const Screen& screen = view("", {key::down, key::pgdn, key::end, key::esc});
-  EXPECT_EQ(dump(screen), dump(expected({}, 100)));
+  EXPECT_EQ(dump(screen), expected({}, 100));
 }
 
 TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
