@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/paths.h"
 #include "platform/run.h"
@@ -16,6 +17,32 @@ bool parent_is_directory(const std::string& path) {
   if (parent.empty()) return true;
   struct stat info {};
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+const char* action(Place place) {
+  switch (place) {
+    case Place::open_input:
+      return "open";
+    case Place::read_input:
+      return "read";
+    case Place::close_input:
+    case Place::close_output:
+      return "close";
+    case Place::store_input:
+      return "load";
+    case Place::check_output:
+    case Place::write_output:
+      return "write";
+    case Place::create_output:
+      return "create";
+    case Place::sync_output:
+      return "flush to disk";
+    case Place::replace_output:
+      return "replace";
+    case Place::build_output:
+      return "build";
+  }
+  return "use";
 }
 
 }  // namespace
@@ -71,6 +98,22 @@ void runtime_error(int number, Place place) {
   end_run(number);
 }
 
+std::string failure_words(Place place, int err, const std::string& path) {
+  return std::string("qorvamel: cannot ") + action(place) + " " + path + ": " + std::strerror(err) +
+         "\n";
+}
+
+int report_file_failure(Place place, int err, const std::string& path, Direction direction) {
+  int number = dos_error(err, path, direction);
+  say_after_run(runtime_error_text(number, place));
+  complain_after_run(failure_words(place, err, path));
+  return number;
+}
+
 void file_failure(Place place, int err, const std::string& path, Direction direction) {
-  runtime_error(dos_error(err, path, direction), place);
+  end_run(report_file_failure(place, err, path, direction));
+}
+
+void out_of_memory(Place place, const std::string& path) {
+  file_failure(place, ENOMEM, path, Direction::writing);
 }

@@ -32,5 +32,15 @@ std::string runtime_error_text(int number, Place place);
 // Ends the run with the report.
 [[noreturn]] void runtime_error(int number, Place place);
 
+// What failed, in words: "cannot create nodir/X.pas: No such file or directory".
+std::string failure_words(Place place, int err, const std::string& path);
+
+// Queues the report for errno err from a call on path, and on standard error the same in
+// words; returns the report's number.
+int report_file_failure(Place place, int err, const std::string& path, Direction direction);
+
 // Ends the run with the report for errno err from a call on path.
 [[noreturn]] void file_failure(Place place, int err, const std::string& path, Direction direction);
+
+// Ends the run with report 008 at place, for memory that ran out while path was handled.
+[[noreturn]] void out_of_memory(Place place, const std::string& path);

@@ -4,6 +4,7 @@ terminal is exactly as it was before the run."""
 
 import os
 import random
+import re
 import shutil
 import signal
 import stat
@@ -173,6 +174,11 @@ def report(number, place):
     return b"Runtime error %03d at %s.\r\n" % (number, place)
 
 
+def words(failure):
+    """The line in words on stderr that follows a run-time error report, as a pattern."""
+    return b"^qorvamel: cannot " + re.escape(failure.encode()) + b"\n$"
+
+
 NOT_FOUND = dict(untouched=True)  # the report is printed without the terminal being touched
 
 EXITS = [
@@ -187,7 +193,8 @@ EXITS = [
          files={"HELP.TXT": HELP, "MYHELP.pas": OLD}),
     Case("missing file", ["nothere.txt"], said=b"nothere.txt not found!\r\n", **NOT_FOUND),
     Case("run-time error: a wildcard matches, the literal open fails", ["HEL?.TXT"], status=2,
-         said=report(2, b"0001:0001"), untouched=True),
+         said=report(2, b"0001:0001"), untouched=True,
+         stderr=words("open HEL?.TXT: No such file or directory")),
     Case("SIGINT is the break", ["HELP.TXT"], viewed(signal.SIGINT), status=255, said=b"^C\r\n",
          shown=b"^C"),
     Case("Ctrl-\\ is the break", ["HELP.TXT"], viewed(b"\x1c"), status=255, said=b"^C\r\n",
@@ -223,27 +230,36 @@ NO_TERMINAL = [
 ON_DISK = {"BIG.TXT": BIG, "disk": Dir()}
 FILES = [
     Case("full disk during a new write", ["../BIG.TXT", "BIG"], viewed(b"U"), status=101,
-         said=report(101, b"0002:0003"), files=ON_DISK, cwd="disk", disk="disk"),
+         said=report(101, b"0002:0003"), stderr=words("write BIG.pas: No space left on device"),
+         files=ON_DISK, cwd="disk", disk="disk"),
     Case("full disk during an overwrite", ["../BIG.TXT", "BIG"], viewed(b"U", "Overwrite", b"y"),
-         status=101, said=report(101, b"0002:0003"), files=dict(ON_DISK, **{"disk/BIG.pas": OLD}),
+         status=101, said=report(101, b"0002:0003"),
+         stderr=words("write BIG.pas: No space left on device"), files=dict(ON_DISK, **{"disk/BIG.pas": OLD}),
          cwd="disk", disk="disk"),
     Case("missing directory", ["HELP.TXT", "nodir/MYHELP"], viewed(b"U"), status=3,
-         said=report(3, b"0002:0002")),
+         said=report(3, b"0002:0002"),
+         stderr=words("create nodir/MYHELP.pas: No such file or directory")),
     Case("a directory on the path is a file", ["HELP.TXT", "HELP.TXT/MYHELP"], viewed(b"U"),
-         status=3, said=report(3, b"0002:0002")),
+         status=3, said=report(3, b"0002:0002"),
+         stderr=words("create HELP.TXT/MYHELP.pas: Not a directory")),
     Case("a directory as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=5,
-         said=report(5, b"0002:0002"), files={"HELP.TXT": HELP, "MYHELP.pas": Dir()}),
+         said=report(5, b"0002:0002"), stderr=words("create MYHELP.pas: Is a directory"),
+         files={"HELP.TXT": HELP, "MYHELP.pas": Dir()}),
     Case("a FIFO with no reader as the target is refused at once", ["HELP.TXT", "MYHELP"],
          viewed(b"U"), status=152, said=report(152, b"0002:0002"),
+         stderr=words("create MYHELP.pas: No such device or address"),
          files={"HELP.TXT": HELP, "MYHELP.pas": FIFO}),
     Case("read-only directory", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=5,
-         said=report(5, b"0002:0002"), unprivileged=True, cwd="ro",
+         said=report(5, b"0002:0002"), stderr=words("create MYHELP.pas: Permission denied"),
+         unprivileged=True, cwd="ro",
          files={"ro": Dir(0o555), "ro/HELP.TXT": HELP}),
     Case("read-only target", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"y"),
-         status=5, said=report(5, b"0002:0001"), unprivileged=True, cwd="w",
+         status=5, said=report(5, b"0002:0001"), stderr=words("write MYHELP.pas: Permission denied"),
+         unprivileged=True, cwd="w",
          files={"w": Dir(0o777), "w/HELP.TXT": HELP, "w/MYHELP.pas": Mode(OLD, 0o444)}),
     Case("an input file that cannot be read", ["HELP.TXT"], status=5,
-         said=report(5, b"0001:0001"), unprivileged=True, untouched=True,
+         said=report(5, b"0001:0001"), stderr=words("open HELP.TXT: Permission denied"),
+         unprivileged=True, untouched=True,
          files={"HELP.TXT": Mode(HELP, 0)}),
     Case("overwrite keeps the old file's mode", ["HELP.TXT", "MYHELP"],
          viewed(b"U", "Overwrite", b"y"), files={"HELP.TXT": HELP, "MYHELP.pas": Mode(OLD, 0o600)},

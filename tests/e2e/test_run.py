@@ -56,7 +56,8 @@ class DriverTest(TempDirTest):
                 run = self.start(args, cwd=self.dir, stdout=stdout)
                 self.assertEqual(run.wait_exit(), status)
                 self.assertEqual(run.said(), said)
-                self.assertEqual(run.stderr, b"")
+                words = b"qorvamel: cannot open HEL?.TXT: No such file or directory\n"
+                self.assertEqual(run.stderr, words if status else b"")
                 if stdout == "pipe":
                     self.assertEqual(run.output, b"", "nothing may reach the terminal")
                 else:

@@ -46,6 +46,23 @@ TEST(RuntimeErrorText, ThreeDigitsAndUpperCaseHexPlace) {
   EXPECT_EQ(runtime_error_text(8, Place::build_output), "Runtime error 008 at 0002:0007.\n");
 }
 
+TEST(FailureWords, SayWhatFailedOnWhichFileAndWhy) {
+  EXPECT_EQ(failure_words(Place::create_output, ENOENT, "nodir/X.pas"),
+            "qorvamel: cannot create nodir/X.pas: No such file or directory\n");
+  EXPECT_EQ(failure_words(Place::read_input, EIO, "in.txt"),
+            "qorvamel: cannot read in.txt: Input/output error\n");
+  EXPECT_EQ(failure_words(Place::build_output, ENOMEM, "U.pas"),
+            "qorvamel: cannot build U.pas: Cannot allocate memory\n");
+}
+
+TEST(FileFailure, ReportOnStdoutThenWordsOnStderr) {
+  EXPECT_EXIT(file_failure(Place::create_output, ENOENT, "/no/such/dir/X.pas", Direction::writing),
+              ::testing::ExitedWithCode(3),
+              "^qorvamel: cannot create /no/such/dir/X.pas: No such file or directory\n$");
+  EXPECT_EXIT(out_of_memory(Place::store_input, "big.txt"), ::testing::ExitedWithCode(8),
+              "cannot load big.txt: Cannot allocate memory");
+}
+
 TEST(RuntimeError, PrintsTheReportAndExitsWithItsNumber) {
   EXPECT_EXIT(runtime_error(3, Place::create_output), ::testing::ExitedWithCode(3), "");
 }
