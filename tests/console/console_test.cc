@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colours.h"
 #include "scripted_backend.h"
 
 TEST(Console, ReadkeyGivesZeroThenTheScanCode) {
@@ -36,8 +37,8 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
     ScriptedBackend keys;
     keys.type(c.typed);
     Console console(keys);
-    console.textbackground(7);
-    console.textcolor(0);
+    console.textbackground(lightgray);
+    console.textcolor(black);
     console.gotoxy(5, 3);
     EXPECT_EQ(console.readline(), c.line);
     EXPECT_EQ(console.screen().wherex(), 1);

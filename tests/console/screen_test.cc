@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "console/colours.h"
 #include "scripted_backend.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(Screen, TextOutputRules) {
        nullptr},
       {"line end at row 25 scrolls in the current colours", 7, 25,
        [](Screen& s) {
-         s.textbackground(1);
+         s.textbackground(blue);
          s.lineend();
        },
        1, 25,
@@ -78,7 +79,7 @@ TEST(Screen, TextOutputRules) {
          s.gotoxy(1, 1);
          s.write("abcdef");
          s.gotoxy(3, 1);
-         s.textbackground(7);
+         s.textbackground(lightgray);
          s.clreol();
        },
        3, 1,
@@ -90,7 +91,7 @@ TEST(Screen, TextOutputRules) {
        }},
       {"clrscr blanks all and homes", 9, 9,
        [](Screen& s) {
-         s.textbackground(1);
+         s.textbackground(blue);
          s.clrscr();
        },
        1, 1,
@@ -111,8 +112,8 @@ TEST(Screen, TextOutputRules) {
        [](const Screen& s) { EXPECT_EQ(row_text(s, 2).substr(0, 5), "-1234"); }},
       {"colours: 16 foregrounds on 8 backgrounds", 1, 2,
        [](Screen& s) {
-         s.textcolor(15);
-         s.textbackground(4);
+         s.textcolor(white);
+         s.textbackground(red);
          s.write("x");
          s.textcolor(16 + 3);
          s.textbackground(9);
@@ -120,8 +121,8 @@ TEST(Screen, TextOutputRules) {
        },
        3, 2,
        [](const Screen& s) {
-         EXPECT_EQ(s.at(1, 2), (Cell{'x', 15, 4}));
-         EXPECT_EQ(s.at(2, 2), (Cell{'y', 3, 1}));
+         EXPECT_EQ(s.at(1, 2), (Cell{'x', white, red}));
+         EXPECT_EQ(s.at(2, 2), (Cell{'y', 3, blue}));
        }},
   };
   for (const auto& c : cases) {
@@ -136,7 +137,7 @@ TEST(Screen, TextOutputRules) {
 
 TEST(Screen, StartsLightGreyOnBlack) {
   Screen screen;
-  EXPECT_EQ(screen.at(1, 1), (Cell{' ', 7, 0}));
+  EXPECT_EQ(screen.at(1, 1), (Cell{' ', lightgray, black}));
   EXPECT_EQ(screen.fg(), 7);
   EXPECT_EQ(screen.bg(), 0);
 }

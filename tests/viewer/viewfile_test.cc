@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/colours.h"
 #include "scripted_backend.h"
 #include "temp_dir.h"
 
@@ -146,7 +147,7 @@ TEST_F(ViewerTest, LineFeedInsideALineCarriesTheRestDown) {
   EXPECT_EQ(row_text(screen, 3), padded("line 2")) << "the next row's clreol wipes the rest";
   EXPECT_EQ(row_text(screen, 24), padded("last"));
   EXPECT_EQ(row_text(screen, 25).substr(0, 12), " Comonbar: \x18");
-  EXPECT_EQ(screen.at(5, 25), (Cell{'o', 15, 1}));
+  EXPECT_EQ(screen.at(5, 25), (Cell{'o', white, blue}));
 }
 
 TEST_F(ViewerTest, SecondLineFeedOnRow24ScrollsTheWholeScreen) {
