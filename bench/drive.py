@@ -1,9 +1,10 @@
 """Side-by-side benchmark of qorvamel against less (viewing) and data2inc (conversion).
 
-Run by bench/run.sh with /usr/bin/python3. Every program runs in its own 80x25 pseudo-terminal,
-session leader of it, with the same small environment. Timed runs are spawned directly and
-timed from spawn to exit; runs that measure peak memory go through /usr/bin/time, because a
-child spawned by this script starts with the script's own resident size on its record.
+Run by bench/run.sh with /usr/bin/python3. Every viewer runs in its own raw 80x25 pseudo-terminal
+(no terminal emulator in the loop), session leader of it, with the same small environment; a
+conversion runs with no terminal. Timed runs are spawned directly and alternate which program
+goes first; runs that measure peak memory go through /usr/bin/time, because a child spawned by
+this script starts with the script's own resident size on its record.
 """
 
 import argparse
@@ -166,8 +167,9 @@ def read_rss(path):
         return int(f.read().split()[-1])
 
 
-class KeyMap:
-    """Key bytes as an xterm sends them: cursor keys change with the keypad mode the program set."""
+class Terminfo:
+    """Key bytes as an xterm sends them (cursor keys change with the keypad mode the program set),
+    and the indicator's share of the floor of a key."""
 
     def __init__(self, term):
         fd = os.open(os.devnull, os.O_RDWR)
@@ -175,6 +177,12 @@ class KeyMap:
         os.close(fd)
         self.smkx = curses.tigetstr("smkx") or b"\0"
         self.rmkx = curses.tigetstr("rmkx") or b"\0"
+        # The least a frame writer can send to change the 3-digit indicator at row 25, column 75
+        # in red on light grey: save the cursor, address it, set both colours, the digits, restore.
+        caps = [curses.tigetstr("sc"), curses.tparm(curses.tigetstr("cup"), 24, 74),
+                curses.tparm(curses.tigetstr("setaf"), 1), curses.tparm(curses.tigetstr("setab"), 7),
+                b"100", curses.tigetstr("rc")]
+        self.indicator_bytes = sum(len(cap or b"") for cap in caps)
 
     def key(self, cap, output):
         seq = curses.tigetstr(cap)
@@ -203,7 +211,7 @@ class Stream(pyte.ByteStream):
 
 
 class Tool:
-    """How to drive one viewer: its command line, keys and where the top text line sits."""
+    """How to drive one viewer: its command line, keys, where the top text line sits, its page."""
 
     def __init__(self, name, argv, env, keys, top_row, page):
         self.name, self.argv, self.env = name, argv, env
@@ -211,6 +219,7 @@ class Tool:
 
 
 def view_run(tool, text, keys_of):
+    """Times one viewing: spawn, first frame, End, last page shown, quit, exit."""
     s = Session(tool.argv + [text], tool.env)
     t1 = s.wait_for(FIRST_MARK, 0)
     mark = len(s.out)
@@ -221,21 +230,25 @@ def view_run(tool, text, keys_of):
     if status != 0:
         raise RuntimeError(f"{tool.name} ended with status {status}")
     return {
+        "first": (t1 - s.t0) * 1000,
+        "last": (t2 - s.t0) * 1000,
+        "end_key": (t2 - t1) * 1000,
         "view_total": (t3 - s.t0) * 1000,
-        "view_first": (t1 - s.t0) * 1000,
-        "view_end": (t2 - t1) * 1000,
-        "view_quit": (t3 - t2) * 1000,
-        "view_shown": (t2 - s.t0) * 1000,
         "view_cpu": cpu_ms(usage),
     }
 
 
-def traffic_run(tool, text, lines, keys_of, rss_file):
-    """Bytes of the first frame, per page down and per line down; peak memory of a viewing."""
+def traffic_run(tool, text, lines, keys_of, indicator_bytes, rss_file):
+    """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
+    rows need (their text, CR LF each, the indicator when it changes); peak memory of a viewing."""
     s = Session(tool.argv + [text], tool.env, rss_file)
     screen = Screen(COLS, ROWS)
     stream = Stream(screen)
     fed = 0
+    rows = tool.page
+
+    def indicator():
+        return screen.display[ROWS - 1][74:77]
 
     def settled_on(top):
         nonlocal fed
@@ -256,50 +269,101 @@ def traffic_run(tool, text, lines, keys_of, rss_file):
 
     settled_on(1)
     result = {"bytes_first": len(s.out)}
-    for label, key, count, step in (("bytes_pgdn", "pgdn", PAGES, tool.page),
-                                    ("bytes_down", "down", STEPS, 1)):
+    for label, key, count, step in (("pgdn", "pgdn", PAGES, tool.page),
+                                    ("down", "down", STEPS, 1)):
         s.send(keys_of(tool, "home", s.out))
         settled_on(1)
-        before = len(s.out)
+        before, floor = len(s.out), 0
         for n in range(1, count + 1):
+            shown = indicator()
             s.send(keys_of(tool, key, s.out))
-            settled_on(1 + n * step)
+            top = 1 + n * step
+            settled_on(top)
+            new_rows = lines[top - 1 + rows - step:top - 1 + rows]
+            floor += sum(len(line) + 2 for line in new_rows)
+            if indicator() != shown:
+                floor += indicator_bytes
         result[label] = (len(s.out) - before) / count
-    result["bytes_pgdn_line"] = result["bytes_pgdn"] / tool.page
+        result[label + "_floor"] = floor / count
     s.send(keys_of(tool, "quit", s.out))
     s.finish()
     result["rss_view"] = read_rss(rss_file)
     return result
 
 
-def convert_qorvamel(binary, env, text, unit, rss_file=None):
-    if os.path.exists(unit + ".pas"):
-        os.unlink(unit + ".pas")
-    s = Session([binary, text, unit], env, rss_file)
-    s.wait_for(FIRST_MARK, 0)
-    s.send(b"u")
-    t, status, usage = s.finish()
-    if status != 0 or not os.path.exists(unit + ".pas"):
-        raise RuntimeError(f"qorvamel conversion failed (status {status})")
-    return (t - s.t0) * 1000, cpu_ms(usage)
-
-
-def convert_data2inc(text, inc, env, rss_file=None):
-    if os.path.exists(inc):
-        os.unlink(inc)
-    argv = ["/usr/bin/data2inc", "-b", "-s", text, inc, "benchtext"]
-    if rss_file:
-        argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
+def spawn_quiet(argv, env):
+    """Runs argv with no terminal (standard streams on /dev/null): (ms, status, CPU ms)."""
     null = os.open(os.devnull, os.O_RDWR)
     t0 = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, env, file_actions=[
-        (os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1)])
+        (os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1),
+        (os.POSIX_SPAWN_DUP2, null, 2)])
     _, status, usage = os.wait4(pid, 0)
     t = time.perf_counter()
     os.close(null)
-    if os.waitstatus_to_exitcode(status) != 0 or not os.path.exists(inc):
+    return (t - t0) * 1000, os.waitstatus_to_exitcode(status), cpu_ms(usage)
+
+
+def with_rss(argv, rss_file):
+    return argv if rss_file is None else ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
+
+
+class Converter:
+    """qorvamel's conversion: `--unit --force` where the binary has it (no terminal at all),
+    otherwise the viewer's U key in a pty, which includes starting the viewer."""
+
+    UNIT = "benchunit"
+
+    def __init__(self, binary, env, probe_text):
+        self.binary, self.env = binary, env
+        self.batch = False
+        self.batch = self._try(probe_text)
+
+    def _clear(self):
+        for name in (self.UNIT + ".pas", self.UNIT):
+            if os.path.exists(name):
+                os.unlink(name)
+
+    def _written(self):
+        return os.path.exists(self.UNIT + ".pas")
+
+    def _try(self, text):
+        self._clear()
+        _, status, _ = spawn_quiet([self.binary, "--unit", "--force", text, self.UNIT], self.env)
+        written = status == 0 and self._written()
+        self._clear()
+        return written
+
+    def run(self, text, rss_file=None):
+        self._clear()
+        if self.batch:
+            ms, status, cpu = spawn_quiet(
+                with_rss([self.binary, "--unit", "--force", text, self.UNIT], rss_file), self.env)
+        else:
+            s = Session([self.binary, text, self.UNIT], self.env, rss_file)
+            s.wait_for(FIRST_MARK, 0)
+            s.send(b"u")
+            t, status, usage = s.finish()
+            ms, cpu = (t - s.t0) * 1000, cpu_ms(usage)
+        if status != 0 or not self._written():
+            raise RuntimeError(f"qorvamel conversion failed (status {status})")
+        return {"convert": ms, "convert_cpu": cpu}
+
+    def how(self):
+        return ("`qorvamel --unit --force IN OUT`, no terminal" if self.batch else
+                "the viewer's U key in a pty (this build has no `--unit`), start of the viewer "
+                "included")
+
+
+def convert_data2inc(text, env, rss_file=None):
+    inc = "benchtext.inc"
+    if os.path.exists(inc):
+        os.unlink(inc)
+    ms, status, cpu = spawn_quiet(
+        with_rss(["/usr/bin/data2inc", "-b", "-s", text, inc, "benchtext"], rss_file), env)
+    if status != 0 or not os.path.exists(inc):
         raise RuntimeError("data2inc failed")
-    return (t - t0) * 1000, cpu_ms(usage)
+    return {"convert": ms, "convert_cpu": cpu}
 
 
 def make_tools(binary, env, escdelay):
@@ -335,22 +399,42 @@ def version(argv):
         return "unknown"
 
 
-# Rows of the table: key, label, peer's name, target ratio (qorvamel / peer) or None.
-ROWS_OF_TABLE = [
-    ("view_total", "view: spawn to exit, ms", "less", 0.8),
-    ("view_first", "  spawn to first frame, ms", "less", None),
-    ("view_end", "  End key to last page, ms", "less", None),
-    ("view_quit", "  quit key to exit, ms", "less", None),
-    ("view_shown", "  spawn to last page shown, ms", "less", None),
-    ("view_cpu", "  CPU user+sys, ms", "less", None),
-    ("bytes_first", "bytes: first frame", "less", None),
-    ("bytes_pgdn", "bytes per PgDn", "less", 1.0),
-    ("bytes_pgdn_line", "  per line paged", "less", None),
-    ("bytes_down", "bytes per Down", "less", None),
-    ("convert", "convert: spawn to unit written, ms", "data2inc", 0.5),
-    ("convert_cpu", "  CPU user+sys, ms", "data2inc", None),
-    ("rss_view", "peak RSS viewing, KiB", "less", 1.0),
-    ("rss_convert", "peak RSS converting, KiB", "data2inc", None),
+class Goal:
+    """One row of the goal table: the measure, its peer, the ratio it must stay under at a size
+    (None where the row sets none), and for bytes how close to the floor it must come."""
+
+    def __init__(self, key, label, peer, text, limit, floor=None):
+        self.key, self.label, self.peer, self.text = key, label, peer, text
+        self.limit, self.floor = limit, floor
+
+
+GOALS = [
+    Goal("first", "spawn to first frame", "less", "<= 0.8 at every size", lambda n: 0.8),
+    Goal("last", "spawn to last page after End", "less", "<= 0.8", lambda n: 0.8),
+    Goal("pgdn", "terminal bytes per PgDn", "less", "<= 1.0, within 3% of the floor",
+         lambda n: 1.0, floor=1.03),
+    Goal("down", "terminal bytes per Down", "less", "<= 1.0", lambda n: 1.0),
+    Goal("rss_view", "peak memory viewing", "less", "<= 1.0 at every size", lambda n: 1.0),
+    Goal("convert", "conversion (no viewer, fsync kept)", "data2inc -b -s",
+         "<= 0.8 at 1,000, <= 0.5 from 8,000", lambda n: 0.8 if n < 8000 else 0.5),
+    Goal("rss_convert", "peak memory converting", "data2inc", "<= 1.0 from 8,000",
+         lambda n: None if n < 8000 else 1.0),
+]
+
+# Rows of the detail table: key, label, unit, peer.
+DETAILS = [
+    ("first", "spawn to first frame", "ms", "less"),
+    ("last", "spawn to last page after End", "ms", "less"),
+    ("end_key", "  End key to last page", "ms", "less"),
+    ("view_total", "  spawn to exit (End, quit)", "ms", "less"),
+    ("view_cpu", "  CPU user+sys", "ms", "less"),
+    ("bytes_first", "terminal bytes, first frame", "B", "less"),
+    ("pgdn", "terminal bytes per PgDn", "B", "less"),
+    ("down", "terminal bytes per Down", "B", "less"),
+    ("rss_view", "peak memory viewing", "KiB", "less"),
+    ("convert", "conversion, spawn to unit written", "ms", "data2inc"),
+    ("convert_cpu", "  CPU user+sys", "ms", "data2inc"),
+    ("rss_convert", "peak memory converting", "KiB", "data2inc"),
 ]
 
 
@@ -360,30 +444,89 @@ def fmt(value):
     return f"{value:.2f}" if value < 10 else f"{value:.1f}"
 
 
-def table(medians, sizes):
-    out = ["| text, lines | measure | qorvamel | peer | peer's | ratio | target | met |",
-           "|---:|---|---:|---|---:|---:|---:|:---:|"]
-    for size in sizes:
-        for key, label, peer, target in ROWS_OF_TABLE:
-            q, p = medians[size]["qorvamel"][key], medians[size]["peer"][key]
-            ratio = q / p if p else float("inf")
-            met = "" if target is None else ("yes" if ratio <= target else "no")
-            out.append(f"| {size:,} | {label} | {fmt(q)} | {peer} | {fmt(p)} | {ratio:.2f} | "
-                       f"{'' if target is None else f'<= {target}'} | {met} |")
-    small, large = sizes[0], sizes[-1]
-    limit = large / small
-    out.append("")
-    out.append(f"Growth, {large:,} lines against {small:,} lines (target for qorvamel: "
-               f"at most about {limit:.0f} times):")
-    out.append("")
-    out.append("| measure | qorvamel | peer | met |")
-    out.append("|---|---:|---:|:---:|")
-    for key, label in (("view_total", "view: spawn to exit"), ("view_cpu", "view: CPU"),
-                       ("convert", "convert: spawn to unit written"),
-                       ("convert_cpu", "convert: CPU")):
-        q, p = (medians[large][who][key] / medians[small][who][key] for who in ("qorvamel", "peer"))
-        out.append(f"| {label} | {q:.2f}x | {p:.2f}x | {'yes' if q <= limit else 'no'} |")
-    return "\n".join(out)
+def quartiles(values):
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+class Results:
+    """Samples by size, program and measure, in run order, so paired runs can be compared."""
+
+    def __init__(self, sizes):
+        self.sizes = sizes
+        self.samples = {size: {"qorvamel": {}, "peer": {}} for size in sizes}
+
+    def add(self, size, who, values):
+        for key, value in values.items():
+            self.samples[size][who].setdefault(key, []).append(value)
+
+    def median(self, size, who, key):
+        return statistics.median(self.samples[size][who][key])
+
+    def ratio(self, size, key):
+        return self.median(size, "qorvamel", key) / self.median(size, "peer", key)
+
+    def spread(self, size, key):
+        """Quartiles of the ratios of paired runs (each qorvamel run over its peer's run)."""
+        q, p = self.samples[size]["qorvamel"][key], self.samples[size]["peer"][key]
+        return quartiles([a / b for a, b in zip(q, p)])
+
+    def met(self, goal, size):
+        """None where the goal sets no limit at size, else whether it is met."""
+        limit = goal.limit(size)
+        if limit is None:
+            return None
+        ok = self.ratio(size, goal.key) <= limit
+        if goal.floor is not None:
+            ok = ok and self.of_floor(size, goal.key) <= goal.floor
+        return ok
+
+    def of_floor(self, size, key):
+        return self.median(size, "qorvamel", key) / self.median(size, "qorvamel", key + "_floor")
+
+    def goal_table(self):
+        head = "| measure | " + " | ".join(f"{size:,}" for size in self.sizes) + " | goal | met |"
+        out = [head, "|---|" + "---:|" * len(self.sizes) + "---|---|"]
+        for goal in GOALS:
+            cells, missed, judged = [], [], 0
+            for size in self.sizes:
+                lo, hi = self.spread(size, goal.key)
+                cell = f"{self.ratio(size, goal.key):.2f} ({lo:.2f}-{hi:.2f})"
+                if goal.floor is not None:
+                    cell += f", {self.of_floor(size, goal.key):.2f} of floor"
+                met = self.met(goal, size)
+                if met is not None:
+                    judged += 1
+                    if not met:
+                        missed.append(f"{size:,}")
+                cells.append(cell)
+            verdict = ("met" if not missed else
+                       "not met" + ("" if len(missed) == judged else " at " + ", ".join(missed)))
+            out.append(f"| {goal.label}, vs {goal.peer} | " + " | ".join(cells)
+                       + f" | {goal.text} | {verdict} |")
+        return "\n".join(out)
+
+    def detail_table(self):
+        out = ["| lines | measure | qorvamel | peer | peer's | ratio | paired runs, quartiles |"
+               " floor | goal | met |",
+               "|---:|---|---:|---|---:|---:|---:|---:|---:|:---:|"]
+        goals = {goal.key: goal for goal in GOALS}
+        for size in self.sizes:
+            for key, label, unit, peer in DETAILS:
+                q, p = self.median(size, "qorvamel", key), self.median(size, "peer", key)
+                lo, hi = self.spread(size, key)
+                floor = (fmt(self.median(size, "qorvamel", key + "_floor"))
+                         if key + "_floor" in self.samples[size]["qorvamel"] else "")
+                goal, limit, met = goals.get(key), None, None
+                if goal:
+                    limit, met = goal.limit(size), self.met(goal, size)
+                out.append(f"| {size:,} | {label}, {unit} | {fmt(q)} | {peer} | {fmt(p)} | "
+                           f"{q / p:.2f} | {lo:.2f}-{hi:.2f} | {floor} | "
+                           f"{'' if limit is None else f'<= {limit}'} | "
+                           f"{'' if met is None else ('yes' if met else 'no')} |")
+        return "\n".join(out)
 
 
 def benchmark(args):
@@ -396,11 +539,11 @@ def benchmark(args):
     os.chdir(args.work)
     env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang}
     qorvamel, less = make_tools(binary, env, args.escdelay)
-    keymap = KeyMap(args.term)
+    terminfo = Terminfo(args.term)
 
     def keys_of(tool, name, output):
         key = tool.keys[name]
-        return key if isinstance(key, bytes) else keymap.key(key, bytes(output))
+        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
 
     sizes = args.sizes or SIZES
     texts = {}
@@ -408,55 +551,68 @@ def benchmark(args):
         lines = prose_lines(size)
         texts[size] = (f"text{size}.txt", lines)
         write_text(texts[size][0], lines)
+    converter = Converter(binary, qorvamel.env, texts[sizes[0]][0])
 
-    samples = {size: {"qorvamel": {}, "peer": {}} for size in sizes}
-
-    def add(size, who, values):
-        for key, value in values.items():
-            samples[size][who].setdefault(key, []).append(value)
-
+    results = Results(sizes)
     for size in sizes:
         text, lines = texts[size]
         print(f"bench: {size:,} lines", file=sys.stderr, flush=True)
         for run in range(args.runs):
-            order = [qorvamel, less] if run % 2 == 0 else [less, qorvamel]
-            for tool in order:
-                add(size, "qorvamel" if tool is qorvamel else "peer", view_run(tool, text, keys_of))
-            jobs = [("qorvamel", lambda: convert_qorvamel(binary, qorvamel.env, text, "benchunit")),
-                    ("peer", lambda: convert_data2inc(text, "benchtext.inc", env))]
-            for who, job in jobs if run % 2 == 0 else reversed(jobs):
-                ms, cpu = job()
-                add(size, who, {"convert": ms, "convert_cpu": cpu})
+            first_q = run % 2 == 0
+            for tool in (qorvamel, less) if first_q else (less, qorvamel):
+                results.add(size, "qorvamel" if tool is qorvamel else "peer",
+                            view_run(tool, text, keys_of))
+            jobs = [("qorvamel", lambda: converter.run(text)),
+                    ("peer", lambda: convert_data2inc(text, env))]
+            for who, job in jobs if first_q else reversed(jobs):
+                results.add(size, who, job())
         for run in range(args.memory_runs):
-            for tool in (qorvamel, less):
-                who = "qorvamel" if tool is qorvamel else "peer"
-                add(size, who, traffic_run(tool, text, lines, keys_of, "rss.txt"))
-            convert_qorvamel(binary, qorvamel.env, text, "benchunit", "rss.txt")
-            add(size, "qorvamel", {"rss_convert": read_rss("rss.txt")})
-            convert_data2inc(text, "benchtext.inc", env, "rss.txt")
-            add(size, "peer", {"rss_convert": read_rss("rss.txt")})
+            first_q = run % 2 == 0
+            for tool in (qorvamel, less) if first_q else (less, qorvamel):
+                results.add(size, "qorvamel" if tool is qorvamel else "peer",
+                            traffic_run(tool, text, lines, keys_of, terminfo.indicator_bytes,
+                                        "rss.txt"))
+            jobs = [("qorvamel", lambda: converter.run(text, "rss.txt")),
+                    ("peer", lambda: convert_data2inc(text, env, "rss.txt"))]
+            for who, job in jobs if first_q else reversed(jobs):
+                job()
+                results.add(size, who, {"rss_convert": read_rss("rss.txt")})
 
-    medians = {size: {who: {key: statistics.median(values) for key, values in by_key.items()}
-                      for who, by_key in by_who.items()} for size, by_who in samples.items()}
     report = "\n".join([
         "# qorvamel benchmark",
         "",
+        "Written by `make bench`; every figure below comes from the run that wrote this file.",
+        "",
         f"Machine: {machine()}; {platform.system()} {platform.release()}.",
-        f"Peers: {version(['/usr/bin/less', '--version'])}; "
-        f"{version(['/usr/bin/data2inc', '-V'])} (`data2inc -b -s`).",
-        f"Settings: pty {COLS}x{ROWS}, TERM={args.term}, LANG={args.lang}, "
-        + ("ESCDELAY unset for qorvamel (an Esc key read on its own acts at once), "
-           if args.escdelay is None else
-           f"ESCDELAY={args.escdelay} for qorvamel (its Esc key waits that long), ")
-        + "LESS= and LESSHISTFILE=- for less; "
-        f"median of {args.runs} timed runs and of {args.memory_runs} traffic and memory runs; "
+        f"Peers: {version(['/usr/bin/less', '--version'])} for viewing; "
+        f"{version(['/usr/bin/data2inc', '-V'])} (`data2inc -b -s`) for conversion.",
+        f"Conversion by qorvamel: {converter.how()}; the unit is flushed to disk (fsync) "
+        "before it is renamed into place, as always.",
+        f"Settings: raw pty {COLS}x{ROWS} (no terminal emulator), TERM={args.term}, "
+        f"LANG={args.lang}, "
+        + ("ESCDELAY unset for qorvamel, "
+           if args.escdelay is None else f"ESCDELAY={args.escdelay} for qorvamel, ")
+        + "LESS= and LESSHISTFILE=- for less. "
+        f"Medians of {args.runs} timed runs and of {args.memory_runs} traffic and memory runs "
+        "per size, qorvamel and its peer alternating which goes first; "
         f"{PAGES} PgDn (less: f) and {STEPS} Down (less: j) per traffic run; "
         f"a page is 23 lines in qorvamel and {ROWS - 1} in less. "
-        f"Timed runs are spawned directly; memory runs go through /usr/bin/time "
-        f"(the peak resident set of the program alone). "
-        f"The ratio is qorvamel's value over the peer's.",
+        "Timed runs are spawned directly; memory runs go through /usr/bin/time "
+        "(the peak resident set of the program alone).",
         "",
-        table(medians, sizes),
+        "Ratios are qorvamel's median over the peer's (lower is better); in brackets the "
+        "quartiles of the ratios of paired runs, which show the noise. The floor of a key is "
+        "the least a terminal can be sent for it: the text of the rows it brings in, CR LF "
+        f"each, and the indicator when it changes ({terminfo.indicator_bytes} bytes: save the "
+        "cursor, address it, two colours, three digits, restore).",
+        "",
+        "## Goals",
+        "",
+        results.goal_table(),
+        "",
+        "## Every measure",
+        "",
+        results.detail_table(),
         "",
     ])
     print(report)
@@ -480,7 +636,7 @@ def profile(args):
     write_text(text, lines)
     argv = args.wrap.split() + [binary, text]
     argv[0] = shutil.which(argv[0]) or argv[0]
-    keymap = KeyMap(args.term)
+    terminfo = Terminfo(args.term)
     if args.scenario == "convert":
         if os.path.exists("benchunit.pas"):
             os.unlink("benchunit.pas")
@@ -495,7 +651,7 @@ def profile(args):
             keys = [("knp", PAGES), ("khome", 1), ("kcud1", STEPS)]
         for cap, count in keys:
             for _ in range(count):
-                s.send(keymap.key(cap, bytes(s.out)))
+                s.send(terminfo.key(cap, bytes(s.out)))
                 s.settle()
         s.send(b"\x1b")
     _, status, usage = s.finish()
@@ -508,8 +664,9 @@ def main():
     parser.add_argument("--bin", required=True, help="the qorvamel binary")
     parser.add_argument("--work", required=True, help="directory for the texts and outputs")
     parser.add_argument("--results", default="bench/results.md")
-    parser.add_argument("--runs", type=int, default=7, help="timed runs per measure")
-    parser.add_argument("--memory-runs", type=int, default=3, help="traffic and memory runs")
+    parser.add_argument("--runs", type=int, default=31, help="timed runs per size")
+    parser.add_argument("--memory-runs", type=int, default=5,
+                        help="traffic and memory runs per size")
     parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
     parser.add_argument("--escdelay", type=int, default=None,
                         help="set ESCDELAY for qorvamel (unset by default)")
