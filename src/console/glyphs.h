@@ -3,11 +3,7 @@
 
 #include <cstdint>
 
-// The Unicode character for a code page 437 byte (0 and 255 are blanks).
-char32_t cp437_unicode(uint8_t byte);
+#include "platform/cp437.h"
 
 // A printable ASCII stand-in for a code page 437 byte, for terminals without Unicode.
 char cp437_ascii(uint8_t byte);
-
-// The code page 437 byte for a Unicode character, or -1 when the code page has none.
-int cp437_from_unicode(char32_t ch);
