@@ -28,6 +28,7 @@ void unwind() {
     stack.pop_back();
     undo();
   }
+  std::signal(SIGPIPE, SIG_IGN);  // a closed stream loses the text; the status stays
   for (auto& [stream, text] : queued_texts()) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);

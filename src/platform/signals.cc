@@ -48,11 +48,21 @@ void handle(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// Every signal whose default ends the process and that says nothing about the program's own
+// state: noted, so that the run restores the terminal and then ends as the signal would.
+constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,  SIGXCPU,
+                                  SIGXFSZ, SIGIO,  SIGPWR,  SIGVTALRM, SIGPROF, SIGSTKFLT};
+// The program itself faulted (or trapped): the emergency restore, then the signal's death.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
 }  // namespace
 
 void install_signal_handlers() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) handle(sig, note_signal);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, crash);
+  for (int sig : {SIGINT, SIGWINCH}) handle(sig, note_signal);
+  for (int sig : ending_signals) handle(sig, note_signal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal);
+  for (int sig : crash_signals) handle(sig, crash);
+  signal(SIGPIPE, SIG_IGN);  // a write to a closed stream fails with EPIPE instead
 }
 
 bool break_pending() {

@@ -11,14 +11,15 @@ void install_signal_handlers();
 // True once SIGINT has arrived: the break.
 bool break_pending();
 
-// SIGTERM, SIGHUP or SIGQUIT if one has arrived, else 0.
+// A signal that ends the run (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time
+// signals and every other one whose default ends the process) if one has arrived, else 0.
 int ending_signal();
 
 // True, once, after the terminal window changed size.
 bool take_resize();
 
-// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores before the process dies:
-// the bytes written to fd and the terminal modes set on it.
+// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) restores before the
+// process dies: the bytes written to fd and the terminal modes set on it.
 void set_emergency_restore(int fd, const termios& modes, const std::string& reset);
 
 // Forgets the emergency restore once the terminal is back to normal.

@@ -215,6 +215,11 @@ class Run:
         os.close(self.master)
         self.master = None
 
+    def close_stdout(self):
+        """Closes the reading end of the stdout pipe, as a pipeline's reader that has gone."""
+        del self.readers[self.process.stdout.fileno()]
+        self.process.stdout.close()
+
     def signal(self, sig):
         os.kill(self.process.pid, sig)
 

@@ -151,7 +151,7 @@ class Case:
     label: str
     args: list
     # What the user does: bytes are typed, a text is waited for on the screen, a number is a
-    # signal sent to the program.
+    # signal sent to the program, a function is called with the run.
     script: list = field(default_factory=list)
     status: int = 0
     said: bytes = b""  # printed on stdout once the terminal was given back
@@ -214,6 +214,20 @@ EXITS = [
          status=-signal.SIGABRT),
 ]
 
+# Every other signal whose default ends the process: the terminal is restored first, then the
+# run ends as the signal would have ended it, leaving the old unit as it was.
+ENDING_SIGNALS = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGXFSZ,
+                  signal.SIGVTALRM, signal.SIGPROF, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP,
+                  signal.SIGSTKFLT, signal.SIGIO, signal.SIGRTMIN, signal.SIGRTMIN + 1,
+                  signal.SIGRTMAX]
+SIGNALS = [
+    Case(f"signal {sig}", ["HELP.TXT", "MYHELP"], viewed(sig), status=-sig,
+         files={"HELP.TXT": HELP, "MYHELP.pas": OLD})
+    for sig in ENDING_SIGNALS
+] + [
+    Case("SIGPIPE is ignored: the viewer goes on", ["HELP.TXT"], viewed(signal.SIGPIPE, b"\x1b")),
+]
+
 NO_TERMINAL = [
     Case("unknown TERM", ["HELP.TXT"], status=1, stderr=rb"no-such-terminal", untouched=True,
          options=dict(term="no-such-terminal")),
@@ -239,6 +253,10 @@ FILES = [
     Case("missing directory", ["HELP.TXT", "nodir/MYHELP"], viewed(b"U"), status=3,
          said=report(3, b"0002:0002"),
          stderr=words("create nodir/MYHELP.pas: No such file or directory")),
+    Case("the report to a closed pipe: the status stays the report's", ["HELP.TXT", "nodir/MYHELP"],
+         viewed(lambda run: run.close_stdout(), b"U"), status=3,
+         stderr=words("create nodir/MYHELP.pas: No such file or directory"),
+         options=dict(stdout="pipe")),
     Case("a directory on the path is a file", ["HELP.TXT", "HELP.TXT/MYHELP"], viewed(b"U"),
          status=3, said=report(3, b"0002:0002"),
          stderr=words("create HELP.TXT/MYHELP.pas: Not a directory")),
@@ -326,6 +344,8 @@ class FaultMatrixTest(E2ETest):
                 run.keys(step)
             elif isinstance(step, str):
                 run.wait_text(step)
+            elif callable(step):
+                step(run)
             else:
                 run.signal(step)
         self.assertEqual(run.wait_exit(), case.status, run.stderr)
@@ -350,6 +370,9 @@ class FaultMatrixTest(E2ETest):
 
     def test_exits(self):
         self.play_all(EXITS)
+
+    def test_signals(self):
+        self.play_all(SIGNALS)
 
     def test_no_terminal(self):
         self.play_all(NO_TERMINAL)
