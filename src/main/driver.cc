@@ -4,35 +4,81 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "main/cursor.h"
+#include "main/options.h"
+#include "platform/errors.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
+#include "text/linetable.h"
+#include "unitgen/writeunit.h"
 #include "viewer/viewfile.h"
 
-void run(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    say_after_run("\nUSAGE: qorvamel <filein> [fileout]\n");
-    end_run(0);
+namespace {
+
+[[noreturn]] void say_and_end(const std::string& text, int status) {
+  say_after_run(text);
+  end_run(status);
+}
+
+[[noreturn]] void complain_and_end(const std::string& text, int status) {
+  complain_after_run("qorvamel: " + text + "\n");
+  end_run(status);
+}
+
+// The conversion for a build: load, write, and say nothing unless something is wrong.
+[[noreturn]] void convert_at_once(const Options& options) {
+  if (!options.reads_stdin() && !probe(options.filein))
+    complain_and_end(options.filein + " not found.", 1);
+  LineTable table;
+  switch (load_file(options.filein, table)) {
+    case LoadResult::out_of_memory:
+      runtime_error(8, Place::store_input);
+    case LoadResult::too_many_lines:
+      complain_and_end(options.filein + " has more than " + std::to_string(max_lines) +
+                           " lines, the most a unit can hold; no unit was written.",
+                       1);
+    case LoadResult::loaded:
+      break;
   }
+  end_run(writeunit_at_once(options, table));
+}
+
+[[noreturn]] void view(const Options& options) {
   // A missing file is reported on the normal screen, so the terminal is never touched for it.
-  if (!probe(args[0])) {
-    say_after_run(args[0] + " not found!\n");
-    end_run(0);
-  }
+  if (!options.reads_stdin() && !probe(options.filein))
+    say_and_end(options.filein + " not found!\n", 0);
   std::string why;
-  if (!Terminal::available(why)) {
-    complain_after_run("qorvamel: " + why + ".\n");
-    end_run(1);
-  }
+  if (!Terminal::available(why)) complain_and_end(why + ".", 1);
   install_signal_handlers();
   Terminal terminal;
   Console console(terminal);
   CursorOff(console);
-  viewfile(console, args);
+  viewfile(console, options);
   // The screen the user had before the run comes back as the terminal is restored.
   console.textcolor(lightgray);
   console.textbackground(black);
   console.clrscr();
   CursorOn(console);
+  end_run(0);
+}
+
+}  // namespace
+
+void run(const std::vector<std::string>& args) {
+  CommandLine line = parse_command_line(args);
+  switch (line.command) {
+    case Command::usage:
+      say_and_end(usage_text, 0);
+    case Command::help:
+      say_and_end(help_text, 0);
+    case Command::version:
+      say_and_end(version_text(), 0);
+    case Command::mistake:
+      complain_and_end(line.mistake + " (qorvamel --help lists the options)", 2);
+    case Command::unit:
+      convert_at_once(line.options);
+    case Command::view:
+      view(line.options);
+  }
   end_run(0);
 }

@@ -11,6 +11,7 @@ constexpr int row_count = 234;
 constexpr int unitname_row = 4;
 constexpr int lines_row = 10;
 constexpr int line_row = 71;  // written once per stored line
+constexpr int title_row = 113;
 
 // Rows 1 to 234 of the unit, one entry per row, without the line end.
 constexpr std::string_view unit_rows[] = {
@@ -126,7 +127,7 @@ constexpr std::string_view unit_rows[] = {
     "   gotoxy( 25, topstatusline );",
     "   write('On-line help for');",
     "   textcolor( RED );",
-    "   write(' YOUR PROGRAM');",
+    "   write(' ",  // + title, quotes doubled, + "');"
     "   {bottom bar}",
     "   textbackground( LIGHTGRAY );",
     "   textcolor( BLACK );",
@@ -296,8 +297,8 @@ void append_literal(std::string& out, std::string_view line) {
 }
 
 // The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
-size_t unit_size(std::string_view unitname, const LineTable& table) {
-  size_t size = fixed_size() + unitname.size() + 1 + number_width + 1;
+size_t unit_size(std::string_view unitname, std::string_view title, const LineTable& table) {
+  size_t size = fixed_size() + unitname.size() + 1 + number_width + 1 + title.size() + 3;
   const size_t line_row_fixed =
       number_width + unit_rows[line_row - 1].size() + 2 + line_row_end.size();
   for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + table.line(n).size();
@@ -306,9 +307,9 @@ size_t unit_size(std::string_view unitname, const LineTable& table) {
 
 }  // namespace
 
-std::string unit_source(std::string_view unitname, const LineTable& table) {
+std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title) {
   std::string out;
-  out.reserve(unit_size(unitname, table));
+  out.reserve(unit_size(unitname, title, table));
   for (int row = 1; row <= row_count; ++row) {
     std::string_view text = unit_rows[row - 1];
     if (row == line_row) {
@@ -324,6 +325,10 @@ std::string unit_source(std::string_view unitname, const LineTable& table) {
     if (row == unitname_row) {
       out += unitname;
       out += ';';
+    }
+    if (row == title_row) {
+      for (char ch : title) out.append(ch == '\'' ? 2 : 1, ch);
+      out += "');";
     }
     if (row == lines_row) {
       append_number(out, table.lines());

@@ -6,8 +6,13 @@
 
 #include "text/linetable.h"
 
-// The whole unit source for unitname and the stored lines of table, CR LF after every row.
-std::string unit_source(std::string_view unitname, const LineTable& table);
+// The program name the unit's viewer shows on its top row unless another is given.
+constexpr std::string_view default_title = "YOUR PROGRAM";
+
+// The whole unit source for unitname and the stored lines of table, CR LF after every row;
+// title (code page 437, no control bytes) is shown in red on the unit viewer's top row.
+std::string unit_source(std::string_view unitname, const LineTable& table,
+                        std::string_view title = default_title);
 
 // A stored line as one Pascal string literal: quotes doubled, each line feed as '#10'.
 std::string pascal_literal(std::string_view line);

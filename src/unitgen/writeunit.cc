@@ -47,16 +47,37 @@ std::string default_unitname(const std::string& name) {
   return dot == std::string::npos ? "" : name.substr(0, dot);
 }
 
+std::string title_of(const Options& options) {
+  return options.title.value_or(std::string(default_title));
+}
+
 }  // namespace
 
-void writeunit(Console& console, const std::vector<std::string>& args, const LineTable& table) {
+void writeunit(Console& console, const Options& options, const LineTable& table) {
   if (table.lines() == 0) {
-    say_after_run("Nothing to convert: " + args[0] + " holds no lines, so no unit was written.\n");
+    say_after_run("Nothing to convert: " + options.filein +
+                  " holds no lines, so no unit was written.\n");
     return;
   }
   std::string unitname =
-      args.size() == 2 ? args[1] : ask_unitname(console, default_unitname(args[0]));
+      options.fileout ? *options.fileout : ask_unitname(console, default_unitname(options.filein));
   std::string outname = unitname + ".pas";
   if (probe(outname) && !overwrite_allowed(console)) return;
-  replace_file(outname, unit_source(unitname, table));
+  replace_file(outname, unit_source(unitname, table, title_of(options)));
+}
+
+int writeunit_at_once(const Options& options, const LineTable& table) {
+  if (table.lines() == 0) {
+    complain_after_run("qorvamel: " + options.filein +
+                       " holds no lines, so no unit was written.\n");
+    return 1;
+  }
+  std::string unitname = options.fileout.value_or(default_unitname(options.filein));
+  std::string outname = unitname + ".pas";
+  if (probe(outname) && !options.force) {
+    complain_after_run("qorvamel: " + outname + " exists; --force replaces it.\n");
+    return 1;
+  }
+  replace_file(outname, unit_source(unitname, table, title_of(options)));
+  return 0;
 }

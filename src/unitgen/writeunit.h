@@ -1,12 +1,16 @@
 #pragma once
 // The conversion command: settles the unit name, guards an existing file, writes the unit.
 
-#include <string>
-#include <vector>
-
 #include "console/console.h"
+#include "platform/options.h"
 #include "text/linetable.h"
 
-// Writes <unitname>.pas for table. The unit name is args[1] when there are exactly two
-// arguments; otherwise it is asked for on row 25, with args[0] up to its first "." as default.
-void writeunit(Console& console, const std::vector<std::string>& args, const LineTable& table);
+// The U command of the viewer: writes <unitname>.pas for table. The unit name is the fileout
+// of options when given; otherwise it is asked for on row 25, with filein up to its first "."
+// as default. An existing file is replaced only on a lower-case y.
+void writeunit(Console& console, const Options& options, const LineTable& table);
+
+// The conversion without the viewer: asks nothing and writes the unit, or queues on stderr why
+// not. An existing unit file is replaced only when options.force is set. Returns the exit
+// status: 0 when written, 1 when refused.
+int writeunit_at_once(const Options& options, const LineTable& table);

@@ -112,13 +112,13 @@ Action move(Action action, int& currline, int lastpageline) {
 
 }  // namespace
 
-void viewfile(Console& console, const std::vector<std::string>& args) {
+void viewfile(Console& console, const Options& options) {
   LineTable table;
-  switch (load_file(args[0], table)) {
+  switch (load_file(options.filein, table)) {
     case LoadResult::out_of_memory:
       return;
     case LoadResult::too_many_lines:
-      refuse_long_text(args[0]);
+      refuse_long_text(options.filein);
     case LoadResult::loaded:
       break;
   }
@@ -132,7 +132,7 @@ void viewfile(Console& console, const std::vector<std::string>& args) {
   for (bool fim = false; !fim;) {
     if (action != Action::none) redraw(console, table, currline);
     action = move(read_action(console), currline, lastpageline);
-    if (action == Action::convert) writeunit(console, args, table);
+    if (action == Action::convert) writeunit(console, options, table);
     fim = action == Action::quit || action == Action::convert;
   }
   table.release();

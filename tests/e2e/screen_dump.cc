@@ -3,8 +3,9 @@
 //
 //   screen_dump [--ascii] ARG... -- KEY...
 //
-// ARG... are the program's arguments (the input file, and the unit name if any). Each KEY is one
-// of up down pgup pgdn home end esc enter, or else text typed character by character ("U").
+// ARG... are the program's arguments (options, the input file, the unit name), read as the
+// program reads them. Each KEY is one of up down pgup pgdn home end esc enter, or else text
+// typed character by character ("U").
 // Prints 25 rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal
 // draws them, then 25 rows of colours, a foreground and a background hex digit per cell.
 
@@ -19,6 +20,7 @@
 
 #include "console/console.h"
 #include "console/glyphs.h"
+#include "main/options.h"
 #include "scripted_backend.h"
 #include "viewer/viewfile.h"
 
@@ -73,13 +75,14 @@ int main(int argc, char** argv) {
       backend.type(word);
     }
   }
-  if (args.empty()) {
+  CommandLine line = parse_command_line(args);
+  if (line.command != Command::view) {
     std::fputs("usage: screen_dump [--ascii] ARG... -- KEY...\n", stderr);
     return 2;
   }
   Console console(backend);
   try {
-    viewfile(console, args);
+    viewfile(console, line.options);
   } catch (const std::runtime_error&) {
     // The keys ran out with the viewer still waiting: the screen is as the last key left it.
   }

@@ -145,5 +145,81 @@ class ConversionTest(TempDirTest):
         self.assertEqual(self.names(), ["EMPTY.TXT"])
 
 
+class CommandLineTest(TempDirTest):
+    """Runs with no terminal at all, as from a Makefile: stdin /dev/null, stdout and stderr pipes."""
+
+    def run_plain(self, args, **options):
+        run = self.start(args, cwd=self.dir, pty=False, **options)
+        run.wait_exit()
+        return run
+
+    def test_help_version_and_mistakes(self):
+        cases = [
+            ("help", ["--help"], 0, rb"^Usage: qorvamel \[options\] <filein> \[fileout\]\n(.*\n)+$",
+             b""),
+            ("help, short, before operands", ["-h", "NOTHERE"], 0, rb"^Usage: ", b""),
+            ("version", ["-V"], 0, rb"^qorvamel \d+\.\d+\n$", b""),
+            ("unknown option", ["-x", "HELP.TXT"], 2, rb"^$",
+             b"qorvamel: unknown option '-x' (qorvamel --help lists the options)\n"),
+            ("unit with no input", ["--unit"], 2, rb"^$",
+             b"qorvamel: --unit needs <filein> (qorvamel --help lists the options)\n"),
+            ("no operands: the usage text", ["-d"], 0,
+             rb"^\nUSAGE: qorvamel <filein> \[fileout\]\n$", b""),
+        ]
+        self.put("HELP.TXT", HELP)
+        for label, args, status, stdout, stderr in cases:
+            with self.subTest(label):
+                run = self.run_plain(args)
+                self.assertEqual(run.status, status)
+                self.assertRegex(run.stdout, stdout)
+                self.assertEqual(run.stderr, stderr)
+                self.assertEqual(self.names(), ["HELP.TXT"])
+
+    def test_unit_at_once_writes_what_the_viewer_writes(self):
+        """Without --title the bytes are those U writes; with it only the title row differs."""
+        self.put("HELP.TXT", HELP)
+        _, scratch = self.scripted(["HELP.TXT", "OUT"], ["U"])
+        with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
+            viewer_unit = f.read()
+        titled = viewer_unit.replace(b"write(' YOUR PROGRAM');", b"write(' MY ''PROGRAM''');")
+        self.assertNotEqual(titled, viewer_unit)
+        cases = [
+            ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit),
+            ("title, force", ["-u", "-f", "--title", "MY 'PROGRAM'", "HELP.TXT", "OUT"], titled),
+            ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit),
+        ]
+        for label, args, unit in cases:
+            with self.subTest(label):
+                run = self.run_plain(args)
+                self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual(self.get("OUT.pas"), unit)
+                self.assertEqual(self.names(), ["HELP.TXT", "OUT.pas"])
+
+    def test_unit_at_once_failures(self):
+        self.put("HELP.TXT", HELP)
+        self.put("OLD.pas", b"old")
+        self.put("EMPTY.TXT", b"")
+        self.put("LONG.TXT", b"x\r\n" * 32767)
+        cases = [
+            ("existing unit without --force", ["-u", "HELP.TXT", "OLD"], 1, b"",
+             rb"^qorvamel: OLD\.pas exists; --force replaces it\.\n$"),
+            ("missing input", ["-u", "NOTHERE.TXT", "X"], 1, b"",
+             rb"^qorvamel: NOTHERE\.TXT not found\.\n$"),
+            ("empty text", ["-u", "EMPTY.TXT", "X"], 1, b"", rb"^qorvamel: EMPTY\.TXT holds no lines"),
+            ("over the line limit", ["-u", "LONG.TXT", "X"], 1, b"",
+             rb"^qorvamel: LONG\.TXT has more than 32766 lines"),
+            ("missing directory", ["-u", "HELP.TXT", "nodir/X"], 3,
+             b"Runtime error 003 at 0002:0002.\n", rb"^"),
+        ]
+        for label, args, status, stdout, stderr in cases:
+            with self.subTest(label):
+                run = self.run_plain(args)
+                self.assertEqual(run.status, status)
+                self.assertEqual(run.stdout, stdout)
+                self.assertRegex(run.stderr, stderr)
+                self.assertEqual(self.names(), ["EMPTY.TXT", "HELP.TXT", "LONG.TXT", "OLD.pas"])
+                self.assertEqual(self.get("OLD.pas"), b"old")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -132,6 +132,29 @@ TEST(UnitSource, VariableRows) {
   }
 }
 
+TEST(UnitSource, TitleChangesOnlyItsRow) {
+  const LineTable table = table_of({"x"});
+  const std::vector<std::string> plain = rows_of(unit_source("HELP", table));
+  EXPECT_EQ(plain[113 - 1], "   write(' YOUR PROGRAM');") << "the default";
+  const struct {
+    const char* label;
+    std::string title, row;
+  } cases[] = {
+      {"plain", "MY PROGRAM", "   write(' MY PROGRAM');"},
+      {"quotes doubled", "It's 'X'", "   write(' It''s ''X''');"},
+      {"code page 437 bytes kept", "Caf\x82", "   write(' Caf\x82');"},
+      {"empty", "", "   write(' ');"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> rows = rows_of(unit_source("HELP", table, c.title));
+    ASSERT_EQ(rows.size(), plain.size());
+    EXPECT_EQ(rows[113 - 1], c.row);
+    rows[113 - 1] = plain[113 - 1];
+    EXPECT_EQ(rows, plain);
+  }
+}
+
 TEST(PascalLiteral, QuotesDoubledLineFeedsByCode) {
   const struct {
     const char* label;

@@ -13,6 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+Options from(std::string filein, std::optional<std::string> fileout = {}) {
+  Options options;
+  options.filein = std::move(filein);
+  options.fileout = std::move(fileout);
+  return options;
+}
+
 const std::string black_on_light_grey = [] {
   std::string pairs;
   for (int col = 0; col < 80; ++col) pairs += "07";
@@ -29,8 +36,8 @@ class WriteUnitTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(old_); }
 
-  // Runs the conversion with args and keys; a marker on row 2 shows whether the screen moved.
-  const Screen& convert(std::vector<std::string> args, const std::string& typed,
+  // Runs the conversion with options and keys; a marker on row 2 shows whether the screen moved.
+  const Screen& convert(const Options& options, const std::string& typed,
                         std::initializer_list<int> keys = {}) {
     backend_ = std::make_unique<ScriptedBackend>();
     backend_->type(typed);
@@ -38,7 +45,7 @@ class WriteUnitTest : public ::testing::Test {
     console_ = std::make_unique<Console>(*backend_);
     console_->gotoxy(1, 2);
     console_->write("row two");
-    writeunit(*console_, args, table_);
+    writeunit(*console_, options, table_);
     return console_->screen();
   }
 
@@ -54,55 +61,29 @@ class WriteUnitTest : public ::testing::Test {
 TEST_F(WriteUnitTest, SettlesTheUnitName) {
   struct Case {
     const char* label;
-    std::vector<std::string> args;
+    Options options;
     std::string typed;
     std::string question;  // shown on row 25 (now row 24), empty when none is asked
     std::string file, unit;
   } cases[] = {
-      {"default when Enter alone",
-       {"HELP.TXT"},
-       "\r",
-       "Output filename (default: HELP)?",
-       "HELP.pas",
-       "HELP"},
-      {"no dot: empty default", {"README"}, "\r", "Output filename (default: )?", ".pas", ""},
-      {"up to the first dot", {"A.B.C"}, "\r", "Output filename (default: A)?", "A.pas", "A"},
-      {"starts with a dot: empty default",
-       {".hidden"},
-       "\r",
-       "Output filename (default: )?",
-       ".pas",
-       ""},
-      {"directory part kept",
-       {"sub/doc.txt"},
-       "\r",
-       "Output filename (default: sub/doc)?",
-       "sub/doc.pas",
-       "sub/doc"},
-      {"typed answer",
-       {"HELP.TXT"},
-       "Mine\r",
-       "Output filename (default: HELP)?Mine",
-       "Mine.pas",
-       "Mine"},
-      {"three arguments still ask",
-       {"HELP.TXT", "X", "Y"},
-       "\r",
-       "Output filename (default: HELP)?",
-       "HELP.pas",
-       "HELP"},
-      {"two arguments: no question", {"HELP.TXT", "MYHELP"}, "", "", "MYHELP.pas", "MYHELP"},
-      {"second argument used as typed",
-       {"HELP.TXT", "MYHELP.PAS"},
-       "",
-       "",
-       "MYHELP.PAS.pas",
+      {"default when Enter alone", from("HELP.TXT"), "\r", "Output filename (default: HELP)?",
+       "HELP.pas", "HELP"},
+      {"no dot: empty default", from("README"), "\r", "Output filename (default: )?", ".pas", ""},
+      {"up to the first dot", from("A.B.C"), "\r", "Output filename (default: A)?", "A.pas", "A"},
+      {"starts with a dot: empty default", from(".hidden"), "\r", "Output filename (default: )?",
+       ".pas", ""},
+      {"directory part kept", from("sub/doc.txt"), "\r", "Output filename (default: sub/doc)?",
+       "sub/doc.pas", "sub/doc"},
+      {"typed answer", from("HELP.TXT"), "Mine\r", "Output filename (default: HELP)?Mine",
+       "Mine.pas", "Mine"},
+      {"unit name given: no question", from("HELP.TXT", "MYHELP"), "", "", "MYHELP.pas", "MYHELP"},
+      {"given name used as typed", from("HELP.TXT", "MYHELP.PAS"), "", "", "MYHELP.PAS.pas",
        "MYHELP.PAS"},
   };
   fs::create_directory("sub");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const Screen& screen = convert(c.args, c.typed);
+    const Screen& screen = convert(c.options, c.typed);
     EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
     fs::remove(c.file);
     if (c.question.empty()) {
@@ -131,7 +112,7 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::ofstream("OLD.pas") << "old";
-    const Screen& screen = convert({"HELP.TXT", "OLD"}, "", {c.key});
+    const Screen& screen = convert(from("HELP.TXT", "OLD"), "", {c.key});
     EXPECT_EQ(read_file("OLD.pas") != "old", c.written);
     EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
     std::string colours = row_colours(screen, 25).substr(0, 36 * 2);
@@ -144,7 +125,7 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
 
 TEST_F(WriteUnitTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
   std::ofstream("Mine.pas") << "old";
-  const Screen& screen = convert({"HELP.TXT"}, "Mine\ry");
+  const Screen& screen = convert(from("HELP.TXT"), "Mine\ry");
   EXPECT_EQ(row_text(screen, 1), padded("row two"));
   EXPECT_EQ(row_text(screen, 24), padded("Output filename (default: HELP)?Mine"));
   EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
@@ -155,11 +136,51 @@ TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {
   LineTable empty;
   ScriptedBackend keys;
   Console console(keys);
-  writeunit(console, {"EMPTY.TXT"}, empty);
+  writeunit(console, from("EMPTY.TXT"), empty);
   EXPECT_FALSE(fs::exists("EMPTY.pas"));
   EXPECT_EQ(row_text(console.screen(), 25), padded(""));
 }
 
 TEST_F(WriteUnitTest, MissingDirectoryEndsTheRunWith3) {
-  EXPECT_EXIT(convert({"HELP.TXT", "no/such/U"}, ""), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(convert(from("HELP.TXT", "no/such/U"), ""), ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(WriteUnitTest, AtOnceAsksNothingAndReplacesOnlyWithForce) {
+  struct Case {
+    const char* label;
+    bool exists, force;
+    int status;
+    bool written;
+  } cases[] = {
+      {"new file", false, false, 0, true},
+      {"new file, force", false, true, 0, true},
+      {"existing file kept", true, false, 1, false},
+      {"existing file replaced with force", true, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove("OUT.pas");
+    if (c.exists) std::ofstream("OUT.pas") << "old";
+    Options options = from("HELP.TXT", "OUT");
+    options.force = c.force;
+    EXPECT_EQ(writeunit_at_once(options, table_), c.status);
+    EXPECT_EQ(fs::exists("OUT.pas") && read_file("OUT.pas") == unit_source("OUT", table_),
+              c.written);
+  }
+}
+
+TEST_F(WriteUnitTest, AtOnceRefusesAnEmptyText) {
+  LineTable empty;
+  EXPECT_EQ(writeunit_at_once(from("EMPTY.TXT"), empty), 1);
+  EXPECT_FALSE(fs::exists("EMPTY.pas"));
+}
+
+TEST_F(WriteUnitTest, TitleGoesIntoTheUnitEitherWay) {
+  Options options = from("HELP.TXT", "TITLED");
+  options.title = "MY PROGRAM";
+  EXPECT_EQ(writeunit_at_once(options, table_), 0);
+  EXPECT_EQ(read_file("TITLED.pas"), unit_source("TITLED", table_, "MY PROGRAM"));
+  fs::remove("TITLED.pas");
+  convert(options, "");
+  EXPECT_EQ(read_file("TITLED.pas"), unit_source("TITLED", table_, "MY PROGRAM"));
 }

@@ -69,17 +69,23 @@ std::string text_of(const std::vector<std::string>& lines) {
   return text;
 }
 
+Options from(std::string filein, std::optional<std::string> fileout = {}) {
+  Options options;
+  options.filein = std::move(filein);
+  options.fileout = std::move(fileout);
+  return options;
+}
+
 class ViewerTest : public ::testing::Test {
  protected:
   // Runs the viewer on text with the keys (the script must end it, with Esc or U) and returns
   // its screen.
   const Screen& view(const std::string& text, std::initializer_list<int> keys,
-                     std::vector<std::string> args = {}) {
+                     std::optional<std::string> unit = {}) {
     std::ofstream(file_, std::ios::binary) << text;
-    if (args.empty()) args = {file_};
     keys_ = std::make_unique<ScriptedBackend>(keys);
     console_ = std::make_unique<Console>(*keys_);
-    viewfile(*console_, args);
+    viewfile(*console_, from(file_, unit));
     return console_->screen();
   }
 
@@ -122,7 +128,7 @@ TEST_F(ViewerTest, ScreensAfterKeys) {
     for (int key : c.keys) keys.press({key});
     keys.press({key::esc});
     Console console(keys);
-    viewfile(console, {file_});
+    viewfile(console, from(file_));
     int last_shown = std::min(c.lines, c.first_shown + 22);
     std::string want = expected(numbered(c.first_shown, last_shown), c.percent);
     EXPECT_EQ(dump(console.screen()), want);
@@ -164,7 +170,7 @@ TEST_F(ViewerTest, KeysThatMoveNothingCauseNoRedraw) {
   std::ofstream(file_, std::ios::binary) << text_of(numbered(1, 40));
   ScriptedBackend keys{key::up, key::pgup, key::home, 'x', 3, '\r', key::f1, key::left, key::esc};
   Console console(keys);
-  viewfile(console, {file_});
+  viewfile(console, from(file_));
   ASSERT_EQ(keys.presented().size(), 9u) << "one wait per key";
   uint64_t after_first_page = keys.presented().front();
   for (uint64_t generation : keys.presented()) EXPECT_EQ(generation, after_first_page);
@@ -179,7 +185,7 @@ TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
   for (int key : {'U', 'u'}) {
     SCOPED_TRACE(static_cast<char>(key));
     std::string unit = dir_ + "/OUT" + static_cast<char>(key);
-    view(text_of(numbered(1, 3)), {key, key::down}, {file_, unit});
+    view(text_of(numbered(1, 3)), {key, key::down}, unit);
     EXPECT_TRUE(fs::exists(unit + ".pas"));
     EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended right after the conversion";
   }

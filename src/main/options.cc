@@ -1,0 +1,161 @@
+#include "main/options.h"
+
+#include <algorithm>
+#include <string_view>
+
+const char* const usage_text = "\nUSAGE: qorvamel <filein> [fileout]\n";
+
+const char* const help_text =
+    "Usage: qorvamel [options] <filein> [fileout]\n"
+    "Shows a text file in a full-screen viewer; U writes it as a Pascal unit, fileout.pas,\n"
+    "whose procedure scroll shows the text inside your own program.\n"
+    "\n"
+    "  -u, --unit        write the unit at once, without the viewer, and ask nothing\n"
+    "  -f, --force       with --unit, replace an existing unit file\n"
+    "  -t, --title TEXT  the program name the unit shows on its top row (at most 38\n"
+    "                    characters; default YOUR PROGRAM)\n"
+    "  -d, --dos         read the text by the DOS rules alone (CR ends a line, code page 437)\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
+    "  --                end the options (or write a file named -x as ./-x)\n"
+    "\n"
+    "<filein> - reads standard input. [fileout] is the unit name (default: filein up to its\n"
+    "first \".\"); the unit file is fileout.pas.\n";
+
+std::string version_text() {
+  return std::string("qorvamel ") + QORVAMEL_VERSION + "\n";
+}
+
+namespace {
+
+struct Flag {
+  char letter;
+  std::string_view name;
+  bool Options::*field;  // null for the options that are not flags
+};
+
+constexpr Flag flags[] = {
+    {'u', "unit", &Options::unit}, {'f', "force", &Options::force}, {'d', "dos", &Options::dos},
+    {'t', "title", nullptr},       {'h', "help", nullptr},          {'V', "version", nullptr},
+};
+
+const Flag* by_letter(char letter) {
+  auto it = std::find_if(std::begin(flags), std::end(flags),
+                         [&](const Flag& f) { return f.letter == letter; });
+  return it == std::end(flags) ? nullptr : it;
+}
+
+const Flag* by_name(std::string_view name) {
+  auto it = std::find_if(std::begin(flags), std::end(flags),
+                         [&](const Flag& f) { return f.name == name; });
+  return it == std::end(flags) ? nullptr : it;
+}
+
+// Characters in text, counting each UTF-8 sequence as one.
+size_t characters(std::string_view text) {
+  return std::count_if(text.begin(), text.end(),
+                       [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+}
+
+// Why title cannot stand on the unit's top row; empty when it can.
+std::string title_fault(std::string_view title) {
+  if (std::any_of(title.begin(), title.end(),
+                  [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; }))
+    return "the title holds a control character";
+  if (characters(title) > max_title)
+    return "the title has more than " + std::to_string(max_title) + " characters";
+  return "";
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+  CommandLine parse() {
+    while (next_ < args_.size() && result_.command == Command::usage) {
+      const std::string& word = args_[next_];
+      if (word == "--") {
+        ++next_;
+        break;
+      }
+      if (word.size() < 2 || word[0] != '-') break;
+      ++next_;
+      if (word[1] == '-')
+        take_long(word.substr(2));
+      else
+        take_short(word);
+    }
+    if (result_.command == Command::usage) take_operands();
+    return result_;
+  }
+
+ private:
+  void mistake(std::string what) {
+    if (result_.command != Command::mistake) result_ = {Command::mistake, {}, std::move(what)};
+  }
+
+  void take_long(const std::string& word) {
+    auto equals = word.find('=');
+    std::string name = word.substr(0, equals);
+    const Flag* flag = by_name(name);
+    if (!flag) return mistake("unknown option '--" + name + "'");
+    if (flag->letter != 't' && equals != std::string::npos)
+      return mistake("option '--" + name + "' takes no value");
+    if (flag->letter == 't' && equals != std::string::npos)
+      return take_title(word.substr(equals + 1));
+    take(*flag, "--" + name);
+  }
+
+  void take_short(const std::string& word) {
+    for (size_t at = 1; at < word.size() && result_.command == Command::usage; ++at) {
+      const Flag* flag = by_letter(word[at]);
+      if (!flag) return mistake(std::string("unknown option '-") + word[at] + "'");
+      if (flag->letter == 't' && at + 1 < word.size()) return take_title(word.substr(at + 1));
+      take(*flag, std::string("-") + word[at]);
+    }
+  }
+
+  void take(const Flag& flag, const std::string& spelt) {
+    if (flag.field) {
+      result_.options.*flag.field = true;
+    } else if (flag.letter == 'h') {
+      result_.command = Command::help;
+    } else if (flag.letter == 'V') {
+      result_.command = Command::version;
+    } else if (next_ < args_.size()) {
+      take_title(args_[next_++]);
+    } else {
+      mistake("option '" + spelt + "' needs a value");
+    }
+  }
+
+  void take_title(const std::string& title) {
+    if (std::string fault = title_fault(title); !fault.empty()) return mistake(fault);
+    result_.options.title = title;
+  }
+
+  void take_operands() {
+    size_t operands = args_.size() - next_;
+    Options& options = result_.options;
+    if (operands == 0) {
+      if (options.unit) mistake("--unit needs <filein>");
+      return;
+    }
+    options.filein = args_[next_];
+    // The unit name is taken only when it is the one operand after filein; with more, the
+    // viewer asks for the name as it always has. Writing without a question wants no doubt.
+    if (operands == 2) options.fileout = args_[next_ + 1];
+    if (options.unit && operands > 2) return mistake("--unit takes at most <filein> and [fileout]");
+    result_.command = options.unit ? Command::unit : Command::view;
+  }
+
+  const std::vector<std::string>& args_;
+  size_t next_ = 0;
+  CommandLine result_;
+};
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  return Parser(args).parse();
+}

@@ -1,0 +1,86 @@
+#include "main/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A command line's reading in one comparable line.
+std::string reading(const CommandLine& line) {
+  static const char* const names[] = {"usage", "help", "version", "view", "unit", "mistake"};
+  std::string out = names[static_cast<int>(line.command)];
+  if (line.command == Command::mistake) return out + ": " + line.mistake;
+  const Options& o = line.options;
+  if (line.command != Command::view && line.command != Command::unit) return out;
+  out += " in=" + o.filein;
+  if (o.fileout) out += " out=" + *o.fileout;
+  if (o.title) out += " title=" + *o.title;
+  if (o.force) out += " force";
+  if (o.dos) out += " dos";
+  return out;
+}
+
+}  // namespace
+
+TEST(CommandLine, Readings) {
+  const std::string long_title(max_title, 'x');
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string reading;
+  } cases[] = {
+      {"nothing", {}, "usage"},
+      {"options but no operand", {"-d", "-t", "X"}, "usage"},
+      {"one operand", {"HELP.TXT"}, "view in=HELP.TXT"},
+      {"two operands", {"HELP.TXT", "MYHELP"}, "view in=HELP.TXT out=MYHELP"},
+      {"three operands: the name is asked", {"HELP.TXT", "X", "Y"}, "view in=HELP.TXT"},
+      {"standard input", {"-"}, "view in=-"},
+      {"-- ends the options", {"--", "-x", "OUT"}, "view in=-x out=OUT"},
+      {"options end at the first operand", {"HELP.TXT", "-u"}, "view in=HELP.TXT out=-u"},
+      {"unit", {"-u", "HELP.TXT"}, "unit in=HELP.TXT"},
+      {"everything, long",
+       {"--unit", "--force", "--dos", "--title", "MY PROGRAM", "HELP.TXT", "HELP"},
+       "unit in=HELP.TXT out=HELP title=MY PROGRAM force dos"},
+      {"short options joined", {"-ufd", "IN"}, "unit in=IN force dos"},
+      {"title joined to its letter", {"-ufTitle", "IN"}, "mistake: unknown option '-T'"},
+      {"title after joined letters", {"-uftTitle", "IN"}, "unit in=IN title=Title force"},
+      {"title as the next word", {"-t", "-u", "IN"}, "view in=IN title=-u"},
+      {"--title=", {"--title=A=B", "IN"}, "view in=IN title=A=B"},
+      {"empty title", {"--title=", "IN"}, "view in=IN title="},
+      {"title of 38 characters", {"-t", long_title, "IN"}, "view in=IN title=" + long_title},
+      {"UTF-8 counts characters",
+       {"-t", "\u00e9" + long_title.substr(1), "IN"},
+       "view in=IN title=\u00e9" + long_title.substr(1)},
+      {"title of 39 characters",
+       {"-t", long_title + "x", "IN"},
+       "mistake: the title has more than 38 characters"},
+      {"title with a control byte",
+       {"-t", "a\tb", "IN"},
+       "mistake: the title holds a control character"},
+      {"title value missing", {"-t"}, "mistake: option '-t' needs a value"},
+      {"long title value missing", {"--title"}, "mistake: option '--title' needs a value"},
+      {"help wins over operands", {"-h", "IN"}, "help"},
+      {"help, long", {"--help"}, "help"},
+      {"version", {"-V"}, "version"},
+      {"version, long", {"--version", "--bogus"}, "version"},
+      {"unknown short", {"-x", "IN"}, "mistake: unknown option '-x'"},
+      {"unknown long", {"--unit-name", "IN"}, "mistake: unknown option '--unit-name'"},
+      {"unknown after help is not read", {"-h", "-x"}, "help"},
+      {"a flag with a value", {"--unit=yes", "IN"}, "mistake: option '--unit' takes no value"},
+      {"unit without input", {"--unit"}, "mistake: --unit needs <filein>"},
+      {"unit with three operands",
+       {"-u", "A", "B", "C"},
+       "mistake: --unit takes at most <filein> and [fileout]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(reading(parse_command_line(c.args)), c.reading);
+  }
+}
+
+TEST(CommandLine, Texts) {
+  EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
+  EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
+  for (const char* option : {"--unit", "--force", "--title", "--dos", "--help", "--version"})
+    EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
+  EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
+}
