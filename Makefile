@@ -19,7 +19,10 @@ deps:
 run: all
 	./$(BUILD)/qorvamel docs/qorvamel.txt
 
+# The DOS tier's toolchain is built here, once, so that its progress line shows; the tier skips
+# with the reason when it cannot be built.
 test: all
+	@bash tests/dos/toolchain.sh >/dev/null || true
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The layers of the house, formatting and clang-tidy, as CI checks them.

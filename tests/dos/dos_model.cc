@@ -1,0 +1,316 @@
+// Test tool for the DOS tier: what the generated unit shows, worked on our own Screen model, and
+// its comparison with what DOS showed.
+//
+//   dos_model job KEY...                   the harness's job file for a run of scroll
+//   dos_model scroll TEXT DUMP EXPECT KEY...
+//   dos_model linhas TEXT DUMP CURSORS N...
+//
+// KEY is one of up down pgup pgdn home end, or a single character. scroll checks DUMP (the
+// screen once the keys were handled, then the screen after Esc) against the model of the unit's
+// scroll for the text file TEXT, and the model's text rows and indicator against the viewer's.
+// EXPECT says where DOS and the viewer part:
+//   same          nowhere: DOS shows the model's screen, whose text and indicator are the viewer's
+//   indicator=N   DOS shows the indicator N, worked in doubles, where the viewer shows another
+//   scrolled      a writeln on row 24 scrolled the DOS screen; the viewer writes no line end there
+// linhas checks, for each N, the screen and the cursor (CURSORS: "N column row" lines) after
+// clrscr and linhas(N). Prints what differs, and exits 1 when anything does.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "scripted_backend.h"
+#include "viewer/indicator.h"
+#include "viewer/linetable.h"
+#include "viewer/viewfile.h"
+
+namespace {
+
+constexpr int black = 0, blue = 1, red = 4, lightgray = 7, white = 15;
+constexpr int firstrow = 2, lastrow = 24, totrows = 23, bottomstatusline = 25;
+constexpr int dump_bytes = Screen::cols * Screen::rows * 2;
+
+struct Key {
+  int dos;   // the key as the Console gives it (console/keys.h)
+  int bios;  // the key as the BIOS keyboard buffer holds it: scan code * 256 + character code
+};
+
+Key key_named(const std::string& name) {
+  static const std::map<std::string, Key> named = {
+      {"up", {key_up, scan_up << 8}},       {"down", {key_down, scan_down << 8}},
+      {"pgup", {key_pgup, scan_pgup << 8}}, {"pgdn", {key_pgdn, scan_pgdn << 8}},
+      {"home", {key_home, scan_home << 8}}, {"end", {key_end, scan_end << 8}},
+  };
+  if (auto found = named.find(name); found != named.end()) return found->second;
+  if (name.size() == 1) return {static_cast<unsigned char>(name[0]), name[0]};
+  throw std::invalid_argument("unknown key " + name);
+}
+
+// The unit's statusbars.
+void statusbars(Screen& s) {
+  s.textbackground(lightgray);
+  s.textcolor(black);
+  s.gotoxy(1, 1);
+  s.clreol();
+  s.gotoxy(25, 1);
+  s.write("On-line help for");
+  s.textcolor(red);
+  s.write(" YOUR PROGRAM");
+  s.textbackground(lightgray);
+  s.textcolor(black);
+  s.gotoxy(1, bottomstatusline);
+  s.clreol();
+  s.gotoxy(2, bottomstatusline);
+  s.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
+  s.gotoxy(79, bottomstatusline);
+  s.write("%");
+}
+
+// The unit's linhas: the stored line and a line end, or nothing outside 1 to lines.
+void linhas(Screen& s, const LineTable& table, int n) {
+  if (n < 1 || n > table.lines()) return;
+  s.write(table.line(n));
+  s.lineend();
+}
+
+// The unit's scroll after keys, before the Esc that ends it.
+Screen scroll(const LineTable& table, const std::vector<Key>& keys) {
+  const int lines = table.lines();
+  const int lastpageline = lines > totrows ? lines - totrows + 1 : 1;
+  int currline = 1;
+  Screen s;
+  s.textbackground(blue);
+  s.textcolor(white);
+  s.clrscr();
+  statusbars(s);
+  bool redraw = true;
+  for (size_t k = 0;; ++k) {
+    if (redraw) {
+      s.textbackground(blue);
+      s.textcolor(white);
+      int writeline = currline;
+      for (int y = firstrow; y <= lastrow; ++y) {
+        s.gotoxy(1, y);
+        s.clreol();
+        if (writeline <= lines) linhas(s, table, writeline++);
+      }
+      s.textbackground(lightgray);
+      s.textcolor(red);
+      s.gotoxy(75, bottomstatusline);
+      s.writenum(indicator(currline, lines), 3);
+    }
+    if (k == keys.size()) return s;
+    int before = currline;
+    switch (keys[k].dos) {
+      case key_up:
+        currline = currline > 1 ? currline - 1 : currline;
+        break;
+      case key_down:
+        currline = currline < lastpageline ? currline + 1 : currline;
+        break;
+      case key_pgup:
+        currline = currline > totrows ? currline - totrows : 1;
+        break;
+      case key_pgdn:
+        currline = currline + totrows < lastpageline ? currline + totrows : lastpageline;
+        break;
+      case key_home:
+        currline = 1;
+        break;
+      case key_end:
+        currline = lastpageline;
+        break;
+    }
+    redraw = currline != before;
+  }
+}
+
+// The viewer's screen for the text file after keys.
+Screen preview(const std::string& text, const std::vector<Key>& keys) {
+  ScriptedBackend backend;
+  for (const Key& key : keys) backend.press({key.dos});
+  Console console(backend);
+  try {
+    viewfile(console, {text});
+  } catch (const std::runtime_error&) {
+    // The keys ran out with the viewer waiting for the next: the screen is as they left it.
+  }
+  return console.screen();
+}
+
+// A screen as the video memory at $B800:0000 holds it: character, attribute, cell by cell.
+std::string video_bytes(const Screen& s) {
+  std::string bytes;
+  for (int row = 1; row <= Screen::rows; ++row)
+    for (int col = 1; col <= Screen::cols; ++col) {
+      bytes.push_back(static_cast<char>(s.at(col, row).ch));
+      bytes.push_back(static_cast<char>(s.at(col, row).bg << 4 | s.at(col, row).fg));
+    }
+  return bytes;
+}
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char ch : bytes) out += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
+  return out;
+}
+
+std::string attributes(std::string_view bytes) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char ch : bytes) out += {hex[ch >> 4], hex[ch & 15]};
+  return out;
+}
+
+// Prints each row where got and want differ; true when they are the same.
+bool same_rows(const std::string& what, std::string_view got, std::string_view want) {
+  bool same = true;
+  for (int row = 0; row < Screen::rows; ++row) {
+    std::string g, w, ga, wa;
+    for (int col = 0; col < Screen::cols; ++col) {
+      size_t at = (row * Screen::cols + col) * 2;
+      g += got[at], ga += got[at + 1], w += want[at], wa += want[at + 1];
+    }
+    if (g == w && ga == wa) continue;
+    same = false;
+    std::printf("%s, row %d:\n  DOS   %s\n  model %s\n", what.c_str(), row + 1,
+                printable(g).c_str(), printable(w).c_str());
+    if (ga != wa)
+      std::printf("  DOS   %s\n  model %s\n", attributes(ga).c_str(), attributes(wa).c_str());
+  }
+  return same;
+}
+
+std::string read_all(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+LineTable load(const std::string& text) {
+  LineTable table;
+  if (load_file(text, table) != LoadResult::loaded) throw std::runtime_error(text + ": not loaded");
+  return table;
+}
+
+// The cells of rows 2 to 24 and of the indicator, where the unit's screen and the viewer's meet.
+std::string text_and_indicator(const Screen& s) {
+  std::string bytes = video_bytes(s);
+  size_t row = Screen::cols * 2;
+  std::string indicator_cells = bytes.substr((24 * Screen::cols + 74) * 2, 6);
+  return bytes.substr(row, row * totrows) + indicator_cells;
+}
+
+int check_scroll(const std::string& text, const std::string& dump_name, const std::string& expect,
+                 const std::vector<Key>& keys) {
+  LineTable table = load(text);
+  Screen model = scroll(table, keys);
+  std::string want = video_bytes(model);
+  std::string dump = read_all(dump_name);
+  if (dump.size() != 2 * dump_bytes) {
+    std::printf("the DOS run left %zu bytes of screen, not %d\n", dump.size(), 2 * dump_bytes);
+    return 1;
+  }
+  std::string shown = text_and_indicator(model);
+  std::string previewed = text_and_indicator(preview(text, keys));
+  bool ok = true;
+  if (expect.rfind("indicator=", 0) == 0) {
+    Screen stated = model;
+    stated.gotoxy(75, bottomstatusline);
+    stated.textbackground(lightgray);
+    stated.textcolor(red);
+    stated.writenum(std::stoi(expect.substr(10)), 3);
+    if (video_bytes(stated) == want) {
+      std::printf("the model shows the indicator %s itself: the case no longer differs\n",
+                  expect.c_str() + 10);
+      ok = false;
+    }
+    want = video_bytes(stated);
+  } else if (expect == "scrolled") {
+    if (shown == previewed) {
+      std::printf("the viewer shows what DOS shows: the case no longer differs\n");
+      ok = false;
+    }
+  } else if (expect != "same") {
+    throw std::invalid_argument("unknown expectation " + expect);
+  }
+  ok &= same_rows("the screen of scroll", std::string_view(dump).substr(0, dump_bytes), want);
+  Screen after = model;
+  after.textcolor(lightgray);
+  after.textbackground(black);
+  after.clrscr();
+  ok &= same_rows("the screen after scroll", std::string_view(dump).substr(dump_bytes),
+                  video_bytes(after));
+  if (expect != "scrolled" && shown != previewed) {
+    std::printf("the model's text rows or indicator differ from the viewer's\n");
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}
+
+int check_linhas(const std::string& text, const std::string& dump_name,
+                 const std::string& cursors_name, const std::vector<int>& numbers) {
+  LineTable table = load(text);
+  std::string dump = read_all(dump_name);
+  std::istringstream cursors(read_all(cursors_name));
+  bool ok = dump.size() == numbers.size() * dump_bytes;
+  if (!ok) std::printf("the DOS run left %zu bytes of screens\n", dump.size());
+  for (size_t i = 0; ok && i < numbers.size(); ++i) {
+    Screen s;
+    s.textcolor(lightgray);
+    s.textbackground(black);
+    s.clrscr();
+    linhas(s, table, numbers[i]);
+    std::string what = "linhas(" + std::to_string(numbers[i]) + ")";
+    ok &=
+        same_rows(what, std::string_view(dump).substr(i * dump_bytes, dump_bytes), video_bytes(s));
+    int n = 0, col = 0, row = 0;
+    cursors >> n >> col >> row;
+    if (n != numbers[i] || col != s.wherex() || row != s.wherey()) {
+      std::printf("%s: DOS left the cursor at %d,%d (for %d), the model at %d,%d\n", what.c_str(),
+                  col, row, n, s.wherex(), s.wherey());
+      ok = false;
+    }
+  }
+  return ok ? 0 : 1;
+}
+
+std::vector<Key> keys_from(char** first, char** last) {
+  std::vector<Key> keys;
+  for (; first != last; ++first) keys.push_back(key_named(*first));
+  return keys;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  try {
+    if (mode == "job") {
+      std::printf("scroll\n");
+      for (const Key& key : keys_from(argv + 2, argv + argc)) std::printf("%d\n", key.bios);
+      return 0;
+    }
+    if (mode == "scroll" && argc >= 5)
+      return check_scroll(argv[2], argv[3], argv[4], keys_from(argv + 5, argv + argc));
+    if (mode == "linhas" && argc >= 5) {
+      std::vector<int> numbers;
+      for (int i = 5; i < argc; ++i) numbers.push_back(std::stoi(argv[i]));
+      return check_linhas(argv[2], argv[3], argv[4], numbers);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dos_model: %s\n", e.what());
+    return 2;
+  }
+  std::fputs(
+      "usage: dos_model job KEY... | scroll TEXT DUMP EXPECT KEY... |"
+      " linhas TEXT DUMP CURSORS N...\n",
+      stderr);
+  return 2;
+}
