@@ -24,16 +24,17 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/layout.h"
 #include "scripted_backend.h"
+#include "text/linetable.h"
 #include "viewer/indicator.h"
-#include "viewer/linetable.h"
 #include "viewer/viewfile.h"
 
 namespace {
 
-constexpr int black = 0, blue = 1, red = 4, lightgray = 7, white = 15;
-constexpr int firstrow = 2, lastrow = 24, totrows = 23, bottomstatusline = 25;
 constexpr int dump_bytes = Screen::cols * Screen::rows * 2;
 
 struct Key {
@@ -43,9 +44,9 @@ struct Key {
 
 Key key_named(const std::string& name) {
   static const std::map<std::string, Key> named = {
-      {"up", {key_up, scan_up << 8}},       {"down", {key_down, scan_down << 8}},
-      {"pgup", {key_pgup, scan_pgup << 8}}, {"pgdn", {key_pgdn, scan_pgdn << 8}},
-      {"home", {key_home, scan_home << 8}}, {"end", {key_end, scan_end << 8}},
+      {"up", {key::up, key::scan_up << 8}},       {"down", {key::down, key::scan_down << 8}},
+      {"pgup", {key::pgup, key::scan_pgup << 8}}, {"pgdn", {key::pgdn, key::scan_pgdn << 8}},
+      {"home", {key::home, key::scan_home << 8}}, {"end", {key::end, key::scan_end << 8}},
   };
   if (auto found = named.find(name); found != named.end()) return found->second;
   if (name.size() == 1) return {static_cast<unsigned char>(name[0]), name[0]};
@@ -56,9 +57,9 @@ Key key_named(const std::string& name) {
 void statusbars(Screen& s) {
   s.textbackground(lightgray);
   s.textcolor(black);
-  s.gotoxy(1, 1);
+  s.gotoxy(1, topstatusline);
   s.clreol();
-  s.gotoxy(25, 1);
+  s.gotoxy(25, topstatusline);
   s.write("On-line help for");
   s.textcolor(red);
   s.write(" YOUR PROGRAM");
@@ -108,22 +109,22 @@ Screen scroll(const LineTable& table, const std::vector<Key>& keys) {
     if (k == keys.size()) return s;
     int before = currline;
     switch (keys[k].dos) {
-      case key_up:
+      case key::up:
         currline = currline > 1 ? currline - 1 : currline;
         break;
-      case key_down:
+      case key::down:
         currline = currline < lastpageline ? currline + 1 : currline;
         break;
-      case key_pgup:
+      case key::pgup:
         currline = currline > totrows ? currline - totrows : 1;
         break;
-      case key_pgdn:
+      case key::pgdn:
         currline = currline + totrows < lastpageline ? currline + totrows : lastpageline;
         break;
-      case key_home:
+      case key::home:
         currline = 1;
         break;
-      case key_end:
+      case key::end:
         currline = lastpageline;
         break;
     }
