@@ -28,6 +28,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/layout.h"
+#include "platform/options.h"
 #include "scripted_backend.h"
 #include "text/linetable.h"
 #include "viewer/indicator.h"
@@ -137,8 +138,10 @@ Screen preview(const std::string& text, const std::vector<Key>& keys) {
   ScriptedBackend backend;
   for (const Key& key : keys) backend.press({key.dos});
   Console console(backend);
+  Options options;
+  options.filein = text;
   try {
-    viewfile(console, {text});
+    viewfile(console, options);
   } catch (const std::runtime_error&) {
     // The keys ran out with the viewer waiting for the next: the screen is as they left it.
   }
