@@ -1,5 +1,7 @@
 #include "console/glyphs.h"
 
+#include <wchar.h>
+
 namespace {
 
 // ASCII stand-ins, 0x00-0x1F then 0x80-0xFF: box drawing as + - | =, shades and blocks as #,
@@ -25,4 +27,10 @@ char cp437_ascii(uint8_t byte) {
   if (byte < 0x7F) return static_cast<char>(byte);
   if (byte == 0x7F) return '^';
   return kHighAscii[byte - 0x80];
+}
+
+char32_t cp437_drawn(uint8_t byte, bool unicode) {
+  const char32_t glyph = cp437_unicode(byte);
+  if (unicode && (glyph < 0x7F || wcwidth(static_cast<wchar_t>(glyph)) == 1)) return glyph;
+  return static_cast<unsigned char>(cp437_ascii(byte));
 }

@@ -5,23 +5,23 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
-#include <wchar.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "console/glyphs.h"
+#include "console/keyinput.h"
 #include "console/keys.h"
-#include "platform/run.h"
 #include "platform/signals.h"
 
 namespace {
@@ -33,40 +33,154 @@ int open_tty() {
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-// How long the start of a sequence waits for its rest: ESCDELAY if the user set it, else -1.
-int user_escape_delay_ms() {
-  const char* setting = std::getenv("ESCDELAY");
-  return setting && *setting ? std::max(0, std::atoi(setting)) : -1;
+// A stream of its own on the terminal, for curses; null (errno set) when there is none.
+FILE* tty_stream(int fd, const char* mode) {
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  FILE* stream = fdopen(copy, mode);
+  if (!stream) {
+    int error = errno;
+    close(copy);
+    errno = error;
+  }
+  return stream;
 }
-
-// How long a sequence cut short by the end of a read waits for its rest.
-constexpr int sequence_delay_ms = 25;
 
 std::string terminfo_string(const char* name) {
   const char* value = tigetstr(name);
   return value && value != reinterpret_cast<const char*>(-1) ? value : "";
 }
 
+// Whether curses can follow the window to rows x cols. It keeps three copies of every cell, a
+// row at a time, and a resize that runs out of memory half way leaves it broken (the next
+// update crashes): a window far larger than any screen, or one there is no room for, is refused.
+bool curses_can_hold(int rows, int cols) {
+  constexpr int largest = 2000;
+  if (rows > largest || cols > largest) return false;
+  size_t bytes = size_t(rows) * size_t(cols) * sizeof(cchar_t) * 4;  // a copy's worth to spare
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, bytes);
+  return true;
+}
+
+int64_t monotonic_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The terminal's bytes as they come: poll, then read what is there.
+class TtyBytes : public ByteSource {
+ public:
+  explicit TtyBytes(int fd) : fd_(fd) {}
+  Wait read(int timeout_ms, std::string& bytes) override {
+    pollfd ready{fd_, POLLIN, 0};
+    int polled = poll(&ready, 1, timeout_ms);
+    if (polled == 0) return Wait::timeout;
+    if (polled < 0) return Wait::interrupted;
+    char buffer[256];
+    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;
+    if (got <= 0) end_by_signal(SIGHUP);  // the terminal has gone away
+    bytes.append(buffer, static_cast<size_t>(got));
+    return Wait::input;
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 struct Terminal::State {
-  int fd = -1;
+  explicit State(int tty) : fd(tty) {}
+
+  int fd;
+  termios saved{};
   FILE* out = nullptr;
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
-  termios saved{};
   bool utf8 = false;
   bool colours = false;
   bool bright_colours = false;
   short pairs[16][8] = {};
   short next_pair = 1;
   wchar_t glyphs[256] = {};
-  int user_escape_delay = -1;
-  Cell painted[Screen::rows][Screen::cols] = {};
-  bool repaint_all = true;
+  TtyBytes bytes{fd};
+  std::unique_ptr<KeyInput> input;
 
   cchar_t curses_cell(const Cell& cell);
 };
+
+namespace {
+
+// Fails the start: nothing is changed yet, so the run just ends with why.
+[[noreturn]] void refuse(const std::string& why) {
+  complain_after_run("qorvamel: " + why + "\n");
+  end_run(1);
+}
+
+// The terminal and the modes it has now, with two streams on it for curses.
+std::unique_ptr<Terminal::State> open_terminal() {
+  int fd = open_tty();
+  if (fd < 0) refuse("there is no terminal to show the text on");
+  auto s = std::make_unique<Terminal::State>(fd);
+  if (tcgetattr(fd, &s->saved) != 0) refuse("there is no terminal to show the text on");
+  s->out = tty_stream(fd, "w");
+  s->in = s->out ? tty_stream(fd, "r") : nullptr;
+  if (!s->in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
+  return s;
+}
+
+void start_curses(Terminal::State& s) {
+  s.screen = newterm(nullptr, s.out, s.in);
+  if (!s.screen) refuse("the terminal type is unknown");
+  set_term(s.screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+}
+
+// Exactly the modes the decoder expects: bytes as typed, no signals from keys.
+void set_key_modes(int fd) {
+  termios modes{};
+  tcgetattr(fd, &modes);
+  modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
+  modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &modes);
+  def_prog_mode();
+}
+
+void choose_colours(Terminal::State& s) {
+  if (!has_colors()) return;
+  start_color();
+  use_default_colors();  // what lies outside the 80x25 screen keeps the terminal's own colours
+  s.colours = true;
+  s.bright_colours = COLORS >= 16;
+}
+
+// The locale (set by the driver) says whether the terminal takes UTF-8.
+void choose_glyphs(Terminal::State& s) {
+  s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int byte = 0; byte < 256; ++byte)
+    s.glyphs[byte] = static_cast<wchar_t>(cp437_drawn(static_cast<uint8_t>(byte), s.utf8));
+}
+
+void start_input(Terminal::State& s) {
+  s.input = std::make_unique<KeyInput>(s.bytes, monotonic_ms,
+                                       escape_delay_setting(std::getenv("ESCDELAY")), s.utf8);
+}
+
+// What a crash restores before the process dies: the colours, the cursor, the normal screen.
+void arm_emergency_restore(const Terminal::State& s) {
+  set_emergency_restore(
+      s.fd, s.saved, terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup"));
+}
+
+}  // namespace
 
 bool Terminal::available(std::string& why) {
   int fd = open_tty();
@@ -94,67 +208,29 @@ Terminal::~Terminal() {
 }
 
 void Terminal::start() {
-  auto owned = std::make_unique<State>();
-  State* s = owned.get();
-  s->fd = open_tty();
-  if (s->fd < 0 || tcgetattr(s->fd, &s->saved) != 0) {
-    complain_after_run("qorvamel: there is no terminal to show the text on\n");
-    end_run(1);
-  }
-  std::setlocale(LC_ALL, "");
-  s->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  s->out = fdopen(dup(s->fd), "w");
-  s->in = fdopen(dup(s->fd), "r");
-  s->screen = newterm(nullptr, s->out, s->in);
-  if (!s->screen) {
-    complain_after_run("qorvamel: the terminal type is unknown\n");
-    end_run(1);
-  }
-  state_ = std::move(owned);
-  push_undo([this] { stop(); });
-  set_term(s->screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-
-  // Exactly the modes the decoder expects: bytes as typed, no signals from keys.
-  termios modes{};
-  tcgetattr(s->fd, &modes);
-  modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
-  modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  tcsetattr(s->fd, TCSANOW, &modes);
-  def_prog_mode();
-
-  if (has_colors()) {
-    start_color();
-    use_default_colors();  // what lies outside the 80x25 screen keeps the terminal's own colours
-    s->colours = true;
-    s->bright_colours = COLORS >= 16;
-  }
-  for (int byte = 0; byte < 256; ++byte) {
-    wchar_t wide = static_cast<wchar_t>(cp437_unicode(static_cast<uint8_t>(byte)));
-    bool drawable = s->utf8 && (wide < 0x7F || wcwidth(wide) == 1);
-    s->glyphs[byte] =
-        drawable ? wide : static_cast<wchar_t>(cp437_ascii(static_cast<uint8_t>(byte)));
-  }
-  s->user_escape_delay = user_escape_delay_ms();
+  std::unique_ptr<State> s = open_terminal();
+  start_curses(*s);
+  state_ = std::move(s);
+  undo_ = push_undo([this] { stop(); });
+  set_key_modes(state_->fd);
+  choose_colours(*state_);
+  choose_glyphs(*state_);
+  start_input(*state_);
+  shown_.screen = nullptr;
+  shown_.rows_stale = true;
   show_cursor(cursor_visible_);
-  set_emergency_restore(
-      s->fd, s->saved,
-      terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup"));
+  arm_emergency_restore(*state_);
 }
 
 void Terminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
-  endwin();  // the modes, the cursor and the normal screen as they were
+  drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
+  endwin();          // the modes, the cursor and the normal screen as they were
+  clear_emergency_restore();
   delscreen(s->screen);
   std::fclose(s->out);
   std::fclose(s->in);
-  clear_emergency_restore();
   close(s->fd);
 }
 
@@ -183,24 +259,23 @@ cchar_t Terminal::State::curses_cell(const Cell& cell) {
 
 // Hands curses the rows that changed since the last paint.
 void Terminal::paint(const Screen& screen) {
-  State* s = state_.get();
   for (int row = 1; row <= Screen::rows; ++row) {
-    Cell* painted = s->painted[row - 1];
+    Cell* shown = shown_.rows[row - 1];
     const Cell* now = &screen.at(1, row);
-    if (!s->repaint_all && std::equal(now, now + Screen::cols, painted)) continue;
+    if (!shown_.rows_stale && std::equal(now, now + Screen::cols, shown)) continue;
     cchar_t cells[Screen::cols];
-    for (int col = 0; col < Screen::cols; ++col) cells[col] = s->curses_cell(now[col]);
+    for (int col = 0; col < Screen::cols; ++col) cells[col] = state_->curses_cell(now[col]);
     mvadd_wchnstr(row - 1, 0, cells, Screen::cols);
-    std::copy(now, now + Screen::cols, painted);
+    std::copy(now, now + Screen::cols, shown);
   }
-  s->repaint_all = false;
+  shown_.rows_stale = false;
   if (cursor_visible_) move(screen.wherey() - 1, screen.wherex() - 1);
 }
 
 // Short lines, so that the notice itself fits a small window.
 void Terminal::paint_too_small_notice() {
   erase();
-  state_->repaint_all = true;
+  shown_.rows_stale = true;
   std::string size = "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
   mvaddstr(0, 0, "qorvamel needs 80x25.");
   mvaddstr(1, 0, size.c_str());
@@ -209,29 +284,31 @@ void Terminal::paint_too_small_notice() {
 
 void Terminal::present(const Screen& screen) {
   if (!state_) start();
-  bool unchanged = &screen == shown_ && screen.generation() == painted_generation_;
-  if (unchanged && bells_rung_ == screen.bells()) return;
-  shown_ = &screen;
-  painted_generation_ = screen.generation();
+  bool unchanged = &screen == shown_.screen && screen.generation() == shown_.generation;
+  if (unchanged && shown_.bells == screen.bells()) return;
+  shown_.screen = &screen;
+  shown_.generation = screen.generation();
   if (LINES < Screen::rows || COLS < Screen::cols) {
     paint_too_small_notice();
   } else {
     paint(screen);
   }
-  for (; bells_rung_ < screen.bells(); ++bells_rung_) beep();
+  for (; shown_.bells < screen.bells(); ++shown_.bells) beep();
   refresh();
 }
 
+// Takes the window's new size, where curses can follow it (see curses_can_hold); else curses
+// keeps the size it has, which it can still draw.
 void Terminal::follow_resize() {
   winsize size{};
-  if (ioctl(state_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+  if (ioctl(state_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      curses_can_hold(size.ws_row, size.ws_col))
     resize_term(size.ws_row, size.ws_col);
   erase();
   clearok(curscr, TRUE);
-  state_->repaint_all = true;
-  if (!shown_) return;
-  painted_generation_ = ~uint64_t{0};
-  present(*shown_);
+  shown_.rows_stale = true;
+  const Screen* screen = std::exchange(shown_.screen, nullptr);
+  if (screen) present(*screen);
 }
 
 void Terminal::act_on_signals() {
@@ -239,59 +316,25 @@ void Terminal::act_on_signals() {
   if (state_ && take_resize()) follow_resize();
 }
 
-// Waits up to timeout_ms (forever if negative) for input and adds what came to input_.
-Terminal::Wait Terminal::read_input(int timeout_ms) {
-  pollfd ready{state_->fd, POLLIN, 0};
-  int polled = poll(&ready, 1, timeout_ms);
-  if (polled == 0) return Wait::timeout;
-  if (polled < 0) return Wait::interrupted;
-  char buffer[256];
-  ssize_t got = read(state_->fd, buffer, sizeof buffer);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;
-  if (got <= 0) end_by_signal(SIGHUP);  // the terminal has gone away
-  input_.append(buffer, static_cast<size_t>(got));
-  last_read_ = static_cast<size_t>(got);
-  return Wait::input;
-}
-
-void Terminal::decode(bool final) {
-  std::vector<int> keys;
-  input_.erase(0, decode_keys(input_, final, state_->utf8, keys));
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
-}
-
 int Terminal::wait_key() {
   if (!state_) start();
-  while (keys_.empty()) {
+  for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
-    Wait waited = read_input(input_.empty() ? -1 : escape_wait());
-    if (waited != Wait::interrupted) decode(waited == Wait::timeout);
+    if (std::optional<int> key = state_->input->next()) return *key;
   }
-  int key = keys_.front();
-  keys_.pop_front();
-  return key;
 }
 
 bool Terminal::key_waiting() {
   if (!state_) start();
   act_on_signals();
-  while (keys_.empty() && read_input(0) == Wait::input) decode(false);
-  return !keys_.empty() || !input_.empty();  // a cut-short sequence is at least one key
+  return state_->input->waiting();
 }
 
 void Terminal::discard_keys() {
-  keys_.clear();
-  input_.clear();
-  if (state_) tcflush(state_->fd, TCIFLUSH);
-}
-
-// A terminal writes each key's whole sequence at once, so an ESC that came in a read of its own
-// is the Esc key and acts at once. Only a sequence cut short by the end of a longer read (or
-// every one, when the user set ESCDELAY for a slow line) waits a moment for its rest.
-int Terminal::escape_wait() const {
-  if (state_->user_escape_delay >= 0) return state_->user_escape_delay;
-  return input_ == "\x1b" && last_read_ == 1 ? 0 : sequence_delay_ms;
+  if (!state_) return;
+  state_->input->discard();
+  tcflush(state_->fd, TCIFLUSH);
 }
 
 void Terminal::show_cursor(bool visible) {

@@ -1,13 +1,14 @@
 #pragma once
 // The real terminal: shows a Screen through curses on /dev/tty and reads its keys as DOS codes.
-// Nothing on the terminal changes until the first present; every change is undone at the end.
+// Nothing on the terminal changes until the first present, wait_key or key_waiting, which start
+// it; every change is undone at the end of the run, or when the Terminal goes away.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "console/backend.h"
+#include "platform/run.h"
 
 class Terminal : public Backend {
  public:
@@ -25,6 +26,9 @@ class Terminal : public Backend {
   void discard_keys() override;
   void show_cursor(bool visible) override;
 
+  // The terminal while it is started: descriptors, curses, colours, glyphs, input.
+  struct State;
+
  private:
   void start();
   void stop();
@@ -32,18 +36,18 @@ class Terminal : public Backend {
   void paint_too_small_notice();
   void follow_resize();
   void act_on_signals();
-  enum class Wait { input, timeout, interrupted };
-  Wait read_input(int timeout_ms);
-  void decode(bool final);
-  int escape_wait() const;
 
-  struct State;
+  // What the terminal shows, so that a present sends only what changed.
+  struct Shown {
+    const Screen* screen = nullptr;  // the Screen last presented; null: none, or present anew
+    uint64_t generation = 0;         // its generation when presented
+    int bells = 0;                   // its bells rung so far
+    bool rows_stale = true;          // the rows below are not what the terminal shows
+    Cell rows[Screen::rows][Screen::cols] = {};
+  };
+
   std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
-  const Screen* shown_ = nullptr;
-  uint64_t painted_generation_ = 0;
+  UndoHandle undo_ = 0;           // the stop registered while started
+  Shown shown_;
   bool cursor_visible_ = true;
-  int bells_rung_ = 0;
-  std::string input_;
-  size_t last_read_ = 0;  // the size of the latest read
-  std::deque<int> keys_;
 };

@@ -1,5 +1,7 @@
 #include "main/driver.h"
 
+#include <clocale>
+
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -49,6 +51,9 @@ namespace {
     say_and_end(options.filein + " not found!\n", 0);
   std::string why;
   if (!Terminal::available(why)) complain_and_end(why + ".", 1);
+  // The user's character set decides how glyphs are drawn and typed characters read; nothing
+  // else of the locale is used.
+  std::setlocale(LC_CTYPE, "");
   install_signal_handlers();
   Terminal terminal;
   Console console(terminal);

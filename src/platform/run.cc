@@ -10,8 +10,13 @@
 
 namespace {
 
-std::vector<std::function<void()>>& undos() {
-  static std::vector<std::function<void()>> stack;
+struct Undo {
+  UndoHandle handle;
+  std::function<void()> undo;
+};
+
+std::vector<Undo>& undos() {
+  static std::vector<Undo> stack;
   return stack;
 }
 
@@ -24,7 +29,7 @@ std::vector<std::pair<FILE*, std::string>>& queued_texts() {
 void unwind() {
   auto& stack = undos();
   while (!stack.empty()) {
-    auto undo = std::move(stack.back());
+    auto undo = std::move(stack.back().undo);
     stack.pop_back();
     undo();
   }
@@ -38,8 +43,14 @@ void unwind() {
 
 }  // namespace
 
-void push_undo(std::function<void()> undo) {
-  undos().push_back(std::move(undo));
+UndoHandle push_undo(std::function<void()> undo) {
+  static UndoHandle last = 0;
+  undos().push_back({++last, std::move(undo)});
+  return last;
+}
+
+void drop_undo(UndoHandle handle) {
+  std::erase_if(undos(), [handle](const Undo& undo) { return undo.handle == handle; });
 }
 
 void say_after_run(std::string text) {
@@ -48,6 +59,14 @@ void say_after_run(std::string text) {
 
 void complain_after_run(std::string text) {
   queued_texts().emplace_back(stderr, std::move(text));
+}
+
+std::vector<std::string> queued_after_run(FILE* stream) {
+  std::vector<std::string> texts;
+  for (const auto& [to, text] : queued_texts()) {
+    if (to == stream) texts.push_back(text);
+  }
+  return texts;
 }
 
 void end_run(int status) {

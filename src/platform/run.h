@@ -2,17 +2,30 @@
 // How a run ends. Every change to the terminal registers its undo here, so each way out
 // (normal end, run-time error report, break, signal) puts the terminal back first.
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+// Names a registered undo, so that its owner can take it back.
+using UndoHandle = uint64_t;
 
 // Registers an undo; undos run last-in first-out when the run ends.
-void push_undo(std::function<void()> undo);
+UndoHandle push_undo(std::function<void()> undo);
+
+// Takes back an undo that has not run: its owner has undone the change itself, or is going
+// away. A handle whose undo already ran (or was dropped) is ignored.
+void drop_undo(UndoHandle handle);
 
 // Queues a text for standard output, printed once every undo has run.
 void say_after_run(std::string text);
 
 // Queues a text for standard error, printed once every undo has run.
 void complain_after_run(std::string text);
+
+// The texts queued so far for stream (stdout or stderr), in order; for tests.
+std::vector<std::string> queued_after_run(FILE* stream);
 
 // Runs the undos, prints the queued texts and exits with the given status.
 [[noreturn]] void end_run(int status);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -12,14 +13,16 @@ volatile sig_atomic_t got_break = 0;
 volatile sig_atomic_t got_ending = 0;
 volatile sig_atomic_t got_resize = 0;
 
-// The emergency restore lives in static storage: the crash handler may not allocate.
+// The emergency restore lives in static storage: the crash handler may not allocate. armed
+// publishes the rest: it is set only after the data is complete and cleared before it changes.
 struct EmergencyRestore {
-  volatile sig_atomic_t armed = 0;
+  std::atomic<bool> armed = false;
   int fd = -1;
   termios modes{};
   char bytes[512]{};
   size_t length = 0;
 } emergency;
+static_assert(std::atomic<bool>::is_always_lock_free, "the crash handler reads it");
 
 void note_signal(int sig) {
   if (sig == SIGINT)
@@ -31,7 +34,7 @@ void note_signal(int sig) {
 }
 
 void crash(int sig) {
-  if (emergency.armed) {
+  if (emergency.armed.load(std::memory_order_acquire)) {
     ssize_t ignored = write(emergency.fd, emergency.bytes, emergency.length);
     (void)ignored;
     tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
@@ -80,14 +83,16 @@ bool take_resize() {
 }
 
 void set_emergency_restore(int fd, const termios& modes, const std::string& reset) {
-  emergency.armed = 0;
+  emergency.armed.store(false, std::memory_order_relaxed);
+  // The handler runs on this thread: a signal fence keeps the writes below after the clearing.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   emergency.fd = fd;
   emergency.modes = modes;
   emergency.length = std::min(reset.size(), sizeof emergency.bytes);
   std::memcpy(emergency.bytes, reset.data(), emergency.length);
-  emergency.armed = 1;
+  emergency.armed.store(true, std::memory_order_release);
 }
 
 void clear_emergency_restore() {
-  emergency.armed = 0;
+  emergency.armed.store(false, std::memory_order_release);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <clocale>
 
 namespace {
 
@@ -33,6 +34,31 @@ TEST(Glyphs, AsciiStandInsLookAlike) {
     SCOPED_TRACE(c.byte);
     EXPECT_EQ(cp437_ascii(c.byte), c.ascii);
   }
+}
+
+// Which form a terminal draws: the glyph only where it takes one column in the locale.
+TEST(Glyphs, DrawnFormFollowsTheLocale) {
+  struct Case {
+    const char* locale;
+    bool unicode;
+    bool glyphs;  // every byte drawn as its glyph, else every byte outside ASCII as a stand-in
+  } cases[] = {
+      {"C.UTF-8", true, true},
+      {"C.UTF-8", false, false},
+      {"C", true, false},  // no width for anything past ASCII: never a glyph that may not show
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + (c.unicode ? ", unicode" : ", ascii"));
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
+    for (int byte = 0; byte < 0x100; ++byte) {
+      SCOPED_TRACE(byte);
+      const bool ascii = byte >= 0x20 && byte < 0x7F;
+      const char32_t expected =
+          c.glyphs || ascii ? cp437_unicode(byte) : static_cast<unsigned char>(cp437_ascii(byte));
+      EXPECT_EQ(cp437_drawn(byte, c.unicode), expected);
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

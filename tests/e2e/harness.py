@@ -101,10 +101,11 @@ def winsize(rows, cols):
 class Run:
     """One run of the tool. With pty=False the program gets no terminal: stdin is /dev/null and
     stdout and stderr are pipes. With a pty, stdout goes to the pty unless stdout="pipe"; stderr
-    is always a pipe, so complaints can be told from the screen."""
+    is always a pipe, so complaints can be told from the screen. limits: resource limits for the
+    program, {resource.RLIMIT_...: value}."""
 
     def __init__(self, args, *, rows=25, cols=80, term="xterm-256color", locale="C.UTF-8",
-                 env=None, cwd=None, user=None, pty=True, stdout="pty", program=None):
+                 env=None, cwd=None, user=None, pty=True, stdout="pty", program=None, limits=None):
         self.output = b""  # everything written to the terminal
         self.stdout = b""  # stdout, when it is a pipe
         self.stderr = b""
@@ -133,6 +134,8 @@ class Run:
 
         def become_child():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            for limit, value in (limits or {}).items():
+                resource.setrlimit(limit, (value, value))
             if slave is not None:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
@@ -204,9 +207,11 @@ class Run:
     def keys(self, data):
         os.write(self.master, data)
 
-    def resize(self, rows, cols):
-        """Resizes the pty; the kernel sends the program SIGWINCH."""
-        self.screen.resize(rows, cols)
+    def resize(self, rows, cols, emulated=True):
+        """Resizes the pty; the kernel sends the program SIGWINCH. emulated=False leaves pyte's
+        screen as it is (for sizes too large to emulate)."""
+        if emulated:
+            self.screen.resize(rows, cols)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, winsize(rows, cols))
 
     def hang_up(self):

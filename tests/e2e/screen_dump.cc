@@ -9,8 +9,6 @@
 // Prints 25 rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal
 // draws them, then 25 rows of colours, a foreground and a background hex digit per cell.
 
-#include <wchar.h>
-
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -44,13 +42,6 @@ std::string utf8(char32_t ch) {
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
   return out;
-}
-
-// A cell as the terminal draws it: the glyph when it takes one column, else its ASCII stand-in.
-std::string glyph(uint8_t byte, bool ascii) {
-  char32_t wide = cp437_unicode(byte);
-  if (!ascii && (wide == U' ' || wcwidth(static_cast<wchar_t>(wide)) == 1)) return utf8(wide);
-  return std::string(1, cp437_ascii(byte));
 }
 
 }  // namespace
@@ -89,7 +80,8 @@ int main(int argc, char** argv) {
   const Screen& screen = console.screen();
   for (int row = 1; row <= Screen::rows; ++row) {
     std::string text;
-    for (int col = 1; col <= Screen::cols; ++col) text += glyph(screen.at(col, row).ch, ascii);
+    for (int col = 1; col <= Screen::cols; ++col)
+      text += utf8(cp437_drawn(screen.at(col, row).ch, !ascii));
     std::printf("%s\n", text.c_str());
   }
   for (int row = 1; row <= Screen::rows; ++row)

@@ -5,6 +5,7 @@ terminal is exactly as it was before the run."""
 import os
 import random
 import re
+import resource
 import shutil
 import signal
 import stat
@@ -487,6 +488,23 @@ class ScreenTest(E2ETest):
                     self.assertEqual([run.colours(n) for n in range(1, 26)], full[25:])
         run.keys(b"\x1b")
         self.ended_cleanly(run)
+
+    def test_window_too_large_for_memory(self):
+        """A window that curses has no room for: the screen stays drawn at the size it had."""
+        name = self.text(numbered(100))
+        for rows, cols, limits in [(65535, 65535, {}),
+                                   (1500, 1500, {resource.RLIMIT_AS: 100 << 20})]:
+            with self.subTest(f"{cols}x{rows}", limits=bool(limits)):
+                run = self.start([name], cwd=self.dir, limits=limits)
+                self.wait_screen(run, screen_dump([name], cwd=self.dir))
+                run.resize(rows, cols, emulated=False)
+                run.keys(XTERM_KEYS["pgdn"])
+                self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+                run.resize(25, 80)
+                run.keys(XTERM_KEYS["down"])
+                self.wait_screen(run, screen_dump([name], ["pgdn", "down"], cwd=self.dir))
+                run.keys(b"\x1b")
+                self.ended_cleanly(run)
 
     def test_hostile_texts(self):
         """The screens after each key equal the scripted console's; U writes what it writes."""

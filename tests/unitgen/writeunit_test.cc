@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/run.h"
 #include "scripted_backend.h"
 #include "temp_dir.h"
 #include "unitgen/unitsource.h"
@@ -136,9 +137,14 @@ TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {
   LineTable empty;
   ScriptedBackend keys;
   Console console(keys);
+  const size_t said = queued_after_run(stdout).size();
   writeunit(console, from("EMPTY.TXT"), empty);
   EXPECT_FALSE(fs::exists("EMPTY.pas"));
   EXPECT_EQ(row_text(console.screen(), 25), padded(""));
+  std::vector<std::string> after = queued_after_run(stdout);
+  ASSERT_EQ(after.size(), said + 1);
+  EXPECT_EQ(after.back(),
+            "Nothing to convert: EMPTY.TXT holds no lines, so no unit was written.\n");
 }
 
 TEST_F(WriteUnitTest, MissingDirectoryEndsTheRunWith3) {
