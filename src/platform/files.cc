@@ -1,15 +1,21 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+#include <new>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/run.h"
+#include "platform/signals.h"
 
 InputFile::InputFile(const std::string& name) : name_(name) {
   fd_ = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -40,16 +46,21 @@ void InputFile::close() {
 
 namespace {
 
-// Follows a chain of symbolic links to the name of the file they end at (which may not exist).
-std::string follow_links(std::string name) {
-  for (int hops = 0; hops < 40; ++hops) {
+// The most symbolic links followed in a row, as many as the system itself follows.
+constexpr int max_link_hops = 40;
+
+// Follows a chain of symbolic links to the name of the file they end at (which may not exist);
+// a loop, or a chain longer than the system follows, cannot be resolved: 003, nothing written.
+std::string follow_links(const std::string& name) {
+  std::string at = name;
+  for (int hops = 0; hops <= max_link_hops; ++hops) {
     char target[PATH_MAX];
-    ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
-    if (length < 0) return name;
+    ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+    if (length < 0) return at;
     std::string next(target, static_cast<size_t>(length));
-    name = next.front() == '/' ? next : split_path(name).directory + next;
+    at = next.front() == '/' ? next : split_path(at).directory + next;
   }
-  return name;
+  file_failure(Place::check_output, ELOOP, name, Direction::writing);
 }
 
 mode_t creation_mode() {
@@ -58,79 +69,203 @@ mode_t creation_mode() {
   return 0666 & ~mask;
 }
 
-// Writes all of contents to fd, retrying partial writes; a refused write, or one that stores
-// nothing, ends the run (101 for a full disk).
-void write_all(int fd, std::string_view contents, const std::string& name, const auto& cleanup) {
-  while (!contents.empty()) {
-    ssize_t put = ::write(fd, contents.data(), contents.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      int err = put < 0 ? errno : ENOSPC;
-      cleanup();
-      file_failure(Place::write_output, err, name, Direction::writing);
-    }
-    contents.remove_prefix(static_cast<size_t>(put));
+// A signal that ends the run, or the break, that came while the file was written takes effect
+// now that the write is complete or undone.
+void act_on_deferred_signal() {
+  if (int sig = ending_signal()) end_by_signal(sig);
+  if (break_pending()) {
+    say_after_run("^C\n");
+    end_run(255);
   }
 }
 
-// A FIFO with no reader is refused at once (ENXIO) instead of waiting for one forever.
-void write_in_place(const std::string& name, std::string_view contents) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) file_failure(Place::create_output, errno, name, Direction::writing);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  write_all(fd, contents, name, [fd] { ::close(fd); });
-  if (::close(fd) != 0) file_failure(Place::close_output, errno, name, Direction::writing);
+// The file being written: its descriptor and, once it has one, its name.
+struct NewFile {
+  int fd = -1;
+  std::string name;
+
+  // Closes and removes what was written, so that only the old file (or none) stays.
+  void discard() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!name.empty()) unlink(name.c_str());
+    name.clear();
+  }
+};
+
+// Ends the run with the report, after undoing the new file and acting on a deferred signal.
+[[noreturn]] void fail(NewFile& file, Place place, int err, const std::string& target) {
+  file.discard();
+  int number = report_file_failure(place, err, target, Direction::writing);
+  act_on_deferred_signal();
+  end_run(number);
 }
 
-// A regular target must be writable by us, as it would be if it were opened and emptied.
-void check_writable(const std::string& name) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) file_failure(Place::check_output, errno, name, Direction::writing);
+// While one lives, a write past the file-size limit fails with EFBIG (101) instead of ending
+// the process with SIGXFSZ.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &saved_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// Writes all the pieces that produce gives, retrying partial writes; a refused write, or one
+// that stores nothing, ends the run (101 for a full disk, a quota or the file-size limit).
+void write_contents(NewFile& file, const std::function<void(const PutPiece&)>& produce,
+                    const std::string& target) {
+  FileSizeSignalIgnored no_size_signal;
+  produce([&](std::string_view piece) {
+    while (!piece.empty()) {
+      ssize_t put = ::write(file.fd, piece.data(), piece.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) fail(file, Place::write_output, put < 0 ? errno : ENOSPC, target);
+      piece.remove_prefix(static_cast<size_t>(put));
+    }
+  });
+}
+
+// A FIFO with no reader is refused at once (ENXIO) instead of waiting for one forever.
+void write_in_place(NewFile& file, const std::string& target,
+                    const std::function<void(const PutPiece&)>& produce) {
+  file.fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (file.fd < 0) fail(file, Place::create_output, errno, target);
+  fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+  write_contents(file, produce, target);
+  int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) fail(file, Place::close_output, errno, target);
+}
+
+// A regular target must be writable, by its permission bits for everyone (root included, as DOS
+// had no one above a read-only file) and by us, as it would be if it were opened and emptied.
+void check_writable(const std::string& target, const struct stat& old) {
+  if ((old.st_mode & 0222) == 0)
+    file_failure(Place::check_output, EACCES, target, Direction::writing);
+  int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) file_failure(Place::check_output, errno, target, Direction::writing);
   ::close(fd);
+}
+
+// A file system or kernel without unnamed files refuses them with one of these.
+bool no_unnamed_files(int err) {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+}
+
+// Creates the new file in directory: unnamed where the file system allows, else named.
+void create(NewFile& file, const std::string& directory, const std::string& target) {
+  file.fd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (file.fd >= 0) return;
+  if (!no_unnamed_files(errno)) fail(file, Place::create_output, errno, target);
+  std::string temp = directory + ".qorvamel-XXXXXX";
+  file.fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (file.fd < 0) fail(file, Place::create_output, errno, target);
+  file.name = temp;
+}
+
+// Six random letters or digits, for a name nobody can guess; the clock stands in for the
+// kernel's randomness where that is refused.
+std::string random_suffix() {
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits =
+        static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(getpid());
+  }
+  std::string suffix;
+  for (int n = 0; n < 6; ++n, bits /= sizeof letters - 1)
+    suffix += letters[bits % (sizeof letters - 1)];
+  return suffix;
+}
+
+// Gives the complete unnamed file a fresh name in directory, through /proc or, without it,
+// directly (which needs the privilege to open files by descriptor).
+void give_name(NewFile& file, const std::string& directory, const std::string& target) {
+  std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = directory + ".qorvamel-" + random_suffix();
+    if (linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno != EEXIST && linkat(file.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+      file.name = name;
+      return;
+    }
+    if (errno != EEXIST) fail(file, Place::replace_output, errno, target);
+  }
+  fail(file, Place::replace_output, EEXIST, target);
+}
+
+// Makes the rename lasting: after a power loss the directory names the new file.
+void sync_directory(NewFile& file, const std::string& directory, const std::string& target) {
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // a directory we may not read cannot be flushed, only trusted
+  bool synced = fsync(fd) == 0 || errno == EINVAL;
+  int err = errno;
+  ::close(fd);
+  if (!synced) fail(file, Place::sync_output, err, target);
+}
+
+void replace_regular(NewFile& file, const std::string& target, const struct stat* old,
+                     const std::function<void(const PutPiece&)>& produce) {
+  std::string directory = split_path(target).directory;
+  create(file, directory, target);
+  if (old) {
+    if (fchown(file.fd, old->st_uid, old->st_gid) != 0) {
+      // Only the owner's own files can keep their owner; the new file is then ours.
+    }
+    if (fchmod(file.fd, old->st_mode & 07777) != 0) fail(file, Place::create_output, errno, target);
+  } else if (fchmod(file.fd, creation_mode()) != 0) {
+    fail(file, Place::create_output, errno, target);
+  }
+  write_contents(file, produce, target);
+  if (fsync(file.fd) != 0) fail(file, Place::sync_output, errno, target);
+  if (file.name.empty()) give_name(file, directory, target);
+  int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) fail(file, Place::close_output, errno, target);
+  if (rename(file.name.c_str(), target.c_str()) != 0)
+    fail(file, Place::replace_output, errno, target);
+  file.name.clear();
+  sync_directory(file, directory, target);
+}
+
+void replace_through(NewFile& file, const std::string& name,
+                     const std::function<void(const PutPiece&)>& produce) {
+  std::string target = follow_links(name);
+  struct stat old {};
+  if (stat(target.c_str(), &old) != 0) {
+    if (errno == ELOOP) file_failure(Place::check_output, ELOOP, name, Direction::writing);
+    return replace_regular(file, target, nullptr, produce);
+  }
+  if (S_ISDIR(old.st_mode)) file_failure(Place::create_output, EISDIR, target, Direction::writing);
+  if (!S_ISREG(old.st_mode)) return write_in_place(file, target, produce);
+  check_writable(target, old);
+  replace_regular(file, target, &old, produce);
 }
 
 }  // namespace
 
+void replace_file(const std::string& name, const std::function<void(const PutPiece&)>& produce) {
+  NewFile file;
+  try {
+    replace_through(file, name, produce);
+  } catch (const std::bad_alloc&) {
+    fail(file, Place::build_output, ENOMEM, name);
+  }
+  act_on_deferred_signal();
+}
+
 void replace_file(const std::string& name, std::string_view contents) {
-  std::string target = follow_links(name);
-  struct stat old {};
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode))
-    file_failure(Place::create_output, EISDIR, target, Direction::writing);
-  if (exists && !S_ISREG(old.st_mode)) return write_in_place(target, contents);
-  if (exists) check_writable(target);
-
-  std::string temp = split_path(target).directory + ".qorvamel-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) file_failure(Place::create_output, errno, target, Direction::writing);
-  auto cleanup = [&] {
-    ::close(fd);
-    unlink(temp.c_str());
-  };
-  auto fail = [&](Place place, int err) {
-    cleanup();
-    file_failure(place, err, target, Direction::writing);
-  };
-
-  if (exists) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only the owner's own files can keep their owner; the new file is then ours.
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) fail(Place::create_output, errno);
-  } else if (fchmod(fd, creation_mode()) != 0) {
-    fail(Place::create_output, errno);
-  }
-  write_all(fd, contents, target, cleanup);
-  if (fsync(fd) != 0) fail(Place::sync_output, errno);
-  int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) {
-    unlink(temp.c_str());
-    file_failure(Place::close_output, errno, target, Direction::writing);
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    unlink(temp.c_str());
-    file_failure(Place::replace_output, err, target, Direction::writing);
-  }
+  replace_file(name, [contents](const PutPiece& put) { put(contents); });
 }

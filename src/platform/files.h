@@ -2,6 +2,7 @@
 // Checked file operations: every refused call ends the run with the run-time error report.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,19 @@ class InputFile {
   size_t size_ = 0;
 };
 
-// Puts contents into the file name so that the file is never seen half written: a new file in
-// the same directory, flushed to disk, renamed over the target only when complete. An existing
-// file keeps its permission bits; a symbolic link is replaced at the file it points to; a target
-// that exists but is not a regular file (a FIFO, a device) is written in place.
+// Takes the next piece of a file's contents.
+using PutPiece = std::function<void(std::string_view piece)>;
+
+// Puts the contents that produce hands to put, piece by piece, into the file name so that the
+// file is never seen half written: a new file in the same directory (unnamed where the file
+// system allows, so that even a killed run leaves nothing behind), flushed to disk, named and
+// renamed over the target only when complete, and the directory flushed after. On any failure,
+// running out of memory included, the old file stays as it was and the new one is removed. An
+// existing file keeps its permission bits and is refused (005) when it has no write bit; a
+// symbolic link is replaced at the file it points to, and a loop of links is refused (003); a
+// target that exists but is not a regular file (a FIFO, a device) is written in place. A signal
+// that ends the run, or the break, arriving meanwhile acts once the write is complete or undone.
+void replace_file(const std::string& name, const std::function<void(const PutPiece& put)>& produce);
+
+// The same for contents already in memory.
 void replace_file(const std::string& name, std::string_view contents);

@@ -307,9 +307,14 @@ size_t unit_size(std::string_view unitname, std::string_view title, const LineTa
 
 }  // namespace
 
-std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title) {
+void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
+                 const std::function<void(std::string_view)>& put) {
   std::string out;
-  out.reserve(unit_size(unitname, title, table));
+  out.reserve(piece_bytes + 1024);  // a piece and the row that ends it
+  auto hand_on = [&] {
+    put(out);
+    out.clear();
+  };
   for (int row = 1; row <= row_count; ++row) {
     std::string_view text = unit_rows[row - 1];
     if (row == line_row) {
@@ -318,6 +323,7 @@ std::string unit_source(std::string_view unitname, const LineTable& table, std::
         out += text;
         append_literal(out, table.line(n));
         out += line_row_end;
+        if (out.size() >= piece_bytes) hand_on();
       }
       continue;
     }
@@ -336,6 +342,13 @@ std::string unit_source(std::string_view unitname, const LineTable& table, std::
     }
     out += row_end;
   }
+  hand_on();
+}
+
+std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title) {
+  std::string out;
+  out.reserve(unit_size(unitname, title, table));
+  unit_source(unitname, table, title, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

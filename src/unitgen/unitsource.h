@@ -1,6 +1,7 @@
 #pragma once
 // The unit source: the Pascal unit that carries the text and its viewer, byte for byte.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,16 @@
 // The program name the unit's viewer shows on its top row unless another is given.
 constexpr std::string_view default_title = "YOUR PROGRAM";
 
-// The whole unit source for unitname and the stored lines of table, CR LF after every row;
-// title (code page 437, no control bytes) is shown in red on the unit viewer's top row.
+// The most bytes the unit source is handed on in at once, plus at most one row.
+constexpr size_t piece_bytes = 64 * 1024;
+
+// The unit source for unitname and the stored lines of table, CR LF after every row, handed to
+// put in pieces of about piece_bytes, so that the whole unit is never held in memory; title
+// (code page 437, no control bytes) is shown in red on the unit viewer's top row.
+void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
+                 const std::function<void(std::string_view piece)>& put);
+
+// The whole unit source as one text.
 std::string unit_source(std::string_view unitname, const LineTable& table,
                         std::string_view title = default_title);
 

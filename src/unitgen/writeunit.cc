@@ -63,7 +63,8 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
       options.fileout ? *options.fileout : ask_unitname(console, default_unitname(options.filein));
   std::string outname = unitname + ".pas";
   if (probe(outname) && !overwrite_allowed(console)) return;
-  replace_file(outname, unit_source(unitname, table, title_of(options)));
+  replace_file(outname,
+               [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
 }
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
@@ -78,6 +79,7 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
     complain_after_run("qorvamel: " + outname + " exists; --force replaces it.\n");
     return 1;
   }
-  replace_file(outname, unit_source(unitname, table, title_of(options)));
+  replace_file(outname,
+               [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
   return 0;
 }

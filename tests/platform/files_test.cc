@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
+#include "platform/signals.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +93,100 @@ TEST_F(FilesTest, ReadOnlyTargetAndDirectoryRefuseAnUnprivilegedUser) {
   EXPECT_EXIT((as_nobody(), replace_file(dir_ + "/locked/U.pas", "x")),
               ::testing::ExitedWithCode(5), "");
   EXPECT_EQ(read_file(dir_ + "/RO.pas"), "keep");
+}
+
+TEST_F(FilesTest, ReadOnlyMeansThePermissionBitsForEveryUserRootIncluded) {
+  std::ofstream(dir_ + "/RO.pas") << "keep";
+  chmod((dir_ + "/RO.pas").c_str(), 0444);
+  EXPECT_EXIT(replace_file(dir_ + "/RO.pas", "x"), ::testing::ExitedWithCode(5),
+              "cannot write .*RO.pas: Permission denied");
+  EXPECT_EQ(read_file(dir_ + "/RO.pas"), "keep");
+  EXPECT_EQ(entries_in(dir_), 1);
+}
+
+TEST_F(FilesTest, LinksThatCannotBeResolvedAreRefusedWith3AndNothingIsWritten) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+  } cases[] = {
+      {"a link to itself", {{"U.pas", "U.pas"}}},
+      {"two links to each other", {{"U.pas", "b.pas"}, {"b.pas", "U.pas"}}},
+      {"a loop in a directory on the path", {{"d", "d"}}},
+      {"a chain longer than the system follows", {}},
+  };
+  cases[2].links.push_back({"U.pas", "d/x/U.pas"});
+  for (int n = 0; n < 41; ++n)
+    cases[3].links.push_back({n ? "c" + std::to_string(n) : "U.pas", "c" + std::to_string(n + 1)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir temp;
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, temp.path() + "/" + name);
+    EXPECT_EXIT(replace_file(temp.path() + "/U.pas", "x"), ::testing::ExitedWithCode(3),
+                "Too many levels of symbolic links");
+    EXPECT_EQ(entries_in(temp.path()), static_cast<int>(c.links.size())) << "nothing written";
+  }
+}
+
+TEST_F(FilesTest, OutOfMemoryWhileBuildingKeepsTheOldFileAndLeavesNothing) {
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  auto fails = [](const PutPiece& put) {
+    put("the start of a unit");
+    throw std::bad_alloc();
+  };
+  EXPECT_EXIT(replace_file(dir_ + "/U.pas", fails), ::testing::ExitedWithCode(8),
+              "cannot build .*U.pas: Cannot allocate memory");
+  EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
+  EXPECT_EQ(entries_in(dir_), 1);
+}
+
+TEST_F(FilesTest, SignalDuringTheWriteActsOnceTheWholeNewFileIsInPlace) {
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(sig));
+    auto interrupted = [sig](const PutPiece& put) {
+      put("new ");
+      raise(sig);
+      put("unit");
+    };
+    EXPECT_EXIT((install_signal_handlers(), replace_file(dir_ + "/U.pas", interrupted)),
+                ::testing::KilledBySignal(sig), "");
+    EXPECT_EQ(read_file(dir_ + "/U.pas"), "new unit");
+    EXPECT_EQ(entries_in(dir_), 1);
+  }
+  auto broken = [](const PutPiece& put) {
+    put("new ");
+    raise(SIGINT);
+    put("break");
+  };
+  EXPECT_EXIT((install_signal_handlers(), replace_file(dir_ + "/U.pas", broken)),
+              ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(read_file(dir_ + "/U.pas"), "new break");
+}
+
+TEST_F(FilesTest, KilledDuringTheWriteLeavesOnlyTheOldFile) {
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  auto killed = [](const PutPiece& put) {
+    put(std::string(100000, 'x'));
+    raise(SIGKILL);
+  };
+  EXPECT_EXIT(replace_file(dir_ + "/U.pas", killed), ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
+  EXPECT_EQ(entries_in(dir_), 1) << "no temporary file survives the kill";
+}
+
+TEST_F(FilesTest, FileSizeLimitIsAShortWrite) {
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  auto limited = [](const std::string& name) {
+    install_signal_handlers();
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    replace_file(name, std::string(100000, 'x'));
+  };
+  EXPECT_EXIT(limited(dir_ + "/U.pas"), ::testing::ExitedWithCode(101),
+              "cannot write .*U.pas: File too large");
+  EXPECT_EXIT(limited(dir_ + "/NEW.pas"), ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
+  EXPECT_EQ(entries_in(dir_), 1);
 }
 
 TEST_F(FilesTest, FullDiskDuringOverwriteKeepsTheOldFile) {

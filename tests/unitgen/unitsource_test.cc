@@ -155,6 +155,31 @@ TEST(UnitSource, TitleChangesOnlyItsRow) {
   }
 }
 
+TEST(UnitSource, StreamedInPiecesThatMakeUpTheWholeUnit) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a short text: one piece", numbered_lines(3)},
+      {"32,766 lines of 80 quotes: many pieces",
+       std::vector<std::string>(32766, std::string(80, '\''))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable table = table_of(c.lines);
+    std::vector<std::string> pieces;
+    unit_source("HELP", table, "A TITLE",
+                [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const auto& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, unit_source("HELP", table, "A TITLE"));
+    for (size_t n = 0; n + 1 < pieces.size(); ++n) {
+      EXPECT_GE(pieces[n].size(), piece_bytes);
+      EXPECT_LT(pieces[n].size(), piece_bytes + 1024) << "a piece is about 64 KB";
+    }
+  }
+}
+
 TEST(PascalLiteral, QuotesDoubledLineFeedsByCode) {
   const struct {
     const char* label;
