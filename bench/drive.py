@@ -5,9 +5,16 @@ Run by bench/run.sh with /usr/bin/python3. Every viewer runs in its own raw 80x2
 conversion runs with no terminal. Timed runs are spawned directly and alternate which program
 goes first; runs that measure peak memory go through /usr/bin/time, because a child spawned by
 this script starts with the script's own resident size on its record.
+
+Peak memory is the kernel's high-water mark of the program's resident set (VmHWM): read just
+before a viewer is told to quit, and at a conversion's exit by stopping it there under ptrace.
+It counts the program alone; the figure that /usr/bin/time reports carries the resident set of
+the process that ran the program (about 440 KiB from /usr/bin/time itself) and, on this
+kernel, per-CPU counters that may lag by up to 128 KiB. /usr/bin/time remains the fallback.
 """
 
 import argparse
+import ctypes
 import curses
 import fcntl
 import os
@@ -167,6 +174,51 @@ def read_rss(path):
         return int(f.read().split()[-1])
 
 
+def high_water(pid):
+    """The peak resident set of a live process, KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmHWM for process {pid}")
+
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+LIBC.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+PTRACE_TRACEME, PTRACE_CONT, PTRACE_SETOPTIONS = 0, 7, 0x4200
+PTRACE_O_TRACEEXIT, PTRACE_EVENT_EXIT = 0x40, 6
+
+
+def traced_peak(argv, env):
+    """Runs argv with its standard streams on /dev/null, stopped at its exit under ptrace to
+    read its peak resident set: (exit status, KiB), or (status, None) where ptrace is refused."""
+    pid = os.fork()
+    if pid == 0:
+        try:
+            null = os.open(os.devnull, os.O_RDWR)
+            for fd in (0, 1, 2):
+                os.dup2(null, fd)
+            if LIBC.ptrace(PTRACE_TRACEME, 0, None, None) != 0:
+                os._exit(125)
+            os.execve(argv[0], argv, env)
+        finally:
+            os._exit(127)
+    _, status = os.waitpid(pid, 0)
+    if not os.WIFSTOPPED(status):
+        return os.waitstatus_to_exitcode(status), None
+    LIBC.ptrace(PTRACE_SETOPTIONS, pid, None, ctypes.c_void_p(PTRACE_O_TRACEEXIT))
+    LIBC.ptrace(PTRACE_CONT, pid, None, None)
+    peak = None
+    while True:
+        _, status = os.waitpid(pid, 0)
+        if not os.WIFSTOPPED(status):
+            return os.waitstatus_to_exitcode(status), peak
+        signal = os.WSTOPSIG(status)
+        if status >> 16 == PTRACE_EVENT_EXIT:
+            peak, signal = high_water(pid), 0
+        LIBC.ptrace(PTRACE_CONT, pid, None, ctypes.c_void_p(signal))
+
+
 class Terminfo:
     """Key bytes as an xterm sends them (cursor keys change with the keypad mode the program set),
     and the indicator's share of the floor of a key."""
@@ -238,10 +290,11 @@ def view_run(tool, text, keys_of):
     }
 
 
-def traffic_run(tool, text, lines, keys_of, indicator_bytes, rss_file):
+def traffic_run(tool, text, lines, keys_of, indicator_bytes):
     """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
-    rows need (their text, CR LF each, the indicator when it changes); peak memory of a viewing."""
-    s = Session(tool.argv + [text], tool.env, rss_file)
+    rows need (their text, CR LF each, the indicator when it changes); peak memory of that
+    viewing, and of one that then goes to the end."""
+    s = Session(tool.argv + [text], tool.env)
     screen = Screen(COLS, ROWS)
     stream = Stream(screen)
     fed = 0
@@ -285,9 +338,14 @@ def traffic_run(tool, text, lines, keys_of, indicator_bytes, rss_file):
                 floor += indicator_bytes
         result[label] = (len(s.out) - before) / count
         result[label + "_floor"] = floor / count
+    result["rss_view"] = high_water(s.pid)
+    mark = len(s.out)
+    s.send(keys_of(tool, "end", s.out))
+    s.wait_for(LAST_MARK, mark)
+    s.settle()
+    result["rss_view_end"] = high_water(s.pid)
     s.send(keys_of(tool, "quit", s.out))
     s.finish()
-    result["rss_view"] = read_rss(rss_file)
     return result
 
 
@@ -334,36 +392,78 @@ class Converter:
         self._clear()
         return written
 
-    def run(self, text, rss_file=None):
+    def _check(self, status):
+        if status != 0 or not self._written():
+            raise RuntimeError(f"qorvamel conversion failed (status {status})")
+
+    def run(self, text):
         self._clear()
         if self.batch:
             ms, status, cpu = spawn_quiet(
-                with_rss([self.binary, "--unit", "--force", text, self.UNIT], rss_file), self.env)
+                [self.binary, "--unit", "--force", text, self.UNIT], self.env)
         else:
-            s = Session([self.binary, text, self.UNIT], self.env, rss_file)
+            s = Session([self.binary, text, self.UNIT], self.env)
             s.wait_for(FIRST_MARK, 0)
             s.send(b"u")
             t, status, usage = s.finish()
             ms, cpu = (t - s.t0) * 1000, cpu_ms(usage)
-        if status != 0 or not self._written():
-            raise RuntimeError(f"qorvamel conversion failed (status {status})")
+        self._check(status)
         return {"convert": ms, "convert_cpu": cpu}
+
+    def peak(self, text):
+        """Peak memory of one conversion, KiB."""
+        self._clear()
+        if self.batch:
+            status, kib = traced_peak([self.binary, "--unit", "--force", text, self.UNIT],
+                                      self.env)
+            if kib is not None:
+                self._check(status)
+                return kib
+            self._clear()
+            status, _, _ = spawn_quiet(
+                with_rss([self.binary, "--unit", "--force", text, self.UNIT], "rss.txt"),
+                self.env)
+        else:
+            s = Session([self.binary, text, self.UNIT], self.env, "rss.txt")
+            s.wait_for(FIRST_MARK, 0)
+            s.send(b"u")
+            _, status, _ = s.finish()
+        self._check(status)
+        return read_rss("rss.txt")
 
     def how(self):
         return ("`qorvamel --unit --force IN OUT`, no terminal" if self.batch else
                 "the viewer's U key in a pty (this build has no `--unit`), start of the viewer "
-                "included")
+                "included, its peak memory through /usr/bin/time")
 
 
-def convert_data2inc(text, env, rss_file=None):
-    inc = "benchtext.inc"
-    if os.path.exists(inc):
-        os.unlink(inc)
-    ms, status, cpu = spawn_quiet(
-        with_rss(["/usr/bin/data2inc", "-b", "-s", text, inc, "benchtext"], rss_file), env)
-    if status != 0 or not os.path.exists(inc):
-        raise RuntimeError("data2inc failed")
+DATA2INC_OUT = "benchtext.inc"
+
+
+def data2inc_argv(text):
+    if os.path.exists(DATA2INC_OUT):
+        os.unlink(DATA2INC_OUT)
+    return ["/usr/bin/data2inc", "-b", "-s", text, DATA2INC_OUT, "benchtext"]
+
+
+def data2inc_check(status):
+    if status != 0 or not os.path.exists(DATA2INC_OUT):
+        raise RuntimeError(f"data2inc failed (status {status})")
+
+
+def convert_data2inc(text, env):
+    ms, status, cpu = spawn_quiet(data2inc_argv(text), env)
+    data2inc_check(status)
     return {"convert": ms, "convert_cpu": cpu}
+
+
+def data2inc_peak(text, env):
+    status, kib = traced_peak(data2inc_argv(text), env)
+    if kib is None:
+        status, _, _ = spawn_quiet(with_rss(data2inc_argv(text), "rss.txt"), env)
+        kib = read_rss("rss.txt")
+    data2inc_check(status)
+    return kib
 
 
 def make_tools(binary, env, escdelay):
@@ -431,7 +531,8 @@ DETAILS = [
     ("bytes_first", "terminal bytes, first frame", "B", "less"),
     ("pgdn", "terminal bytes per PgDn", "B", "less"),
     ("down", "terminal bytes per Down", "B", "less"),
-    ("rss_view", "peak memory viewing", "KiB", "less"),
+    ("rss_view", "peak memory viewing (20 PgDn, Home, 20 Down)", "KiB", "less"),
+    ("rss_view_end", "  the same viewing, then End", "KiB", "less"),
     ("convert", "conversion, spawn to unit written", "ms", "data2inc"),
     ("convert_cpu", "  CPU user+sys", "ms", "data2inc"),
     ("rss_convert", "peak memory converting", "KiB", "data2inc"),
@@ -570,13 +671,11 @@ def benchmark(args):
             first_q = run % 2 == 0
             for tool in (qorvamel, less) if first_q else (less, qorvamel):
                 results.add(size, "qorvamel" if tool is qorvamel else "peer",
-                            traffic_run(tool, text, lines, keys_of, terminfo.indicator_bytes,
-                                        "rss.txt"))
-            jobs = [("qorvamel", lambda: converter.run(text, "rss.txt")),
-                    ("peer", lambda: convert_data2inc(text, env, "rss.txt"))]
+                            traffic_run(tool, text, lines, keys_of, terminfo.indicator_bytes))
+            jobs = [("qorvamel", lambda: converter.peak(text)),
+                    ("peer", lambda: data2inc_peak(text, env))]
             for who, job in jobs if first_q else reversed(jobs):
-                job()
-                results.add(size, who, {"rss_convert": read_rss("rss.txt")})
+                results.add(size, who, {"rss_convert": job()})
 
     report = "\n".join([
         "# qorvamel benchmark",
@@ -597,8 +696,9 @@ def benchmark(args):
         "per size, qorvamel and its peer alternating which goes first; "
         f"{PAGES} PgDn (less: f) and {STEPS} Down (less: j) per traffic run; "
         f"a page is 23 lines in qorvamel and {ROWS - 1} in less. "
-        "Timed runs are spawned directly; memory runs go through /usr/bin/time "
-        "(the peak resident set of the program alone).",
+        "Timed runs are spawned directly. Peak memory is the kernel's high-water mark of "
+        "the program's own resident set (VmHWM): a viewer's read before it is told to quit, a "
+        "conversion's at its exit (stopped there under ptrace).",
         "",
         "Ratios are qorvamel's median over the peer's (lower is better); in brackets the "
         "quartiles of the ratios of paired runs, which show the noise. The floor of a key is "
