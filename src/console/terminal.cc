@@ -22,6 +22,7 @@
 #include "console/glyphs.h"
 #include "console/keyinput.h"
 #include "console/keys.h"
+#include "platform/errors.h"
 #include "platform/signals.h"
 
 namespace {
@@ -29,8 +30,31 @@ namespace {
 constexpr int dos_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+constexpr const char* tty_path = "/dev/tty";
+
+// A run that has no file descriptor left for the terminal ends with the run-time error report.
+void check_descriptors(int err) {
+  if (err == EMFILE || err == ENFILE)
+    file_failure(Place::open_terminal, err, tty_path, Direction::reading);
+}
+
 int open_tty() {
-  return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd = open(tty_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) check_descriptors(errno);
+  return fd;
+}
+
+// Whether, besides fd, there are descriptors for what the terminal holds while it runs (a
+// stream each way for curses) and for the terminfo file that is read as it starts.
+bool room_for_terminal(int fd) {
+  constexpr int needed = 3;
+  int copies[needed];
+  int made = 0;
+  while (made < needed && (copies[made] = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0) ++made;
+  int error = errno;
+  for (int i = 0; i < made; ++i) close(copies[i]);
+  errno = error;
+  return made == needed;
 }
 
 // A stream of its own on the terminal, for curses; null (errno set) when there is none.
@@ -128,6 +152,7 @@ std::unique_ptr<Terminal::State> open_terminal() {
   if (tcgetattr(fd, &s->saved) != 0) refuse("there is no terminal to show the text on");
   s->out = tty_stream(fd, "w");
   s->in = s->out ? tty_stream(fd, "r") : nullptr;
+  if (!s->in) check_descriptors(errno);
   if (!s->in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
   return s;
 }
@@ -189,6 +214,7 @@ bool Terminal::available(std::string& why) {
           std::strerror(errno) + ")";
     return false;
   }
+  if (!room_for_terminal(fd)) check_descriptors(errno);
   int error = 0;
   bool known = setupterm(nullptr, fd, &error) == OK;
   if (known) del_curterm(cur_term);

@@ -12,7 +12,8 @@
 
 class Terminal : public Backend {
  public:
-  // Whether a terminal can be used (a controlling terminal of a known type); if not, why.
+  // Whether a terminal can be used (a controlling terminal of a known type); if not, why. With
+  // no file descriptor left for it, the run ends with the run-time error report (004).
   static bool available(std::string& why);
 
   Terminal();

@@ -22,6 +22,7 @@ bool parent_is_directory(const std::string& path) {
 const char* action(Place place) {
   switch (place) {
     case Place::open_input:
+    case Place::open_terminal:
       return "open";
     case Place::read_input:
       return "read";

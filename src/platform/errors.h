@@ -17,7 +17,8 @@ enum class Place : uint32_t {
   sync_output = 0x0002'0004,
   close_output = 0x0002'0005,
   replace_output = 0x0002'0006,
-  build_output = 0x0002'0007,  // out of memory while the unit is converted
+  build_output = 0x0002'0007,   // out of memory while the unit is converted
+  open_terminal = 0x0003'0001,  // no descriptor left for the terminal at start
 };
 
 // Which way the refused call moved data, for errors that mean a read or a write fault.

@@ -236,6 +236,12 @@ NO_TERMINAL = [
          options=dict(term=None)),
     Case("no controlling terminal", ["HELP.TXT"], status=1, stderr=rb"no terminal",
          options=dict(pty=False)),
+] + [
+    Case(f"too few file descriptors ({limit})", ["HELP.TXT"], status=4,
+         said=report(4, b"0003:0001"), stderr=rb"^qorvamel: cannot open /dev/tty: Too many open",
+         untouched=True, options=dict(limits={resource.RLIMIT_NOFILE: limit}))
+    for limit in (3, 4, 5, 6)
+] + [
     Case("no controlling terminal, missing file", ["nothere.txt"],
          said=b"nothere.txt not found!\n", options=dict(pty=False)),
     Case("no controlling terminal, no argument", [],
