@@ -738,22 +738,20 @@ def profile(args):
     argv[0] = shutil.which(argv[0]) or argv[0]
     terminfo = Terminfo(args.term)
     if args.scenario == "convert":
-        if os.path.exists("benchunit.pas"):
-            os.unlink("benchunit.pas")
-        argv.append("benchunit")
+        argv[-1:] = ["--unit", "--force", text, "benchunit"]
+        ms, status, cpu = spawn_quiet(argv, env)
+        print(f"profile: status {status}, CPU {cpu:.1f} ms, {ms:.1f} ms", file=sys.stderr)
+        return
     s = Session(argv, env)
     s.wait_for(FIRST_MARK, 0)
-    if args.scenario == "convert":
-        s.send(b"u")
-    else:
-        keys = [("kend", 1)]
-        if args.scenario == "page":
-            keys = [("knp", PAGES), ("khome", 1), ("kcud1", STEPS)]
-        for cap, count in keys:
-            for _ in range(count):
-                s.send(terminfo.key(cap, bytes(s.out)))
-                s.settle()
-        s.send(b"\x1b")
+    keys = [("kend", 1)]
+    if args.scenario == "page":
+        keys = [("knp", PAGES), ("khome", 1), ("kcud1", STEPS)]
+    for cap, count in keys:
+        for _ in range(count):
+            s.send(terminfo.key(cap, bytes(s.out)))
+            s.settle()
+    s.send(b"\x1b")
     _, status, usage = s.finish()
     print(f"profile: status {status}, CPU {cpu_ms(usage):.1f} ms, {len(s.out)} bytes out",
           file=sys.stderr)
@@ -775,7 +773,7 @@ def main():
     parser.add_argument("--profile", choices=("view", "page", "convert"), dest="scenario",
                         help="instead of the benchmark, one qorvamel run under --wrap: "
                         "view (End, Esc), page (PgDn and Down as in the traffic runs, Esc) "
-                        "or convert (U)")
+                        "or convert (--unit --force, no terminal)")
     parser.add_argument("--wrap", default="", help="command to run qorvamel under, for --profile")
     args = parser.parse_args()
     if args.scenario:
