@@ -762,7 +762,7 @@ def main():
     parser.add_argument("--bin", required=True, help="the qorvamel binary")
     parser.add_argument("--work", required=True, help="directory for the texts and outputs")
     parser.add_argument("--results", default="bench/results.md")
-    parser.add_argument("--runs", type=int, default=31, help="timed runs per size")
+    parser.add_argument("--runs", type=int, default=51, help="timed runs per size")
     parser.add_argument("--memory-runs", type=int, default=5,
                         help="traffic and memory runs per size")
     parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
