@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
+#include "unitgen/compilelimits.h"
 #include "unitgen/unitsource.h"
 
 namespace {
@@ -65,6 +66,7 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
   if (probe(outname) && !overwrite_allowed(console)) return;
   replace_file(outname,
                [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
+  report_refusals(outname, table);
 }
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
@@ -81,5 +83,6 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
   }
   replace_file(outname,
                [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
+  report_refusals(outname, table);
   return 0;
 }

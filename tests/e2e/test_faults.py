@@ -431,10 +431,16 @@ class ScreenTest(E2ETest):
             f.write(content)
         return name
 
-    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",)):
+    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",), unit=None):
+        """unit: the unit file written, which a large text may be warned about, on one line."""
         self.assertEqual(run.wait_exit(), status, run.stderr)
         self.assertEqual(run.said(), b"")
-        self.assertEqual(run.stderr, b"")
+        if unit and run.stderr:
+            warning = f"qorvamel: warning: Free Pascal will not compile {unit} for ".encode()
+            self.assertTrue(run.stderr.startswith(warning), run.stderr)
+            self.assertEqual(run.stderr.count(b"\n"), 1, run.stderr)
+        else:
+            self.assertEqual(run.stderr, b"")
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
         self.assertTerminalRestored(run)
 
@@ -535,7 +541,8 @@ class ScreenTest(E2ETest):
                         run.keys(XTERM_KEYS[key])
                         self.wait_screen(run, screen_dump(args, keys[:n + 1], cwd=self.dir))
                     run.keys(b"U" if convert else b"\x1b")
-                    self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert)
+                    self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert,
+                                       unit="HOSTILE.pas" if convert else None)
                     if convert:
                         with open(os.path.join(self.dir, "HOSTILE.pas"), "rb") as f:
                             self.assertEqual(f.read(), scripted_unit(content, "HOSTILE"))

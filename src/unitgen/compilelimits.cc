@@ -1,0 +1,101 @@
+#include "unitgen/compilelimits.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/run.h"
+
+namespace {
+
+// linhas is one case statement; Free Pascal on x86_64 finds it "too complex" beyond this.
+constexpr int x86_64_most_lines = 10919;
+
+// A DOS segment: the code of a unit (large model) or of the whole program (small model), and in
+// both models every initialised datum, the string literals among them.
+constexpr long segment_bytes = 65536;
+
+// The code and data of the unit's fixed part and what a line adds, in bytes, measured with a
+// program that only calls scroll. In the small model the program's other code counts too.
+struct Model {
+  long code_base;
+  long code_per_line;
+  long code_per_char_line;  // a one-character line is written as a character
+  long data_base;
+};
+constexpr Model small_model{18941, 48, 48, 7160};
+constexpr Model large_model{1182, 76, 72, 3174};
+
+// The data a line's literal takes: length byte, the bytes, a terminating zero, to an even size.
+// Empty and one-character lines take none, and equal literals are stored once.
+long literal_bytes(const LineTable& table) {
+  std::unordered_set<std::string_view> seen;
+  long bytes = 0;
+  for (int n = 1; n <= table.lines(); ++n) {
+    std::string_view line = table.line(n);
+    if (line.size() >= 2 && seen.insert(line).second) bytes += (line.size() + 3) & ~size_t{1};
+  }
+  return bytes;
+}
+
+long code_bytes(const LineTable& table, const Model& model) {
+  long bytes = model.code_base;
+  for (int n = 1; n <= table.lines(); ++n)
+    bytes += table.line(n).size() == 1 ? model.code_per_char_line : model.code_per_line;
+  return bytes;
+}
+
+std::string thousands(long number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// Why a DOS model refuses the unit, or "" when it takes it.
+std::string dos_reason(long code, long data, const char* code_owner) {
+  std::string reason;
+  if (code > segment_bytes)
+    reason = std::string(code_owner) + " code needs about " + thousands(code) + " bytes";
+  if (data > segment_bytes) {
+    if (!reason.empty()) reason += " and ";
+    reason += "the string literals need about " + thousands(data) + " bytes";
+  }
+  return reason.empty() ? reason : reason + ", over one 64 KB segment";
+}
+
+}  // namespace
+
+std::string target_name(Target target) {
+  switch (target) {
+    case Target::x86_64:
+      return "x86_64";
+    case Target::msdos_small:
+      return "DOS (i8086-msdos), small model";
+    case Target::msdos_large:
+      return "DOS (i8086-msdos), large model";
+  }
+  return "";
+}
+
+std::vector<Refusal> refusals(const LineTable& table) {
+  std::vector<Refusal> found;
+  if (table.lines() > x86_64_most_lines)
+    found.push_back({Target::x86_64, "more than " + thousands(x86_64_most_lines) +
+                                         " lines make linhas too complex"});
+  long literals = literal_bytes(table);
+  std::string small =
+      dos_reason(code_bytes(table, small_model), small_model.data_base + literals, "the program's");
+  if (!small.empty()) found.push_back({Target::msdos_small, small});
+  std::string large =
+      dos_reason(code_bytes(table, large_model), large_model.data_base + literals, "the unit's");
+  if (!large.empty()) found.push_back({Target::msdos_large, large});
+  return found;
+}
+
+void report_refusals(const std::string& outname, const LineTable& table) {
+  std::string text;
+  for (const Refusal& refusal : refusals(table))
+    text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
+  if (!text.empty())
+    complain_after_run("qorvamel: warning: Free Pascal will not compile " + outname + " for " +
+                       text + ".\n");
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The size limits of the compilers, found with the real ones: on each side of every boundary a
+# text is converted and compiled into a program that calls scroll, and the compiler must take
+# the last size and refuse the next, as the compile limits of the unit writer say.
+# Usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT. Exit 77 (skipped), with one line, when
+# the compiler for those targets is missing.
+# shellcheck disable=SC2317  # attempt is called through xargs
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+targets=$1
+unit_limits=$(realpath "$2")
+make_unit=$(realpath "$3")
+
+# target, lines, bytes a line, "same" when every line is equal: the last size that compiles.
+case $targets in
+  x86_64)
+    command -v fpc >/dev/null || {
+      echo "x86_64 compile limits skipped: fpc is not installed" >&2
+      exit 77
+    }
+    rows=("x86_64 10919 2" "x86_64 10919 80")
+    ;;
+  dos)
+    toolchain=$(bash "$here/toolchain.sh") || exit $?
+    rows=("large 846 40" "large 893 1" "large 846 0" "large 760 80" "large 846 80 same"
+      "small 970 40" "small 970 1" "small 711 80" "small 810 70")
+    ;;
+  *)
+    echo "usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT" >&2
+    exit 2
+    ;;
+esac
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
+mkdir "$work/stand-in"
+cp "$here/../unitgen/fpc/dos.pas" "$work/stand-in/"
+
+# attempt TARGET LINES BYTES SAME: converts and compiles the text in its own folder, and prints
+# "TARGET LINES BYTES SAME STATUS PREDICTED WHY": compiled or refused, by the compiler and by the
+# compile limits, and the compiler's first error.
+attempt() {
+  local target=$1 lines=$2 bytes=$3 same=$4 dir status=compiled predicted=compiled
+  dir=$work/$target-$lines-$bytes-$same
+  mkdir "$dir"
+  awk -v n="$lines" -v len="$bytes" -v same="$same" 'BEGIN {
+    for (i = 1; i <= n; i++) {
+      s = same == "same" ? "" : i " "
+      while (length(s) < len) s = s "x"
+      printf "%s\r\n", substr(s, 1, len)
+    } }' >"$dir/text.txt"
+  "$make_unit" "$dir/text.txt" helptext "$dir/helptext.pas"
+  cp "$work/show.pas" "$dir/"
+  if [[ $target == x86_64 ]]; then
+    (cd "$dir" && fpc -Mtp -Rintel -Fu"$work/stand-in" show.pas) >"$dir/log" 2>&1 || status=refused
+  else
+    (cd "$dir" && "$toolchain/bin/ppc8086" -n "@$toolchain/fpc-$target.cfg" -Mtp -Rintel \
+      show.pas) >"$dir/log" 2>&1 || status=refused
+  fi
+  if "$unit_limits" "$dir/text.txt" | grep -qx "$target"; then predicted=refused; fi
+  echo "$target $lines $bytes $same $status $predicted $(grep -m1 -E 'Error|Fatal' "$dir/log")"
+}
+export -f attempt
+export work make_unit unit_limits toolchain
+
+for row in "${rows[@]}"; do
+  read -r target lines bytes same <<<"$row"
+  echo "$target $lines $bytes ${same:--}"
+  echo "$target $((lines + 1)) $bytes ${same:--}"
+done | xargs -P "$(nproc)" -L1 bash -c 'attempt "$@"' _ >"$work/results"
+
+failures=0
+for row in "${rows[@]}"; do
+  read -r target lines bytes same <<<"$row"
+  for n in "$lines" $((lines + 1)); do
+    want=compiled
+    [[ $n -gt $lines ]] && want=refused
+    read -r _ _ _ _ status predicted why < <(grep "^$target $n $bytes ${same:--} " "$work/results")
+    label="$target, $n lines of $bytes bytes${same:+, all equal}"
+    if [[ $status != "$want" ]]; then
+      echo "FAIL $label: the compiler $status it, where the last size it takes is $lines ${why:-}"
+      failures=$((failures + 1))
+    elif [[ $predicted != "$status" ]]; then
+      echo "FAIL $label: the compiler $status it, the compile limits said $predicted"
+      failures=$((failures + 1))
+    else
+      echo "ok $label: $status${why:+ ($why)}"
+    fi
+  done
+done
+echo "compile limits ($targets): $((2 * ${#rows[@]} - failures)) passed, $failures failed"
+exit $((failures > 0))

@@ -1,0 +1,33 @@
+// Test tool: prints the targets that the compile limits say will refuse the unit of a text file,
+// one a line (x86_64, small, large).
+// Usage: unit_limits TEXT
+
+#include <cstdio>
+
+#include "text/linetable.h"
+#include "unitgen/compilelimits.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: unit_limits TEXT\n");
+    return 2;
+  }
+  LineTable table;
+  if (load_file(argv[1], table) != LoadResult::loaded) {
+    std::fprintf(stderr, "unit_limits: %s: not loaded\n", argv[1]);
+    return 1;
+  }
+  for (const Refusal& refusal : refusals(table)) {
+    switch (refusal.target) {
+      case Target::x86_64:
+        std::puts("x86_64");
+        break;
+      case Target::msdos_small:
+        std::puts("small");
+        break;
+      case Target::msdos_large:
+        std::puts("large");
+        break;
+    }
+  }
+}

@@ -1,0 +1,80 @@
+#include "unitgen/compilelimits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/run.h"
+
+namespace {
+
+// count lines of length bytes each, numbered so that no two are equal unless same is set.
+LineTable text_of(int count, size_t length, bool same = false) {
+  LineTable table;
+  for (int n = 1; n <= count; ++n) {
+    std::string line = same ? "" : std::to_string(n) + " ";
+    line.resize(length, 'x');
+    table.add(line.substr(0, length));
+  }
+  return table;
+}
+
+std::vector<Target> refused(const LineTable& table) {
+  std::vector<Target> targets;
+  for (const Refusal& refusal : refusals(table)) targets.push_back(refusal.target);
+  return targets;
+}
+
+// The last size that Free Pascal 3.2.2 compiles and the first it refuses, on each side of every
+// limit, as the compile-limit test finds them with the real compilers.
+TEST(CompileLimits, AgreeWithTheMeasuredBoundaries) {
+  using enum Target;
+  struct Row {
+    const char* label;
+    int lines;
+    size_t length;
+    bool same;
+    std::vector<Target> targets;
+  } rows[] = {
+      {"40-byte lines, large-model code fits", 846, 40, false, {}},
+      {"40-byte lines, large-model code over", 847, 40, false, {msdos_large}},
+      {"40-byte lines, small-model code fits", 970, 40, false, {msdos_large}},
+      {"40-byte lines, small-model code over", 971, 40, false, {msdos_small, msdos_large}},
+      {"one-byte lines take less code", 893, 1, false, {}},
+      {"one-byte lines, large-model code over", 894, 1, false, {msdos_large}},
+      {"empty lines cost the code of any other", 847, 0, false, {msdos_large}},
+      {"80-byte literals fit the small model", 711, 80, false, {}},
+      {"80-byte literals over in the small model", 712, 80, false, {msdos_small}},
+      {"70-byte literals fit the small model", 810, 70, false, {}},
+      {"70-byte literals over in the small model", 811, 70, false, {msdos_small}},
+      {"80-byte literals fit the large model", 760, 80, false, {msdos_small}},
+      {"80-byte literals over in the large model", 761, 80, false, {msdos_small, msdos_large}},
+      {"equal literals are stored once", 846, 80, true, {}},
+      {"x86_64 takes the most lines it can", 10919, 2, false, {msdos_small, msdos_large}},
+      {"x86_64 over", 10920, 2, false, {x86_64, msdos_small, msdos_large}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(refused(text_of(row.lines, row.length, row.same)), row.targets);
+  }
+}
+
+TEST(CompileLimits, ReportIsOneLineNamingEachTargetAndWhy) {
+  const size_t before = queued_after_run(stderr).size();
+  report_refusals("HELP.pas", text_of(100, 40));
+  EXPECT_EQ(queued_after_run(stderr).size(), before) << "a small text gets no report";
+
+  report_refusals("HELP.pas", text_of(1000, 80));
+  std::vector<std::string> after = queued_after_run(stderr);
+  ASSERT_EQ(after.size(), before + 1);
+  EXPECT_EQ(after.back(),
+            "qorvamel: warning: Free Pascal will not compile HELP.pas for DOS (i8086-msdos), small "
+            "model: the program's code needs about 66,941 bytes and the string literals need "
+            "about 89,160 bytes, over one 64 KB segment; DOS (i8086-msdos), large model: the "
+            "unit's code needs about 77,182 bytes and the string literals need about 85,174 "
+            "bytes, over one 64 KB segment.\n");
+}
+
+}  // namespace
