@@ -6,16 +6,18 @@ import os
 import random
 import re
 import resource
+import resource
 import shutil
 import signal
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 from dataclasses import dataclass, field
 
-from harness import (NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, is_root, numbered,
-                     screen_dump, terminfo_keys)
+from harness import (DEADLINE, NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, is_root,
+                     numbered, screen_dump, terminfo_keys)
 
 HELP = numbered(30)
 BIG = numbered(3000)  # its unit is far larger than the small disk
@@ -248,6 +250,14 @@ NO_TERMINAL = [
          said=b"\nUSAGE: qorvamel <filein> [fileout]\n", options=dict(pty=False)),
 ]
 
+def no_more_memory(run):
+    """Caps the running program's address space at what it uses now."""
+    with open(f"/proc/{run.process.pid}/status") as f:
+        size = int(re.search(r"VmSize:\s+(\d+)", f.read()).group(1)) * 1024
+    resource.prlimit(run.process.pid, resource.RLIMIT_AS, (size, size))
+
+
+LOOP = "Too many levels of symbolic links"
 ON_DISK = {"BIG.TXT": BIG, "disk": Dir()}
 FILES = [
     Case("full disk during a new write", ["../BIG.TXT", "BIG"], viewed(b"U"), status=101,
@@ -282,6 +292,25 @@ FILES = [
          status=5, said=report(5, b"0002:0001"), stderr=words("write MYHELP.pas: Permission denied"),
          unprivileged=True, cwd="w",
          files={"w": Dir(0o777), "w/HELP.TXT": HELP, "w/MYHELP.pas": Mode(OLD, 0o444)}),
+    Case("read-only target, for root too: the permission bits decide", ["HELP.TXT", "MYHELP"],
+         viewed(b"U", "Overwrite", b"y"), status=5, said=report(5, b"0002:0001"),
+         stderr=words("write MYHELP.pas: Permission denied"),
+         files={"HELP.TXT": HELP, "MYHELP.pas": Mode(OLD, 0o444)}),
+    Case("a file-size limit: a short write, not a signal", ["HELP.TXT", "MYHELP"],
+         viewed(b"U", "Overwrite", b"y"), status=101, said=report(101, b"0002:0003"),
+         stderr=words("write MYHELP.pas: File too large"),
+         files={"HELP.TXT": HELP, "MYHELP.pas": OLD},
+         options=dict(limits={resource.RLIMIT_FSIZE: 4096})),
+    Case("out of memory during U: the old unit stays", ["BIG.TXT", "BIG"],
+         viewed(no_more_memory, b"U", "Overwrite", b"y"), status=8, said=report(8, b"0002:0007"),
+         stderr=words("build BIG.pas: Cannot allocate memory"),
+         files={"BIG.TXT": BIG, "BIG.pas": OLD}),
+    Case("a link to itself as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=3,
+         said=report(3, b"0002:0001"), stderr=words("write MYHELP.pas: " + LOOP),
+         files={"HELP.TXT": HELP, "MYHELP.pas": Link("MYHELP.pas")}),
+    Case("a loop of two links as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=3,
+         said=report(3, b"0002:0001"), stderr=words("write MYHELP.pas: " + LOOP),
+         files={"HELP.TXT": HELP, "MYHELP.pas": Link("b.pas"), "b.pas": Link("MYHELP.pas")}),
     Case("an input file that cannot be read", ["HELP.TXT"], status=5,
          said=report(5, b"0001:0001"), stderr=words("open HELP.TXT: Permission denied"),
          unprivileged=True, untouched=True,
@@ -386,6 +415,77 @@ class FaultMatrixTest(E2ETest):
 
     def test_files(self):
         self.play_all(FILES)
+
+    def test_signal_while_the_unit_is_written(self):
+        """A signal that comes while the unit is written acts once the whole unit is out. The
+        unit goes to a FIFO whose reader holds back, so the write is still under way when the
+        signal comes; then the reader takes the rest."""
+        endings = [(signal.SIGTERM, -signal.SIGTERM, b""), (signal.SIGHUP, -signal.SIGHUP, b""),
+                   (signal.SIGQUIT, -signal.SIGQUIT, b""), (signal.SIGINT, 255, b"^C\r\n")]
+        for sig, status, said in endings:
+            with self.subTest(signal.Signals(sig).name):
+                root = self.place(Case("", [], files={"BIG.TXT": BIG, "BIG.pas": FIFO}))
+                reader = os.open(os.path.join(root, "BIG.pas"), os.O_RDONLY | os.O_NONBLOCK)
+                self.addCleanup(os.close, reader)
+                run = self.start(["BIG.TXT", "BIG"], cwd=root, program=self.program)
+                run.wait_text(VIEW)
+                run.keys(b"U")
+                got = []
+
+                def take(drain):
+                    """Reads one piece, or everything until the end once the unit has begun."""
+                    while True:
+                        try:
+                            piece = os.read(reader, 1 << 16)
+                        except BlockingIOError:
+                            return False
+                        if not piece:
+                            return bool(got)  # the end; before the first byte, no writer yet
+                        got.append(piece)
+                        if not drain:
+                            return True
+
+                # The unit is larger than twice the pipe, so it is still being written after
+                # one piece was taken.
+                run.wait_for(lambda: take(drain=False), "the unit's first bytes")
+                run.signal(sig)
+                run.wait_for(lambda: take(drain=True), "the whole unit")
+                self.assertEqual(run.wait_exit(), status)
+                self.assertEqual(run.said(), said)
+                self.assertEqual(b"".join(got), scripted_unit(BIG, "BIG"))
+                self.assertTerminalRestored(run)
+
+    def test_killed_while_the_unit_is_written(self):
+        """SIGKILL during U leaves the old unit or the whole new one, and no temporary file: the
+        new unit has no name until it is complete."""
+        text = numbered(32766)
+        landed = 0
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                root = self.place(Case("", [], files={"BIG.TXT": text, "BIG.pas": OLD}))
+                run = self.start(["BIG.TXT", "BIG"], cwd=root, program=self.program)
+                run.wait_text(VIEW)
+                run.keys(b"U")
+                run.wait_text("Overwrite")
+                run.keys(b"y")
+                fds = f"/proc/{run.process.pid}/fd"
+
+                def writing():
+                    try:
+                        links = [os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)]
+                    except OSError:
+                        return False
+                    return any(link.endswith("(deleted)") for link in links)
+
+                end = time.monotonic() + DEADLINE
+                while run.status is None and not writing() and time.monotonic() < end:
+                    run.reap()
+                landed += run.status is None
+                run.kill()
+                self.assertEqual(sorted(os.listdir(root)), ["BIG.TXT", "BIG.pas"])
+                with open(os.path.join(root, "BIG.pas"), "rb") as f:
+                    self.assertIn(f.read(), [OLD, scripted_unit(text, "BIG")])
+        self.assertGreater(landed, 0, "no kill came while the unit was written")
 
     def test_hang_up(self):
         """The terminal goes away: the program ends as the hang-up would end it."""
