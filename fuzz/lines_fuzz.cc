@@ -1,10 +1,10 @@
 // Fuzzes the line splitter: a text fed in blocks cut at fuzzer-chosen points loads exactly as
 // the whole text does, as a plain reading of the line rules does, and within the table's limits.
 //
-// Input: byte 0 holds the number of cuts (bits 0-1) and whether the table starts nearly full
-// (bit 2); then two bytes per cut give its place; then, for a nearly full table, one byte whose
-// low four bits say how many lines short of the limit it is; the rest is the text. A nearly full
-// table holds empty lines, as if the text began with that many CR LF.
+// Input: byte 0 holds the number of cuts (bits 0-1), whether the table starts nearly full
+// (bit 2), the DOS rules alone (bit 3), and whether the lines that fill it end in LF rather than
+// CR LF (bit 4); then two bytes per cut give its place; then, for a nearly full table, one byte
+// whose low four bits say how many lines short of the limit it is; the rest is the text.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,60 +14,78 @@
 #include <vector>
 
 #include "fuzz/require.h"
+#include "text/convert.h"
 #include "text/linetable.h"
 
 namespace {
 
 constexpr char ctrl_z = 26;
 
-// The line rules read byte by byte, the way they are written down, after `held` lines.
+// Whether text is UTF-8, decoded character by character the way the standard defines it.
+bool plain_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i++]);
+    if (lead < 0x80) continue;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0 || text.size() - i < static_cast<size_t>(more)) return false;
+    char32_t ch = lead & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+      const auto next = static_cast<uint8_t>(text[i++]);
+      if ((next & 0xC0) != 0x80) return false;
+      ch = ch << 6 | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (ch < least[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
+// The line rules read byte by byte, the way they are written down.
 struct Reference {
-  std::vector<std::string> lines;  // the lines added to the held ones
+  std::vector<std::string> lines;
   LoadResult result = LoadResult::loaded;
+  bool lf_line_ends = false, utf8 = false;
 };
 
-Reference reference_load(std::string_view text, int held) {
+Reference reference_load(std::string_view text, bool dos_only) {
+  text = text.substr(0, text.find(ctrl_z));
   Reference ref;
+  const bool by_lf = !dos_only && text.find('\r') == text.npos;
+  ref.lf_line_ends = by_lf && text.find('\n') != text.npos;
+  ref.utf8 = !dos_only && plain_utf8(text) &&
+             std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
+  std::vector<std::string> raw;
   std::string line;
   bool in_line = false;
-  auto end_line = [&] {
-    if (held + ref.lines.size() == static_cast<size_t>(max_lines)) {
-      ref.result = LoadResult::too_many_lines;
-      return false;
-    }
-    ref.lines.push_back(line);
-    line.clear();
-    in_line = false;
-    return true;
-  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
-    if (ch == ctrl_z) {
-      if (in_line) end_line();
-      return ref;
-    }
-    if (ch == '\r') {
-      if (!end_line()) return ref;
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (ch == (by_lf ? '\n' : '\r')) {
+      raw.push_back(line);
+      line.clear();
+      in_line = false;
+      if (!by_lf && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       continue;
     }
     in_line = true;
-    if (line.size() < line_bytes) line += ch;
+    line += ch;
   }
-  if (in_line) end_line();
+  if (in_line) raw.push_back(line);
+  if (raw.size() > static_cast<size_t>(max_lines)) {
+    ref.result = LoadResult::too_many_lines;
+    return ref;
+  }
+  for (size_t n = 0; n < raw.size(); ++n) {
+    std::string_view bytes = raw[n];
+    if (!ref.lf_line_ends && !ref.utf8) {
+      ref.lines.emplace_back(bytes.substr(0, line_bytes));
+      continue;
+    }
+    if (n == 0 && ref.utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::string stored;
+    convert_line(bytes, ref.utf8, true, line_bytes, stored);
+    ref.lines.push_back(stored);
+  }
   return ref;
-}
-
-// A table of `held` empty lines; copied, since building the largest ones takes a while.
-LineTable held_lines(int held) {
-  static const LineTable nearly_full = [] {
-    LineTable table;
-    for (int n = 0; n < max_lines - 15; ++n) table.add("");
-    return table;
-  }();
-  LineTable table = held == 0 ? LineTable() : nearly_full;
-  while (table.lines() < held) table.add("");
-  return table;
 }
 
 uint16_t two_bytes(std::string_view at) {
@@ -82,50 +100,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto control = static_cast<uint8_t>(input[0]);
   const size_t cut_count = control & 3;
   const bool nearly_full = control & 4;
+  const TextRules rules{(control & 8) != 0};
+  const std::string_view filler = control & 16 ? "\n" : "\r\n";
   input.remove_prefix(1);
   if (input.size() < 2 * cut_count + nearly_full) return 0;
   std::vector<size_t> cuts;
   for (size_t i = 0; i < cut_count; ++i) cuts.push_back(two_bytes(input.substr(2 * i)));
   input.remove_prefix(2 * cut_count);
-  int held = 0;
+  std::string text;
   if (nearly_full) {
-    held = max_lines - (static_cast<uint8_t>(input[0]) & 15);
+    const int held = max_lines - (static_cast<uint8_t>(input[0]) & 15);
+    for (int n = 0; n < held; ++n) text += filler;
     input.remove_prefix(1);
   }
-  const std::string_view text = input;
+  text += input;
 
   for (size_t& cut : cuts) cut %= text.size() + 1;
   cuts.push_back(text.size());
   std::sort(cuts.begin(), cuts.end());
 
-  LineTable fed = held_lines(held);
-  LineSplitter splitter(fed);
+  LineTable fed;
+  LineSplitter splitter(fed, rules);
   size_t from = 0;
   for (size_t cut : cuts) {
-    if (!splitter.feed(text.substr(from, cut - from))) break;
+    if (!splitter.feed(std::string_view(text).substr(from, cut - from))) break;
     from = cut;
   }
   const LoadResult fed_result = splitter.finish();
 
-  LineTable whole = held_lines(held);
-  const LoadResult whole_result = load_text(text, whole);
+  LineTable whole;
+  const LoadResult whole_result = load_text(text, whole, rules);
   require(fed_result == whole_result, "blocks and whole text give the same result");
   require(fed.lines() == whole.lines(), "blocks and whole text give the same line count");
-  for (int n = held + 1; n <= whole.lines(); ++n) {
-    require(fed.line(n) == whole.line(n), "blocks and whole text give the same lines");
-  }
 
-  const Reference ref = reference_load(text, held);
+  const Reference ref = reference_load(text, rules.dos_only);
   require(whole_result == ref.result, "the result follows the line rules");
-  require(whole.lines() == held + static_cast<int>(ref.lines.size()),
+  require(whole.lines() <= max_lines, "at most max_lines lines");
+  if (ref.result != LoadResult::loaded) return 0;
+  require(whole.reading().lf_line_ends == ref.lf_line_ends, "LF line ends as the rules say");
+  require(whole.reading().utf8 == ref.utf8, "UTF-8 as the standard says");
+  require(whole.lines() == static_cast<int>(ref.lines.size()),
           "the line count follows the line rules");
-  for (int n = held + 1; n <= whole.lines(); ++n) {
-    const std::string_view line = whole.line(n);
-    require(line == ref.lines[n - held - 1], "every line follows the line rules");
+  // A nearly full table is checked in its last lines, where the text under test is.
+  for (int n = nearly_full ? std::max(1, whole.lines() - 40) : 1; n <= whole.lines(); ++n) {
+    const std::string line(whole.line(n));
+    require(fed.line(n) == line, "blocks and whole text give the same lines");
+    require(line == ref.lines[n - 1], "every line follows the line rules");
     require(line.size() <= line_bytes, "a line holds at most 80 bytes");
     require(line.find_first_of(std::string_view("\r\x1a", 2)) == line.npos,
             "a line holds no CR and no Ctrl-Z");
   }
-  require(whole.lines() <= max_lines, "at most max_lines lines");
   return 0;
 }

@@ -32,14 +32,13 @@ namespace {
   if (!options.reads_stdin() && !probe(options.filein))
     complain_and_end(options.filein + " not found.", 1);
   LineTable table;
-  switch (load_file(options.filein, table)) {
-    case LoadResult::out_of_memory:
-      runtime_error(8, Place::store_input);
+  switch (load_file(options.filein, table, TextRules{options.dos})) {
     case LoadResult::too_many_lines:
       complain_and_end(options.filein + " has more than " + std::to_string(max_lines) +
                            " lines, the most a unit can hold; no unit was written.",
                        1);
     case LoadResult::loaded:
+    case LoadResult::stopped:  // nothing here stops a load
       break;
   }
   end_run(writeunit_at_once(options, table));

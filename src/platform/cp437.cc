@@ -1,5 +1,9 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 
 // 0x00-0x1F: the glyphs the PC text screen shows for control bytes. 0x00 shows as a blank.
@@ -44,9 +48,16 @@ char32_t cp437_unicode(uint8_t byte) {
 
 int cp437_from_unicode(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
-  // Byte 0x00 is left out: its blank is the space, which maps to 0x20.
-  for (int byte = 1; byte < 256; ++byte) {
-    if (cp437_unicode(static_cast<uint8_t>(byte)) == ch) return byte;
-  }
-  return -1;
+  // Every glyph with its byte, sorted by glyph. Byte 0x00 is left out: its blank is the space,
+  // which maps to 0x20.
+  static const auto by_glyph = [] {
+    std::array<std::pair<char32_t, uint8_t>, 255> pairs{};
+    for (int byte = 1; byte < 256; ++byte)
+      pairs[byte - 1] = {cp437_unicode(static_cast<uint8_t>(byte)), static_cast<uint8_t>(byte)};
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+  }();
+  auto found =
+      std::lower_bound(by_glyph.begin(), by_glyph.end(), std::pair<char32_t, uint8_t>{ch, 0});
+  return found != by_glyph.end() && found->first == ch ? found->second : -1;
 }

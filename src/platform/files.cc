@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,12 +19,14 @@
 #include "platform/signals.h"
 
 InputFile::InputFile(const std::string& name) : name_(name) {
-  fd_ = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  fd_ = name == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                    : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) file_failure(Place::open_input, errno, name_, Direction::reading);
   struct stat info {};
   if (fstat(fd_, &info) != 0) return;
   if (S_ISDIR(info.st_mode)) file_failure(Place::open_input, EISDIR, name_, Direction::reading);
-  if (S_ISREG(info.st_mode)) size_ = static_cast<size_t>(info.st_size);
+  regular_ = S_ISREG(info.st_mode);
+  if (regular_) size_ = static_cast<size_t>(info.st_size);
 }
 
 InputFile::~InputFile() {
@@ -36,6 +39,20 @@ size_t InputFile::read(char* buffer, size_t size) {
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
   }
+}
+
+size_t InputFile::read_at(uint64_t offset, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
+  }
+}
+
+bool InputFile::wait(int timeout_ms) {
+  if (regular_) return true;
+  pollfd ready{fd_, POLLIN, 0};
+  return poll(&ready, 1, timeout_ms) > 0;
 }
 
 void InputFile::close() {

@@ -2,11 +2,12 @@
 // Checked file operations: every refused call ends the run with the run-time error report.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-// A file opened read-only for one pass from start to end.
+// A file opened read-only; the name "-" is standard input.
 class InputFile {
  public:
   explicit InputFile(const std::string& name);
@@ -16,8 +17,14 @@ class InputFile {
 
   // The file's size when it was opened (0 for a stream of unknown size).
   size_t size() const { return size_; }
+  // True for a regular file, which can also be read at any offset.
+  bool regular() const { return regular_; }
   // Reads up to size bytes into buffer; 0 at the end of the file.
   size_t read(char* buffer, size_t size);
+  // Reads up to size bytes at offset into buffer, for a regular file; fewer at its end.
+  size_t read_at(uint64_t offset, char* buffer, size_t size);
+  // Waits up to timeout_ms for something to read; true when a read would not wait.
+  bool wait(int timeout_ms);
   // Closes the file, checked.
   void close();
 
@@ -25,6 +32,7 @@ class InputFile {
   std::string name_;
   int fd_;
   size_t size_ = 0;
+  bool regular_ = false;
 };
 
 // Takes the next piece of a file's contents.

@@ -114,14 +114,18 @@ Action move(Action action, int& currline, int lastpageline) {
 
 void viewfile(Console& console, const Options& options) {
   LineTable table;
-  switch (load_file(options.filein, table)) {
-    case LoadResult::out_of_memory:
+  switch (load_file(options.filein, table, TextRules{options.dos})) {
+    case LoadResult::stopped:
       return;
     case LoadResult::too_many_lines:
       refuse_long_text(options.filein);
     case LoadResult::loaded:
       break;
   }
+  if (std::string note =
+          reading_note(options.reads_stdin() ? "standard input" : options.filein, table.reading());
+      !note.empty())
+    complain_after_run(note);
   int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
   int currline = 1;
   Action action = Action::pagedown;

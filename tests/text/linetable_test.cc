@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "temp_dir.h"
@@ -34,6 +35,7 @@ TEST(LineSplitter, TextFileLineRules) {
     const char* label;
     std::string text;
     Lines lines;
+    TextRules rules = {};
   } cases[] = {
       {"empty file", "", {}},
       {"Ctrl-Z first",
@@ -44,7 +46,7 @@ TEST(LineSplitter, TextFileLineRules) {
       {"last line without a line end", "abc\r\ndef", {"abc", "def"}},
       {"CR alone ends a line", "abc\rdef\r", {"abc", "def"}},
       {"a lone LF is text", "abc\ndef\r\n", {"abc\ndef"}},
-      {"LF-only file is one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"LF-only file by the DOS rules alone is one line", "a\nb\nc\n", {"a\nb\nc\n"}, {true}},
       {"only the LF right after a CR is skipped", "a\r\n\nb\r\n", {"a", "\nb"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"CR CR LF", "a\r\r\n", {"a", ""}},
@@ -66,15 +68,121 @@ TEST(LineSplitter, TextFileLineRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LineTable whole;
+    EXPECT_EQ(load_text(c.text, whole, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(whole), c.lines);
+    EXPECT_FALSE(whole.reading().linux_text());
+    // The same text fed one byte at a time splits the same way.
+    LineTable bytewise;
+    LineSplitter splitter(bytewise, c.rules);
+    for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
+    EXPECT_EQ(splitter.finish(), LoadResult::loaded);
+    EXPECT_EQ(stored(bytewise), c.lines);
+  }
+}
+
+TEST(LineSplitter, LinuxTexts) {
+  using Lines = std::vector<std::string>;
+  const std::string e_acute = "\xC3\xA9";  // é in UTF-8; 0x82 in code page 437
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+    bool lf_line_ends, utf8;
+  } cases[] = {
+      {"LF ends lines when there is no CR", "1\n2\n3\n", {"1", "2", "3"}, true, false},
+      {"LF text: empty lines, last line open", "a\n\nb", {"a", "", "b"}, true, false},
+      {"any CR keeps the DOS rules", "a\nb\r\nc\n", {"a\nb", "c\n"}, false, false},
+      {"a CR after Ctrl-Z does not count",
+       "a\nb\x1a"
+       "c\r\n",
+       {"a", "b"},
+       true,
+       false},
+      {"neither CR nor LF: read alike by both", "one line", {"one line"}, false, false},
+      {"tabs to every 8 columns in an LF text",
+       "a\tb\n\tc\n",
+       {"a       b", "        c"},
+       true,
+       false},
+      {"a tab near the end is cut at 80",
+       std::string(78, 'x') + "\ty\n",
+       {std::string(78, 'x') + "  "},
+       true,
+       false},
+      {"UTF-8 in code page 437, DOS line ends", "Caf" + e_acute + "\r\n", {"Caf\x82"}, false, true},
+      {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n", {"\xDA\xC4\xBF"}, true, true},
+      {"a leading byte-order mark is dropped",
+       "\xEF\xBB\xBFhi\r\nthere\r\n",
+       {"hi", "there"},
+       false,
+       true},
+      {"UTF-8 with CR LF has its tabs widened too",
+       "\t" + e_acute + "\r\n",
+       {"        \x82"},
+       false,
+       true},
+      {"typographic characters become plain",
+       "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x98"
+       "a\xE2\x80\x99\xE2\x80\xA6 \xE2\x80\xA2\xC2\xA0x\n",
+       {"\"q\" - 'a'... * x"},
+       true,
+       true},
+      {"characters code page 437 lacks become ?",
+       "\xE2\x82\xAC and \xF0\x9F\x98\x80\n",
+       {"? and ?"},
+       true,
+       true},
+      {"glyphs that would act as controls become ?",
+       "\xE2\x97\x98\xE2\x99\xAA\xE2\x98\xBA\n",
+       {"??\x01"},
+       true,
+       true},
+      {"the 80-byte cut counts code page 437 bytes",
+       [&] {
+         std::string text;
+         for (int n = 0; n < 100; ++n) text += e_acute;
+         return text + "\n";
+       }(),
+       {std::string(80, '\x82')},
+       true,
+       true},
+      {"invalid UTF-8 stays code page 437", "Caf\x82\n", {"Caf\x82"}, true, false},
+      {"a surrogate is no UTF-8", "\xED\xA0\x80\n", {"\xED\xA0\x80"}, true, false},
+      {"UTF-8 cut short by the end is none", "Caf\xC3", {"Caf\xC3"}, false, false},
+      {"only what comes before Ctrl-Z must be UTF-8", e_acute + "\n\x1a\xFF", {"\x82"}, true, true},
+      {"ASCII alone needs no converting", "plain\n", {"plain"}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable whole;
     EXPECT_EQ(load_text(c.text, whole), LoadResult::loaded);
     EXPECT_EQ(stored(whole), c.lines);
-    // The same text fed one byte at a time splits the same way.
+    EXPECT_EQ(whole.reading().lf_line_ends, c.lf_line_ends);
+    EXPECT_EQ(whole.reading().utf8, c.utf8);
     LineTable bytewise;
     LineSplitter splitter(bytewise);
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
     EXPECT_EQ(splitter.finish(), LoadResult::loaded);
     EXPECT_EQ(stored(bytewise), c.lines);
+    // The DOS rules alone read every byte as it is.
+    LineTable dos;
+    load_text(c.text, dos, {true});
+    EXPECT_FALSE(dos.reading().linux_text());
   }
+}
+
+TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
+  LineTable table;
+  load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);
+  EXPECT_EQ(table.reading().replaced, 3);
+  EXPECT_EQ(table.reading().first_replaced, 3);
+  EXPECT_EQ(reading_note("notes.txt", table.reading()),
+            "qorvamel: read notes.txt as a Linux text (LF line ends, as it holds no CR, UTF-8 in "
+            "code page 437, tabs every 8 columns); --dos reads it as a DOS text.\n"
+            "qorvamel: notes.txt: 3 characters that code page 437 lacks became ?, the first on "
+            "line 3.\n");
+  load_text("abc\r\n", table);
+  EXPECT_EQ(reading_note("notes.txt", table.reading()), "") << "a DOS text needs no word";
 }
 
 TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
@@ -91,6 +199,10 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
        LoadResult::loaded},
       {"one line more", many_lines(max_lines + 1), LoadResult::too_many_lines},
       {"one more without a line end", many_lines(max_lines) + "x", LoadResult::too_many_lines},
+      {"the limit by LF", std::string(max_lines, '\n'), LoadResult::loaded},
+      {"one more by LF", std::string(max_lines + 1, '\n'), LoadResult::too_many_lines},
+      {"LF lines past the limit, then a CR: all before it is one line",
+       std::string(max_lines + 5, '\n') + "\rnext\r\n", LoadResult::loaded},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -114,13 +226,86 @@ TEST(LoadFile, ReadsTheWholeFileInBlocks) {
   EXPECT_EXIT(load_file(name, table), ::testing::ExitedWithCode(2), "") << "a missing file";
 }
 
-TEST(LoadFile, RunningOutOfMemoryGivesUpQuietly) {
+TEST(LoadFile, ReadsUpToTheSizeAtOpenAndCanBeStopped) {
+  TempDir dir;
+  std::string name = dir.path() + "/text";
+  std::ofstream(name, std::ios::binary) << std::string(200 * 1024, 'a') << "\r\n";
+  // Another program keeps writing to the file while it is loaded.
+  LineTable table;
+  int calls = 0;
+  auto grow = [&](uint64_t done, uint64_t size) {
+    EXPECT_EQ(size, 200u * 1024 + 2);
+    EXPECT_LE(done, size);
+    ++calls;
+    std::ofstream(name, std::ios::binary | std::ios::app) << many_lines(10000);
+    return true;
+  };
+  EXPECT_EQ(load_file(name, table, {}, grow), LoadResult::loaded);
+  EXPECT_EQ(table.lines(), 1);
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(table.line(1), std::string(80, 'a')) << "lines read back are checked, and unchanged";
+
+  auto stop_at_once = [](uint64_t, uint64_t) { return false; };
+  EXPECT_EQ(load_file(name, table, {}, stop_at_once), LoadResult::stopped);
+  EXPECT_EQ(table.lines(), 0);
+}
+
+TEST(LoadFile, ReadsStandardInput) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const std::string text = "Caf\xC3\xA9\n" + std::string(100, 'x') + "\nend";
+  ASSERT_EQ(write(pipe_ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(pipe_ends[1]);
+  int saved = dup(STDIN_FILENO);
+  dup2(pipe_ends[0], STDIN_FILENO);
+  close(pipe_ends[0]);
+  LineTable table;
+  int waits = 0;
+  EXPECT_EQ(load_file("-", table, {}, [&](uint64_t, uint64_t size) { return ++waits, size == 0; }),
+            LoadResult::loaded);
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(stored(table), (std::vector<std::string>{"Caf\x82", std::string(80, 'x'), "end"}));
+  EXPECT_GT(waits, 0);
+}
+
+TEST(LoadFile, AFileChangedUnderTheTableEndsTheRun) {
+  TempDir dir;
+  std::string name = dir.path() + "/text";
+  std::string text;  // larger than what is read of it at once
+  for (int n = 0; n < 5000; ++n) text += std::string(38, 'x') + "\r\n";
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  } cases[] = {
+      {"rewritten in place",
+       [&] {
+         std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(static_cast<std::streamoff>(text.size() - 3));
+         file << "y";
+       }},
+      {"truncated", [&] { fs::resize_file(name, text.size() / 2); }},
+      {"replaced by a shorter text", [&] { std::ofstream(name, std::ios::binary) << "x\r\n"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(name, std::ios::binary) << text;
+    LineTable table;
+    ASSERT_EQ(load_file(name, table), LoadResult::loaded);
+    EXPECT_EQ(table.line(1), std::string(38, 'x'));
+    c.change();
+    EXPECT_EQ(table.line(2), std::string(38, 'x')) << "what was read before the change is kept";
+    EXPECT_EXIT(table.line(5000), ::testing::ExitedWithCode(1), "changed by another program");
+  }
+}
+
+TEST(LoadFile, RunningOutOfMemoryIsTheRunTimeErrorReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than the limit allows";
 #endif
   TempDir dir;
   std::string name = dir.path() + "/text";
-  std::ofstream(name, std::ios::binary) << many_lines(10);
+  std::ofstream(name, std::ios::binary) << many_lines(30000);
   auto load_with_no_memory_to_spare = [&] {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -128,7 +313,8 @@ TEST(LoadFile, RunningOutOfMemoryGivesUpQuietly) {
     rlimit limit{in_use + 64 * 1024, in_use + 64 * 1024};
     setrlimit(RLIMIT_AS, &limit);
     LineTable table;
-    _exit(load_file(name, table) == LoadResult::out_of_memory && table.lines() == 0 ? 0 : 1);
+    load_file(name, table);
+    _exit(0);
   };
-  EXPECT_EXIT(load_with_no_memory_to_spare(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(load_with_no_memory_to_spare(), ::testing::ExitedWithCode(8), "cannot load .*memory");
 }
