@@ -55,12 +55,14 @@ bool Console::keyready() {
   return backend_.key_waiting();
 }
 
-std::string Console::readline() {
+std::optional<std::string> Console::readline() {
   std::string line;
   for (;;) {
     int code = readkey();
     if (code == 0) {
       readkey();  // a key without a character code edits nothing
+    } else if (code == key::esc) {
+      return std::nullopt;
     } else if (code == key::enter) {
       lineend();
       return line;

@@ -1,6 +1,7 @@
 #pragma once
 // The console the program uses: the screen operations and the DOS keyboard, over a Backend.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,9 @@ class Console {
   int readkey();
   // True when a key is waiting.
   bool keyready();
-  // A line typed at the cursor, echoed in the current colours, at most 126 characters.
-  std::string readline();
+  // A line typed at the cursor, echoed in the current colours, at most 126 characters; none
+  // when Esc gives it up.
+  std::optional<std::string> readline();
 
   void show_cursor(bool visible) { backend_.show_cursor(visible); }
   // Shows the screen on the backend.

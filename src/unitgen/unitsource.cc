@@ -1,8 +1,11 @@
 #include "unitgen/unitsource.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -305,7 +308,55 @@ size_t unit_size(std::string_view unitname, std::string_view title, const LineTa
   return size;
 }
 
+// Every identifier the fixed rows use outside comments and literals, in lower case.
+std::set<std::string, std::less<>> template_words() {
+  std::set<std::string, std::less<>> words;
+  std::string all;
+  for (int row = 1; row <= row_count; ++row) {
+    all += unit_rows[row - 1];
+    if (row == title_row) (all += default_title) += "');";
+    all += '\n';
+  }
+  for (size_t at = 0; at < all.size();) {
+    char ch = all[at];
+    auto skip_to = [&](std::string_view end) {
+      size_t found = all.find(end, at + 1);
+      at = found == std::string::npos ? all.size() : found + end.size();
+    };
+    if (ch == '{') {
+      skip_to("}");
+    } else if (all.compare(at, 2, "(*") == 0) {
+      skip_to("*)");
+    } else if (ch == '\'') {
+      skip_to("'");
+    } else if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_') {
+      size_t end = at;
+      while (end < all.size() &&
+             (std::isalnum(static_cast<unsigned char>(all[end])) || all[end] == '_'))
+        ++end;
+      std::string word = all.substr(at, end - at);
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      words.insert(std::move(word));
+      at = end;
+    } else if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '$') {
+      // A number, decimal, $hex or hex with an h, is no identifier.
+      ++at;
+      while (at < all.size() && std::isalnum(static_cast<unsigned char>(all[at]))) ++at;
+    } else {
+      ++at;
+    }
+  }
+  return words;
+}
+
 }  // namespace
+
+bool unit_uses_word(std::string_view word) {
+  static const std::set<std::string, std::less<>> words = template_words();
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return words.contains(lower);
+}
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
                  const std::function<void(std::string_view)>& put) {

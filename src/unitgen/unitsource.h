@@ -23,5 +23,10 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
 std::string unit_source(std::string_view unitname, const LineTable& table,
                         std::string_view title = default_title);
 
+// True when word, in any case, is an identifier the unit's own source uses (its routines,
+// variables, the units it uses, the types and routines it calls): a unit of that name would hide
+// it.
+bool unit_uses_word(std::string_view word);
+
 // A stored line as one Pascal string literal: quotes doubled, each line feed as '#10'.
 std::string pascal_literal(std::string_view line);

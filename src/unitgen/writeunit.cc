@@ -1,11 +1,15 @@
 #include "unitgen/writeunit.h"
 
+#include <optional>
+
 #include "console/colours.h"
 #include "console/layout.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "unitgen/compilelimits.h"
+#include "unitgen/unitname.h"
 #include "unitgen/unitsource.h"
 
 namespace {
@@ -17,13 +21,52 @@ void clear_question_row(Console& console) {
   console.clreol();
 }
 
-std::string ask_unitname(Console& console, const std::string& fallback) {
-  clear_question_row(console);
-  console.write("Output filename (default: ");
-  console.write(fallback);
-  console.write(")?");
-  std::string answer = console.readline();
-  return answer.empty() ? fallback : answer;
+// The typed bytes (code page 437, as the keyboard gives them) as a UTF-8 file name.
+std::string utf8_of_typed(const std::string& typed) {
+  std::string out;
+  for (unsigned char byte : typed) {
+    char32_t ch = byte < 0x80 ? byte : cp437_unicode(byte);
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      out += static_cast<char>(0xC0 | (ch >> 6));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (ch >> 12));
+      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Why name is refused, as a sentence naming its last component (cut to stay on one row).
+std::string refusal(const std::string& name, const std::string& fault) {
+  std::string last = unit_identifier(name);
+  if (last.size() > 20) last = last.substr(0, 17) + "...";
+  return "\"" + last + "\" " + fault + ".";
+}
+
+// Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
+// the question, when there is one, comes first. None when Esc gives the question up. The cursor
+// shows while the name is typed.
+std::optional<std::string> ask_unitname(Console& console, const std::string& fallback,
+                                        std::string reason) {
+  for (;;) {
+    clear_question_row(console);
+    if (!reason.empty()) console.write(reason + " ");
+    console.write("Output filename (default: ");
+    console.write(fallback);
+    console.write(")?");
+    console.show_cursor(true);
+    std::optional<std::string> answer = console.readline();
+    console.show_cursor(false);
+    if (!answer) return std::nullopt;
+    std::string name = answer->empty() ? fallback : utf8_of_typed(*answer);
+    std::string fault = unitname_fault(name);
+    if (fault.empty()) return name;
+    reason = refusal(name, fault);
+  }
 }
 
 // Only a lower-case y is a yes.
@@ -42,14 +85,22 @@ bool overwrite_allowed(Console& console) {
   return console.readkey() == 'y';  // readkey itself waits until a key is ready
 }
 
-// The default unit name: name up to, not including, its first "."; empty when it has none.
-std::string default_unitname(const std::string& name) {
-  auto dot = name.find('.');
-  return dot == std::string::npos ? "" : name.substr(0, dot);
-}
-
 std::string title_of(const Options& options) {
   return options.title.value_or(std::string(default_title));
+}
+
+// Writes unitname.pas and returns what was written, for the line after the run.
+std::string write_unit(const std::string& unitname, const Options& options,
+                       const LineTable& table) {
+  std::string outname = unitname + ".pas";
+  std::string identifier = unit_identifier(unitname);
+  replace_file(outname, [&](const PutPiece& put) {
+    unit_source(identifier, table, title_of(options), put);
+  });
+  report_refusals(outname, table);
+  int lines = table.lines();
+  return "qorvamel: wrote " + outname + " (" + std::to_string(lines) +
+         (lines == 1 ? " line" : " lines") + ", unit " + identifier + ")\n";
 }
 
 }  // namespace
@@ -60,13 +111,17 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
                   " holds no lines, so no unit was written.\n");
     return;
   }
-  std::string unitname =
-      options.fileout ? *options.fileout : ask_unitname(console, default_unitname(options.filein));
-  std::string outname = unitname + ".pas";
-  if (probe(outname) && !overwrite_allowed(console)) return;
-  replace_file(outname,
-               [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
-  report_refusals(outname, table);
+  std::optional<std::string> unitname = options.fileout;
+  std::string fault = unitname ? unitname_fault(*unitname) : "";
+  if (!unitname || !fault.empty()) {
+    std::string reason = fault.empty() ? "" : refusal(*unitname, fault);
+    unitname = ask_unitname(console, default_unitname(options.filein), reason);
+  }
+  if (!unitname || (probe(*unitname + ".pas") && !overwrite_allowed(console))) {
+    say_after_run("qorvamel: nothing written\n");
+    return;
+  }
+  say_after_run(write_unit(*unitname, options, table));
 }
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
@@ -76,13 +131,15 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
     return 1;
   }
   std::string unitname = options.fileout.value_or(default_unitname(options.filein));
+  if (std::string fault = unitname_fault(unitname); !fault.empty()) {
+    complain_after_run("qorvamel: no unit written: " + refusal(unitname, fault) + "\n");
+    return 1;
+  }
   std::string outname = unitname + ".pas";
   if (probe(outname) && !options.force) {
     complain_after_run("qorvamel: " + outname + " exists; --force replaces it.\n");
     return 1;
   }
-  replace_file(outname,
-               [&](const PutPiece& put) { unit_source(unitname, table, title_of(options), put); });
-  report_refusals(outname, table);
+  write_unit(unitname, options, table);
   return 0;
 }

@@ -57,6 +57,15 @@ TEST(Console, ReadlineIgnoresKeysWithoutACharacterCode) {
   EXPECT_EQ(console.readline(), "AB");
 }
 
+TEST(Console, ReadlineGivesUpOnEsc) {
+  ScriptedBackend keys{'A', key::esc, 'B', key::enter};
+  Console console(keys);
+  console.gotoxy(1, 25);
+  EXPECT_EQ(console.readline(), std::nullopt);
+  EXPECT_EQ(console.screen().wherey(), 25) << "no line end";
+  EXPECT_EQ(keys.keys_left(), 2u);
+}
+
 TEST(Console, ReadlineAtTheBottomRowMovesTheScreenUp) {
   ScriptedBackend keys;
   keys.type("X\r");

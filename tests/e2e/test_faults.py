@@ -182,18 +182,26 @@ def words(failure):
     return b"^qorvamel: cannot " + re.escape(failure.encode()) + b"\n$"
 
 
+def wrote(unit, lines=30):
+    """The line after a run that wrote unit.pas."""
+    return b"qorvamel: wrote %s.pas (%d lines, unit %s)\r\n" % (unit.encode(), lines, unit.encode())
+
+
+NOTHING_WRITTEN = b"qorvamel: nothing written\r\n"
 NOT_FOUND = dict(untouched=True)  # the report is printed without the terminal being touched
 
 EXITS = [
     Case("Esc", ["HELP.TXT"], viewed(b"\x1b")),
     Case("Ctrl-C is an ordinary key, then Esc", ["HELP.TXT"], viewed(b"\x03", b"\x1b")),
     Case("U with the name question, Enter takes the default", ["HELP.TXT"],
-         viewed(b"U", "Output filename (default: HELP)?", b"\r"),
+         viewed(b"U", "Output filename (default: HELP)?", b"\r"), said=wrote("HELP"),
          changed={"HELP.pas": Unit("HELP")}),
     Case("U with two arguments, no question", ["HELP.TXT", "MYHELP"], viewed(b"U"),
-         changed={"MYHELP.pas": Unit("MYHELP")}),
+         said=wrote("MYHELP"), changed={"MYHELP.pas": Unit("MYHELP")}),
     Case("declined overwrite", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"n"),
-         files={"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+         said=NOTHING_WRITTEN, files={"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+    Case("Esc at the name question", ["HELP.TXT"], viewed(b"U", "Output filename", b"AB", "?AB",
+                                                          b"\x1b"), said=NOTHING_WRITTEN),
     Case("missing file", ["nothere.txt"], said=b"nothere.txt not found!\r\n", **NOT_FOUND),
     Case("run-time error: a wildcard matches, the literal open fails", ["HEL?.TXT"], status=2,
          said=report(2, b"0001:0001"), untouched=True,
@@ -317,13 +325,13 @@ FILES = [
          files={"HELP.TXT": Mode(HELP, 0)}),
     Case("overwrite keeps the old file's mode", ["HELP.TXT", "MYHELP"],
          viewed(b"U", "Overwrite", b"y"), files={"HELP.TXT": HELP, "MYHELP.pas": Mode(OLD, 0o600)},
-         changed={"MYHELP.pas": Unit("MYHELP", mode=0o600)}),
+         said=wrote("MYHELP"), changed={"MYHELP.pas": Unit("MYHELP", mode=0o600)}),
     Case("a symbolic link as the target", ["HELP.TXT", "MYHELP"], viewed(b"U", "Overwrite", b"y"),
          files={"HELP.TXT": HELP, "real": Dir(), "real/target.pas": OLD,
                 "MYHELP.pas": Link("real/target.pas")},
-         changed={"real/target.pas": Unit("MYHELP")}),
+         said=wrote("MYHELP"), changed={"real/target.pas": Unit("MYHELP")}),
     Case("a link to a device as the target: written in place", ["HELP.TXT", "NULL"],
-         viewed(b"U"), files={"HELP.TXT": HELP, "NULL.pas": Link("/dev/null")}),
+         viewed(b"U"), said=wrote("NULL"), files={"HELP.TXT": HELP, "NULL.pas": Link("/dev/null")}),
     Case("a FIFO as the input", ["pipe.txt"], said=b"pipe.txt not found!\r\n",
          files={"pipe.txt": FIFO}, **NOT_FOUND),
     Case("a directory as the input", ["adir"], said=b"adir not found!\r\n", files={"adir": Dir()},
@@ -531,10 +539,10 @@ class ScreenTest(E2ETest):
             f.write(content)
         return name
 
-    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",), unit=None):
+    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",), unit=None, said=b"^$"):
         """unit: the unit file written, which a large text may be warned about, on one line."""
         self.assertEqual(run.wait_exit(), status, run.stderr)
-        self.assertEqual(run.said(), b"")
+        self.assertRegex(run.said(), said)
         if unit and run.stderr:
             warning = f"qorvamel: warning: Free Pascal will not compile {unit} for ".encode()
             self.assertTrue(run.stderr.startswith(warning), run.stderr)
@@ -641,8 +649,10 @@ class ScreenTest(E2ETest):
                         run.keys(XTERM_KEYS[key])
                         self.wait_screen(run, screen_dump(args, keys[:n + 1], cwd=self.dir))
                     run.keys(b"U" if convert else b"\x1b")
+                    said = rb"^qorvamel: wrote HOSTILE\.pas \(\d+ lines?, unit HOSTILE\)\r\n$"
                     self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert,
-                                       unit="HOSTILE.pas" if convert else None)
+                                       unit="HOSTILE.pas" if convert else None,
+                                       said=said if convert else b"^$")
                     if convert:
                         with open(os.path.join(self.dir, "HOSTILE.pas"), "rb") as f:
                             self.assertEqual(f.read(), scripted_unit(content, "HOSTILE"))

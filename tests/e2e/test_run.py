@@ -84,7 +84,7 @@ class ViewerTest(E2ETest):
 
 
 class ConversionTest(TempDirTest):
-    def convert(self, args, steps, unit, left):
+    def convert(self, args, steps, unit, left, said):
         """Runs the tool on HELP.TXT and types steps, each a key string with the scripted keys
         that stand for it; every screen up to the last step must equal the scripted console's.
         The run must end with status 0 leaving exactly the files in left, and unit as the
@@ -98,7 +98,7 @@ class ConversionTest(TempDirTest):
             if n < len(steps):
                 self.wait_screen(run, self.scripted(args, pressed)[0])
         self.assertEqual(run.wait_exit(), 0)
-        self.assertEqual(run.said(), b"")
+        self.assertEqual(run.said(), said)
         self.assertTerminalRestored(run)
         self.assertEqual(self.names(), sorted(left))
         _, scratch = self.scripted(args, pressed)
@@ -118,7 +118,9 @@ class ConversionTest(TempDirTest):
                 for name in self.names():
                     os.remove(os.path.join(self.dir, name))
                 self.put("HELP.TXT", HELP)
-                self.convert(args, steps, unit, ["HELP.TXT", unit])
+                said = b"qorvamel: wrote %s (30 lines, unit %s)\r\n" % (unit.encode(),
+                                                                      unit[:-4].encode())
+                self.convert(args, steps, unit, ["HELP.TXT", unit], said)
                 row4 = self.get(unit).split(b"\r\n")[3]
                 self.assertEqual(row4, b"UNIT " + unit[:-4].encode() + b";")
 
@@ -131,7 +133,9 @@ class ConversionTest(TempDirTest):
                 self.put("MYHELP.pas", old)
                 steps = [(b"U", ["U"]), (answer, [answer.decode()])]
                 left = ["HELP.TXT", "MYHELP.pas"]
-                self.convert(["HELP.TXT", "MYHELP"], steps, "MYHELP.pas", left)
+                said = (b"qorvamel: wrote MYHELP.pas (30 lines, unit MYHELP)\r\n" if answer == b"y"
+                        else b"qorvamel: nothing written\r\n")
+                self.convert(["HELP.TXT", "MYHELP"], steps, "MYHELP.pas", left, said)
                 self.assertEqual(self.get("MYHELP.pas") == old, answer != b"y")
 
     def test_empty_text_writes_nothing(self):
@@ -208,6 +212,8 @@ class CommandLineTest(TempDirTest):
             ("empty text", ["-u", "EMPTY.TXT", "X"], 1, b"", rb"^qorvamel: EMPTY\.TXT holds no lines"),
             ("over the line limit", ["-u", "LONG.TXT", "X"], 1, b"",
              rb"^qorvamel: LONG\.TXT has more than 32766 lines"),
+            ("a name that is no identifier", ["-u", "HELP.TXT", "my-help"], 1, b"",
+             rb'^qorvamel: no unit written: "my-help" is no Pascal identifier\.\n$'),
             ("missing directory", ["-u", "HELP.TXT", "nodir/X"], 3,
              b"Runtime error 003 at 0002:0002.\n", rb"^"),
         ]

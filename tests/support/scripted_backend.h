@@ -23,15 +23,18 @@ class ScriptedBackend : public Backend {
   int wait_key() override;
   bool key_waiting() override { return !keys_.empty(); }
   void discard_keys() override { keys_.clear(); }
-  void show_cursor(bool) override {}
+  void show_cursor(bool visible) override { cursor_changes_.push_back(visible); }
 
   // The screen's generation at every present: an unchanged one means nothing was drawn.
   const std::vector<uint64_t>& presented() const { return presented_; }
   size_t keys_left() const { return keys_.size(); }
+  // Every show (true) and hide (false) of the cursor, in order.
+  const std::vector<bool>& cursor_changes() const { return cursor_changes_; }
 
  private:
   std::deque<int> keys_;
   std::vector<uint64_t> presented_;
+  std::vector<bool> cursor_changes_;
 };
 
 // text filled out with blanks to a whole row of 80.

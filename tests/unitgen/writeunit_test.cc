@@ -59,33 +59,55 @@ class WriteUnitTest : public ::testing::Test {
 
 }  // namespace
 
+// The last text queued for stdout, which says what the conversion did.
+std::string said() {
+  std::vector<std::string> texts = queued_after_run(stdout);
+  return texts.empty() ? "" : texts.back();
+}
+
 TEST_F(WriteUnitTest, SettlesTheUnitName) {
   struct Case {
     const char* label;
     Options options;
     std::string typed;
-    std::string question;  // shown on row 25 (now row 24), empty when none is asked
+    std::string question;  // the last question asked (moved up a row by its Enter), if any
     std::string file, unit;
   } cases[] = {
       {"default when Enter alone", from("HELP.TXT"), "\r", "Output filename (default: HELP)?",
        "HELP.pas", "HELP"},
-      {"no dot: empty default", from("README"), "\r", "Output filename (default: )?", ".pas", ""},
+      {"from ./help.txt", from("./help.txt"), "\r", "Output filename (default: ./help)?",
+       "./help.pas", "help"},
+      {"no dot: the whole name", from("MYHELP"), "\r", "Output filename (default: MYHELP)?",
+       "MYHELP.pas", "MYHELP"},
       {"up to the first dot", from("A.B.C"), "\r", "Output filename (default: A)?", "A.pas", "A"},
-      {"starts with a dot: empty default", from(".hidden"), "\r", "Output filename (default: )?",
-       ".pas", ""},
-      {"directory part kept", from("sub/doc.txt"), "\r", "Output filename (default: sub/doc)?",
-       "sub/doc.pas", "sub/doc"},
+      {"leading dots aside", from(".hidden"), "\r", "Output filename (default: hidden)?",
+       "hidden.pas", "hidden"},
+      {"in the input's directory", from("sub.d/guide.txt"), "\r",
+       "Output filename (default: sub.d/guide)?", "sub.d/guide.pas", "guide"},
+      {"made an identifier", from("my-notes.txt"), "\r", "Output filename (default: my_notes)?",
+       "my_notes.pas", "my_notes"},
       {"typed answer", from("HELP.TXT"), "Mine\r", "Output filename (default: HELP)?Mine",
        "Mine.pas", "Mine"},
+      {"typed into another directory", from("HELP.TXT"), "sub.d/../Up\r",
+       "Output filename (default: HELP)?sub.d/../Up", "sub.d/../Up.pas", "Up"},
+      {"typed refused, then the default", from("HELP.TXT"), "my-help\r\r",
+       "\"my-help\" is no Pascal identifier. Output filename (default: HELP)?", "HELP.pas", "HELP"},
+      {"a reserved word, then a name", from("HELP.TXT"), "begin\rdone\r",
+       "\"begin\" is a reserved word. Output filename (default: HELP)?done", "done.pas", "done"},
       {"unit name given: no question", from("HELP.TXT", "MYHELP"), "", "", "MYHELP.pas", "MYHELP"},
-      {"given name used as typed", from("HELP.TXT", "MYHELP.PAS"), "", "", "MYHELP.PAS.pas",
-       "MYHELP.PAS"},
+      {"dotted name given", from("HELP.TXT", "MYHELP.PAS"), "", "", "MYHELP.PAS.pas", "MYHELP.PAS"},
+      {"given name refused: asked with the reason", from("HELP.TXT", "crt"), "\r",
+       "\"crt\" names a standard unit. Output filename (default: HELP)?", "HELP.pas", "HELP"},
+      {"typed code page 437 goes into the name as UTF-8", from("HELP.TXT"), "caf\x82/X\r",
+       "Output filename (default: HELP)?caf\x82/X", "caf\u00e9/X.pas", "X"},
   };
-  fs::create_directory("sub");
+  fs::create_directory("sub.d");
+  fs::create_directory("caf\u00e9");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const Screen& screen = convert(c.options, c.typed);
     EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
+    EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + ")\n");
     fs::remove(c.file);
     if (c.question.empty()) {
       EXPECT_EQ(row_text(screen, 2), padded("row two")) << "nothing moved";
@@ -93,9 +115,23 @@ TEST_F(WriteUnitTest, SettlesTheUnitName) {
     } else {
       EXPECT_EQ(row_text(screen, 24), padded(c.question)) << "the Enter moved the screen up";
       EXPECT_EQ(row_colours(screen, 24), black_on_light_grey) << "the question and the answer";
-      EXPECT_EQ(row_text(screen, 1), padded("row two"));
     }
   }
+}
+
+TEST_F(WriteUnitTest, EscAtTheNameQuestionWritesNothing) {
+  for (const auto& options : {from("HELP.TXT"), from("HELP.TXT", "my-help")}) {
+    SCOPED_TRACE(options.fileout.value_or("asked"));
+    convert(options, "AB", {key::esc});
+    EXPECT_EQ(backend_->keys_left(), 0u);
+    EXPECT_EQ(said(), "qorvamel: nothing written\n");
+    EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator()) << "nothing at all";
+  }
+}
+
+TEST_F(WriteUnitTest, TheCursorShowsWhileTheNameIsTyped) {
+  convert(from("HELP.TXT"), "\r");
+  EXPECT_EQ(backend_->cursor_changes(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
@@ -115,6 +151,8 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
     std::ofstream("OLD.pas") << "old";
     const Screen& screen = convert(from("HELP.TXT", "OLD"), "", {c.key});
     EXPECT_EQ(read_file("OLD.pas") != "old", c.written);
+    EXPECT_EQ(said(), c.written ? "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n"
+                                : "qorvamel: nothing written\n");
     EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
     std::string colours = row_colours(screen, 25).substr(0, 36 * 2);
     std::string want;

@@ -1,0 +1,84 @@
+#include "unitgen/unitname.h"
+
+#include <gtest/gtest.h>
+
+TEST(UnitName, Defaults) {
+  const struct {
+    const char* filein;
+    std::string name;
+  } cases[] = {
+      {"HELP.TXT", "HELP"},
+      {"./help.txt", "./help"},
+      {"MYHELP", "MYHELP"},
+      {"docs/qorvamel.txt", "docs/qorvamel"},
+      {"sub.d/guide.txt", "sub.d/guide"},
+      {"A.B.C", "A"},
+      {"my-notes.txt", "my_notes"},
+      {"1st.txt", "_1st"},
+      {"help file.txt", "help_file"},
+      {"\u00e9lan.txt", "_lan"},
+      {".hidden", "hidden"},
+      {"..", "help"},
+      {"dir/", "dir/help"},
+      {"begin.txt", "begin_"},
+      {"CRT.TXT", "CRT_"},
+      {"lines.txt", "lines_"},
+      {"-", "stdin"},
+      {"./-", "./_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filein);
+    EXPECT_EQ(default_unitname(c.filein), c.name);
+    EXPECT_EQ(unitname_fault(c.name), "") << "every default is taken";
+  }
+}
+
+TEST(UnitName, WhichNamesAreTaken) {
+  const struct {
+    const char* name;
+    std::string fault;
+  } cases[] = {
+      {"HELP", ""},
+      {"my_help", ""},
+      {"_1st", ""},
+      {"MYHELP.PAS", ""},
+      {"a.b.c", ""},
+      {"../out/HELP", ""},
+      {"sub.d/guide", ""},
+      {"x.crt", ""},
+      {"x.lines", ""},
+      {"operator", ""},
+      {"my-help", "is no Pascal identifier"},
+      {"help file", "is no Pascal identifier"},
+      {"123", "is no Pascal identifier"},
+      {"\u00e9lan", "is no Pascal identifier"},
+      {"a..b", "is no Pascal identifier"},
+      {"a.", "is no Pascal identifier"},
+      {".pas", "is no Pascal identifier"},
+      {"", "names no unit"},
+      {"dir/", "names no unit"},
+      {"begin", "is a reserved word"},
+      {"BEGIN", "is a reserved word"},
+      {"x.end", "is a reserved word"},
+      {"crt", "names a standard unit"},
+      {"DOS", "names a standard unit"},
+      {"printer", "names a standard unit"},
+      {"System", "names a standard unit"},
+      {"strings", "names a standard unit"},
+      {"lines", "is a word the unit itself uses"},
+      {"Scroll", "is a word the unit itself uses"},
+      {"writeln", "is a word the unit itself uses"},
+      {"true.x", "is a word the unit itself uses"},
+      {"crt.x", "is a word the unit itself uses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unitname_fault(c.name), c.fault);
+  }
+}
+
+TEST(UnitName, TheUnitCallsItselfByTheLastComponent) {
+  EXPECT_EQ(unit_identifier("docs/qorvamel"), "qorvamel");
+  EXPECT_EQ(unit_identifier("../out/HELP"), "HELP");
+  EXPECT_EQ(unit_identifier("MYHELP.PAS"), "MYHELP.PAS");
+}
