@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <vector>
 
 #include "platform/paths.h"
 #include "unitgen/unitsource.h"
@@ -24,10 +23,10 @@ constexpr std::string_view reserved_words =
 constexpr std::string_view needed_units =
     "crt dos printer system strings unix baseunix unixtype unixutil termio syscall";
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
+bool same_word(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == y;
+         });
 }
 
 bool letter(char ch) {
@@ -42,9 +41,15 @@ bool identifier(std::string_view part) {
          std::all_of(part.begin(), part.end(), [](char ch) { return letter(ch) || digit(ch); });
 }
 
+// Whether word, in any case, is one of the blank-separated words; in place, since a name may
+// be checked when memory is short.
 bool among(std::string_view words, std::string_view word) {
-  std::string blank = " ", padded = blank + std::string(words) + blank;
-  return padded.find(blank + lower(word) + blank) != std::string::npos;
+  for (size_t begin = 0; begin < words.size();) {
+    size_t end = std::min(words.find(' ', begin), words.size());
+    if (same_word(word, words.substr(begin, end - begin))) return true;
+    begin = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -68,24 +73,33 @@ std::string default_unitname(const std::string& filein) {
   return parts.directory + name;
 }
 
+// Calls check on each dot-separated part of name until it gives a fault; that fault, or empty.
+template <typename Check>
+std::string each_part(std::string_view name, Check check) {
+  for (size_t begin = 0;;) {
+    size_t dot = name.find('.', begin);
+    std::string fault =
+        check(name.substr(begin, dot == std::string_view::npos ? dot : dot - begin));
+    if (!fault.empty() || dot == std::string_view::npos) return fault;
+    begin = dot + 1;
+  }
+}
+
 std::string unitname_fault(const std::string& name) {
   std::string_view last = split_path(name).last;
   if (last.empty()) return "names no unit";
-  std::vector<std::string_view> parts;
-  for (size_t begin = 0;;) {
-    size_t dot = last.find('.', begin);
-    parts.push_back(last.substr(begin, dot == std::string_view::npos ? dot : dot - begin));
-    if (!identifier(parts.back())) return "is no Pascal identifier";
-    if (dot == std::string_view::npos) break;
-    begin = dot + 1;
-  }
-  if (among(needed_units, last)) return "names a standard unit";
-  for (std::string_view part : parts) {
-    if (among(reserved_words, part)) return "is a reserved word";
-  }
+  std::string fault = each_part(last, [](std::string_view part) {
+    return identifier(part) ? "" : "is no Pascal identifier";
+  });
+  if (fault.empty() && among(needed_units, last)) fault = "names a standard unit";
+  if (fault.empty())
+    fault = each_part(last, [](std::string_view part) {
+      return among(reserved_words, part) ? "is a reserved word" : "";
+    });
   // The unit's name, or the first part of a dotted one, hides any word of its source.
-  if (unit_uses_word(parts.front())) return "is a word the unit itself uses";
-  return "";
+  if (fault.empty() && unit_uses_word(last.substr(0, last.find('.'))))
+    fault = "is a word the unit itself uses";
+  return fault;
 }
 
 std::string unit_identifier(const std::string& name) {

@@ -1,10 +1,10 @@
 #include "unitgen/unitsource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <set>
 #include <string>
 
 namespace {
@@ -308,54 +308,51 @@ size_t unit_size(std::string_view unitname, std::string_view title, const LineTa
   return size;
 }
 
-// Every identifier the fixed rows use outside comments and literals, in lower case.
-std::set<std::string, std::less<>> template_words() {
-  std::set<std::string, std::less<>> words;
-  std::string all;
-  for (int row = 1; row <= row_count; ++row) {
-    all += unit_rows[row - 1];
-    if (row == title_row) (all += default_title) += "');";
-    all += '\n';
-  }
-  for (size_t at = 0; at < all.size();) {
-    char ch = all[at];
-    auto skip_to = [&](std::string_view end) {
-      size_t found = all.find(end, at + 1);
-      at = found == std::string::npos ? all.size() : found + end.size();
-    };
-    if (ch == '{') {
-      skip_to("}");
-    } else if (all.compare(at, 2, "(*") == 0) {
-      skip_to("*)");
-    } else if (ch == '\'') {
-      skip_to("'");
-    } else if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_') {
-      size_t end = at;
-      while (end < all.size() &&
-             (std::isalnum(static_cast<unsigned char>(all[end])) || all[end] == '_'))
-        ++end;
-      std::string word = all.substr(at, end - at);
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      words.insert(std::move(word));
-      at = end;
-    } else if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '$') {
-      // A number, decimal, $hex or hex with an h, is no identifier.
-      ++at;
-      while (at < all.size() && std::isalnum(static_cast<unsigned char>(all[at]))) ++at;
-    } else {
-      ++at;
-    }
-  }
-  return words;
+bool same_word(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool word_char(char ch) {
+  return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
 }
 
 }  // namespace
 
+// Scans the fixed rows in place, taking nothing from the heap: it may run when memory is short.
 bool unit_uses_word(std::string_view word) {
-  static const std::set<std::string, std::less<>> words = template_words();
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return words.contains(lower);
+  std::string_view comment_end;  // what ends the comment the scan is in, if any
+  for (std::string_view row : unit_rows) {
+    size_t at = 0;
+    while (at < row.size()) {
+      if (!comment_end.empty()) {
+        size_t end = row.find(comment_end, at);
+        if (end == std::string_view::npos) break;
+        at = end + comment_end.size();
+        comment_end = {};
+      } else if (row[at] == '{' || row.substr(at, 2) == "(*") {
+        comment_end = row[at] == '{' ? "}" : "*)";
+        at += comment_end.size();
+      } else if (row[at] == '\'') {
+        // A literal ends on its row; the title row's runs on to the row's end.
+        size_t end = row.find('\'', at + 1);
+        at = end == std::string_view::npos ? row.size() : end + 1;
+      } else if (std::isalpha(static_cast<unsigned char>(row[at])) || row[at] == '_') {
+        size_t end = at;
+        while (end < row.size() && word_char(row[end])) ++end;
+        if (same_word(row.substr(at, end - at), word)) return true;
+        at = end;
+      } else if (std::isdigit(static_cast<unsigned char>(row[at])) || row[at] == '$') {
+        ++at;  // a number, decimal, $hex or hex with an h, is no identifier
+        while (at < row.size() && word_char(row[at])) ++at;
+      } else {
+        ++at;
+      }
+    }
+  }
+  return false;
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
