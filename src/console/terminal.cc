@@ -125,6 +125,7 @@ struct Terminal::State {
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
   bool utf8 = false;
+  bool alternate_screen = false;  // what is shown goes away with the normal screen's return
   bool colours = false;
   bool bright_colours = false;
   short pairs[16][8] = {};
@@ -161,6 +162,7 @@ void start_curses(Terminal::State& s) {
   s.screen = newterm(nullptr, s.out, s.in);
   if (!s.screen) refuse("the terminal type is unknown");
   set_term(s.screen);
+  s.alternate_screen = !terminfo_string("smcup").empty();
   raw();
   noecho();
   nonl();
@@ -217,14 +219,17 @@ bool Terminal::available(std::string& why) {
   if (!room_for_terminal(fd)) check_descriptors(errno);
   int error = 0;
   bool known = setupterm(nullptr, fd, &error) == OK;
+  bool addressable = known && !terminfo_string("cup").empty();
   if (known) del_curterm(cur_term);
   close(fd);
-  if (!known) {
-    const char* term = std::getenv("TERM");
-    why = std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)") +
-          " is unknown";
-  }
-  return known;
+  const char* term = std::getenv("TERM");
+  std::string name =
+      std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
+  if (!known)
+    why = name + " is unknown";
+  else if (!addressable)
+    why = name + " cannot place the cursor, so there is no screen to show the text on";
+  return addressable;
 }
 
 Terminal::Terminal() = default;
@@ -252,7 +257,8 @@ void Terminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
-  endwin();          // the modes, the cursor and the normal screen as they were
+  if (!s->alternate_screen) clear_for_the_prompt();
+  endwin();  // the modes, the cursor and the normal screen as they were
   clear_emergency_restore();
   delscreen(s->screen);
   std::fclose(s->out);
@@ -298,6 +304,15 @@ void Terminal::paint(const Screen& screen) {
   if (cursor_visible_) move(screen.wherey() - 1, screen.wherex() - 1);
 }
 
+// A terminal without an alternate screen would keep the last frame under the shell's prompt:
+// clear it in the terminal's own colours (light grey on black on a console), as DOS did.
+void Terminal::clear_for_the_prompt() {
+  attrset(A_NORMAL);
+  bkgdset(' ');
+  clear();
+  refresh();
+}
+
 // Short lines, so that the notice itself fits a small window.
 void Terminal::paint_too_small_notice() {
   erase();
@@ -306,6 +321,12 @@ void Terminal::paint_too_small_notice() {
   mvaddstr(0, 0, "qorvamel needs 80x25.");
   mvaddstr(1, 0, size.c_str());
   mvaddstr(2, 0, "Enlarge it to go on.");
+  mvaddstr(3, 0, "Esc leaves.");
+}
+
+// While the window is too small, only Esc and the break act: nothing else would be seen.
+bool Terminal::notice_shown() const {
+  return LINES < Screen::rows || COLS < Screen::cols;
 }
 
 void Terminal::present(const Screen& screen) {
@@ -314,7 +335,7 @@ void Terminal::present(const Screen& screen) {
   if (unchanged && shown_.bells == screen.bells()) return;
   shown_.screen = &screen;
   shown_.generation = screen.generation();
-  if (LINES < Screen::rows || COLS < Screen::cols) {
+  if (notice_shown()) {
     paint_too_small_notice();
   } else {
     paint(screen);
@@ -347,7 +368,8 @@ int Terminal::wait_key() {
   for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
-    if (std::optional<int> key = state_->input->next()) return *key;
+    std::optional<int> key = state_->input->next();
+    if (key && (!notice_shown() || *key == key::esc)) return *key;
   }
 }
 

@@ -35,6 +35,8 @@ class Terminal : public Backend {
   void stop();
   void paint(const Screen& screen);
   void paint_too_small_notice();
+  bool notice_shown() const;
+  void clear_for_the_prompt();
   void follow_resize();
   void act_on_signals();
 

@@ -244,6 +244,9 @@ NO_TERMINAL = [
          options=dict(term="no-such-terminal")),
     Case("TERM not set", ["HELP.TXT"], status=1, stderr=rb"TERM", untouched=True,
          options=dict(term=None)),
+    Case("a terminal that cannot place the cursor", ["HELP.TXT"], status=1,
+         stderr=rb"^qorvamel: the terminal type dumb cannot place the cursor", untouched=True,
+         options=dict(term="dumb")),
     Case("no controlling terminal", ["HELP.TXT"], status=1, stderr=rb"no terminal",
          options=dict(pty=False)),
 ] + [
@@ -593,21 +596,46 @@ class ScreenTest(E2ETest):
         full = screen_dump([name], ["pgdn"], cwd=self.dir)
         run.keys(XTERM_KEYS["pgdn"])
         self.wait_screen(run, full)
-        for rows, cols in [(20, 60), (25, 80), (24, 80), (30, 100), (25, 79), (25, 80)]:
+        for rows, cols in [(20, 60), (21, 61), (25, 80), (24, 80), (30, 100), (25, 79), (25, 80)]:
             with self.subTest(f"{cols}x{rows}"):
                 run.resize(rows, cols)
                 if rows < 25 or cols < 80:
                     run.wait_text(f"{cols}x{rows}")
                     notice = "\n".join(r.rstrip() for r in run.rows() if r.strip())
                     self.assertIn("80x25", notice)
+                    self.assertIn("Esc leaves", notice)
                     self.assertNotRegex(notice, "Line|View file|Commands")
                     self.assertLessEqual(notice.count("\n"), 3, notice)
+                    if (rows, cols) == (20, 60):
+                        # Unseen, they do nothing: the text stays where it was, no question
+                        # comes. The next size is small too, so they are read before it shows.
+                        run.keys(XTERM_KEYS["down"] + b"U" + XTERM_KEYS["end"])
                 else:
                     shown = [r.ljust(cols) for r in full[:25]] + [" " * cols] * (rows - 25)
                     run.wait_for(lambda: run.rows() == shown, f"the screen at {cols}x{rows}")
                     self.assertEqual([run.colours(n) for n in range(1, 26)], full[25:])
         run.keys(b"\x1b")
         self.ended_cleanly(run)
+
+    def test_esc_leaves_the_size_notice(self):
+        name = self.text(numbered(100))
+        run = self.start([name], rows=20, cols=60, cwd=self.dir)
+        run.wait_text("Esc leaves")
+        run.keys(b"\x1b")
+        self.ended_cleanly(run)
+
+    def test_terminal_without_an_alternate_screen_is_cleared_at_the_end(self):
+        """The last frame would stay under the prompt: the screen is left blank."""
+        name = self.text(numbered(100))
+        for term in ["linux", "vt100"]:
+            with self.subTest(term):
+                run = self.start([name], term=term, cwd=self.dir)
+                run.wait_text("View file")
+                run.keys(b"\x1b")
+                self.ended_cleanly(run)
+                self.assertEqual([r for r in run.rows() if r.strip()], [])
+                cells = [cell for row in run.screen.buffer.values() for cell in row.values()]
+                self.assertTrue(all(c.bg == "default" for c in cells), "terminal's own colours")
 
     def test_window_too_large_for_memory(self):
         """A window that curses has no room for: the screen stays drawn at the size it had."""
