@@ -1,8 +1,11 @@
 #include "unitgen/compilelimits.h"
 
+#include <functional>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/errors.h"
 #include "platform/run.h"
 
 namespace {
@@ -27,12 +30,15 @@ constexpr Model large_model{1182, 76, 72, 3174};
 
 // The data a line's literal takes: length byte, the bytes, a terminating zero, to an even size.
 // Empty and one-character lines take none, and equal literals are stored once.
+// A line is known by a hash of its bytes, since a line read from the table lasts only until the
+// next is read.
 long literal_bytes(const LineTable& table) {
-  std::unordered_set<std::string_view> seen;
+  std::unordered_set<size_t> seen;
   long bytes = 0;
   for (int n = 1; n <= table.lines(); ++n) {
     std::string_view line = table.line(n);
-    if (line.size() >= 2 && seen.insert(line).second) bytes += (line.size() + 3) & ~size_t{1};
+    if (line.size() >= 2 && seen.insert(std::hash<std::string_view>{}(line)).second)
+      bytes += static_cast<long>((line.size() + 3) & ~size_t{1});
   }
   return bytes;
 }
@@ -91,11 +97,14 @@ std::vector<Refusal> refusals(const LineTable& table) {
   return found;
 }
 
-void report_refusals(const std::string& outname, const LineTable& table) {
-  std::string text;
-  for (const Refusal& refusal : refusals(table))
-    text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
-  if (!text.empty())
-    complain_after_run("qorvamel: warning: Free Pascal will not compile " + outname + " for " +
-                       text + ".\n");
+std::string refusal_note(const std::string& outname, const LineTable& table) {
+  try {
+    std::string text;
+    for (const Refusal& refusal : refusals(table))
+      text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
+    if (text.empty()) return "";
+    return "qorvamel: warning: Free Pascal will not compile " + outname + " for " + text + ".\n";
+  } catch (const std::bad_alloc&) {
+    out_of_memory(Place::build_output, outname);
+  }
 }

@@ -21,6 +21,7 @@ std::string target_name(Target target);
 // The targets that will refuse the unit of table, in the order of Target.
 std::vector<Refusal> refusals(const LineTable& table);
 
-// After a unit is written: queues one line for after the run naming the targets that will refuse
-// outname, or nothing when every one takes it.
-void report_refusals(const std::string& outname, const LineTable& table);
+// The line to say after the run naming the targets that will refuse outname, or "" when every one
+// takes it. Worked out before the unit is written: running out of memory for it is report 008 of
+// the conversion, and the old unit stays.
+std::string refusal_note(const std::string& outname, const LineTable& table);

@@ -94,10 +94,11 @@ std::string write_unit(const std::string& unitname, const Options& options,
                        const LineTable& table) {
   std::string outname = unitname + ".pas";
   std::string identifier = unit_identifier(unitname);
+  const std::string refusals = refusal_note(outname, table);
   replace_file(outname, [&](const PutPiece& put) {
     unit_source(identifier, table, title_of(options), put);
   });
-  report_refusals(outname, table);
+  if (!refusals.empty()) complain_after_run(refusals);
   int lines = table.lines();
   return "qorvamel: wrote " + outname + " (" + std::to_string(lines) +
          (lines == 1 ? " line" : " lines") + ", unit " + identifier + ")\n";

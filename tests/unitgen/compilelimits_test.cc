@@ -62,14 +62,8 @@ TEST(CompileLimits, AgreeWithTheMeasuredBoundaries) {
 }
 
 TEST(CompileLimits, ReportIsOneLineNamingEachTargetAndWhy) {
-  const size_t before = queued_after_run(stderr).size();
-  report_refusals("HELP.pas", text_of(100, 40));
-  EXPECT_EQ(queued_after_run(stderr).size(), before) << "a small text gets no report";
-
-  report_refusals("HELP.pas", text_of(1000, 80));
-  std::vector<std::string> after = queued_after_run(stderr);
-  ASSERT_EQ(after.size(), before + 1);
-  EXPECT_EQ(after.back(),
+  EXPECT_EQ(refusal_note("HELP.pas", text_of(100, 40)), "") << "a small text gets no report";
+  EXPECT_EQ(refusal_note("HELP.pas", text_of(1000, 80)),
             "qorvamel: warning: Free Pascal will not compile HELP.pas for DOS (i8086-msdos), small "
             "model: the program's code needs about 66,941 bytes and the string literals need "
             "about 89,160 bytes, over one 64 KB segment; DOS (i8086-msdos), large model: the "
