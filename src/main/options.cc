@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/convert.h"
+
 const char* const usage_text = "\nUSAGE: qorvamel <filein> [fileout]\n";
 
 const char* const help_text =
@@ -51,10 +53,15 @@ const Flag* by_name(std::string_view name) {
   return it == std::end(flags) ? nullptr : it;
 }
 
-// Characters in text, counting each UTF-8 sequence as one.
-size_t characters(std::string_view text) {
-  return std::count_if(text.begin(), text.end(),
-                       [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+// title as the unit shows it: UTF-8 converted to code page 437 (a character the code page
+// lacks becomes its plain form, or '?'); other bytes are taken as code page 437 already.
+std::string stored_title(const std::string& title) {
+  Utf8Check check;
+  check.feed(title);
+  if (!check.converts()) return title;
+  std::string stored;
+  convert_line(title, true, false, title.size(), stored);
+  return stored;
 }
 
 // Why title cannot stand on the unit's top row; empty when it can.
@@ -62,7 +69,7 @@ std::string title_fault(std::string_view title) {
   if (std::any_of(title.begin(), title.end(),
                   [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; }))
     return "the title holds a control character";
-  if (characters(title) > max_title)
+  if (title.size() > max_title)
     return "the title has more than " + std::to_string(max_title) + " characters";
   return "";
 }
@@ -130,8 +137,9 @@ class Parser {
   }
 
   void take_title(const std::string& title) {
-    if (std::string fault = title_fault(title); !fault.empty()) return mistake(fault);
-    result_.options.title = title;
+    std::string stored = stored_title(title);
+    if (std::string fault = title_fault(stored); !fault.empty()) return mistake(fault);
+    result_.options.title = stored;
   }
 
   void take_operands() {

@@ -2,10 +2,11 @@
 
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
-from harness import XTERM_KEYS, E2ETest, numbered, screen_dump
+from harness import QORVAMEL, XTERM_KEYS, E2ETest, numbered, screen_dump
 
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                       "qorvamel.txt")
@@ -198,6 +199,24 @@ class CommandLineTest(TempDirTest):
                 self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", b""))
                 self.assertEqual(self.get("OUT.pas"), unit)
                 self.assertEqual(self.names(), ["HELP.TXT", "OUT.pas"])
+
+    def test_unit_at_once_from_standard_input(self):
+        self.put("HELP.TXT", HELP)
+        _, scratch = self.scripted(["HELP.TXT", "stdin"], ["U"])
+        with open(os.path.join(scratch, "stdin.pas"), "rb") as f:
+            unit = f.read()
+        cases = [
+            ("default name", ["--unit", "-"], "stdin.pas", unit),
+            ("named, UTF-8 title", ["-u", "-t", "Caf\u00e9", "-", "stdin"], "stdin.pas",
+             unit.replace(b"write(' YOUR PROGRAM');", b"write(' Caf\x82');")),
+        ]
+        for label, args, name, content in cases:
+            with self.subTest(label):
+                run = subprocess.run([QORVAMEL] + args, input=HELP, capture_output=True,
+                                     cwd=self.dir)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual(self.get(name), content)
+                os.remove(os.path.join(self.dir, name))
 
     def test_unit_at_once_failures(self):
         self.put("HELP.TXT", HELP)
