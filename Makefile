@@ -1,29 +1,41 @@
-# Everyday commands; CMake does the building.
+# Everyday commands; CMake does the building. `make run` and `make test` first install what is
+# missing for them (.ci/install-deps), and the build prints little.
 BUILD ?= build
+RUN_BUILD ?= build-run
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
+MAKEFLAGS += --no-print-directory
+CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
+
 .PHONY: all deps run test lint sanitize fuzz bench install clean
 
 all: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-# The Debian packages the build and the tests need (as root, or through sudo).
+# Every Debian package the tests, the sanitizer run, the fuzzers and the lint need (as root, or
+# through sudo).
 deps:
-	bash .ci/install-deps
+	@bash .ci/install-deps ci
 
-run: all
-	./$(BUILD)/qorvamel docs/qorvamel.txt
+# The program alone, in a build of its own without the tests, then the bundled help text.
+run:
+	@bash .ci/install-deps run
+	@test -f $(RUN_BUILD)/Makefile || $(CONFIGURE) -B $(RUN_BUILD) -DQORVAMEL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target qorvamel
+	@./$(RUN_BUILD)/qorvamel docs/qorvamel.txt
 
 # The DOS tier's toolchain is built here, once, so that its progress line shows; the tier skips
 # with the reason when it cannot be built.
-test: all
+test:
+	@bash .ci/install-deps test
+	@$(MAKE) all
 	@bash tests/dos/toolchain.sh >/dev/null || true
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # The layers of the house, formatting and clang-tidy, as CI checks them.
 lint:
@@ -43,4 +55,4 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-bench build-tidy
+	rm -rf build build-run build-sanitize build-fuzz build-bench build-tidy
