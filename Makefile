@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps run test lint sanitize fuzz bench install clean
+.PHONY: all deps run test dos-toolchain dos-demo lint sanitize fuzz bench install clean
 
 all: $(BUILD)/Makefile
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +36,15 @@ test:
 	@$(MAKE) all
 	@bash tests/dos/toolchain.sh >/dev/null || true
 	@ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
+
+# Free Pascal's i8086-msdos cross compiler, built once from Debian's source of the installed fpc;
+# prints its folder.
+dos-toolchain:
+	@bash tests/dos/toolchain.sh
+
+# The bundled help text as a unit, its viewer opened in a DOSBox window.
+dos-demo: all
+	@bash tests/dos/demo.sh $(BUILD)/qorvamel $(BUILD)/dos-demo
 
 # The layers of the house, formatting and clang-tidy, as CI checks them.
 lint:

@@ -36,7 +36,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
 mkdir "$work/stand-in"
-cp "$here/../unitgen/fpc/dos.pas" "$work/stand-in/"
+cp "$here/../../share/dos.pas" "$work/stand-in/"
 
 # attempt TARGET LINES BYTES SAME: converts and compiles the text in its own folder, and prints
 # "TARGET LINES BYTES SAME STATUS PREDICTED WHY": compiled or refused, by the compiler and by the

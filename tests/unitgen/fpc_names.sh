@@ -11,12 +11,12 @@ if ! command -v fpc >/dev/null; then
 fi
 
 qorvamel=$(realpath "$1")
-stand_ins=$(cd "$(dirname "$0")/fpc" && pwd)
+dos_unit=$(cd "$(dirname "$0")/../../share" && pwd)/dos.pas
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir standin out run
-cp "$stand_ins/dos.pas" standin/
+cp "$dos_unit" standin/
 cd run
 mkdir docs sub.d
 for text in help.txt MYHELP docs/qorvamel.txt sub.d/guide.txt my-notes.txt; do

@@ -16,13 +16,14 @@ fi
 
 make_unit=$(realpath "$1")
 stand_ins=$(cd "$(dirname "$0")/fpc" && pwd)
+dos_unit=$(cd "$(dirname "$0")/../../share" && pwd)/dos.pas
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir real-crt plain-crt
-cp "$stand_ins/dos.pas" real-crt/
-cp "$stand_ins/dos.pas" "$stand_ins/crt.pas" plain-crt/
+cp "$dos_unit" real-crt/
+cp "$dos_unit" "$stand_ins/crt.pas" plain-crt/
 cp "$stand_ins/printback.pas" .
 
 # line TEXT: a stored line, TEXT in printf %b notation, ended by CR LF in the text.
