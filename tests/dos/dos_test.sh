@@ -2,7 +2,7 @@
 # The unit on its real target: generated units compiled for 16-bit DOS with Free Pascal's
 # i8086-msdos cross compiler, run in headless DOSBox, and what they show compared byte for byte
 # (characters and attributes at $B800:0000) with the model of the unit on our own Screen.
-# Usage: dos_test.sh DOS_MODEL MAKE_UNIT. Exit 77 (skipped), with one line, when the toolchain
+# Usage: dos_test.sh DOS_MODEL MAKE_UNIT QORVAMEL. Exit 77 (skipped), with one line, when the toolchain
 # cannot be built here or DOSBox is missing.
 # shellcheck disable=SC2317  # the text_* functions are called by name
 set -euo pipefail
@@ -10,6 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dos_model=$(realpath "$1")
 make_unit=$(realpath "$2")
+qorvamel=$(realpath "$3")
 
 command -v dosbox >/dev/null || {
   echo "DOS tier skipped: dosbox is not installed (make deps installs it)" >&2
@@ -71,6 +72,15 @@ text_box_drawing() {
   line '\xc8\xcd\xcd\xcd\xca\xcd\xcd\xcd\xbc  \xc0\xc4\xc4\xc1\xc4\xc4\xd9'
   line '\xb0\xb1\xb2\xdb\xdc\xdd\xde\xdf \x82t\x82 \x9c \xe1 \xf8'
 }
+# A text as a Linux editor writes it: LF line ends, UTF-8, a tab; the tool itself converts it.
+text_utf8() {
+  printf 'Caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e, \xc2\xbd \xc2\xb0C\n' >>"$text_file"
+  printf '\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\n' >>"$text_file"
+  printf '\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 it\xe2\x80\x99s\xe2\x80\xa6\n' >>"$text_file"
+  printf 'tab\tstop and a snowman \xe2\x98\x83\n' >>"$text_file"
+}
+# The texts whose unit the tool writes (qorvamel --unit) rather than the test's own writer.
+tool_texts=" utf8 "
 
 # The key runs: text, what DOS shows beside the viewer (see dos_model), keys.
 scroll_cases=(
@@ -96,10 +106,11 @@ scroll_cases=(
   "hundred indicator=53 pgdn down down down down down down down"
   "hundred indicator=28 down down down down down down"
   "hundred same pgdn"
+  "utf8 same"
 )
 
 texts=(one short page page_and_one forty hundred long quotes control_bytes line_feed full_rows
-  box_drawing)
+  box_drawing utf8)
 
 # Each text: its unit and the harness compiled once, then one DOSBox run per job.
 for text in "${texts[@]}"; do
@@ -107,7 +118,11 @@ for text in "${texts[@]}"; do
   mkdir -p "$dir/build"
   text_file=$dir/text.txt
   "text_$text"
-  "$make_unit" "$text_file" helptext "$dir/build/helptext.pas"
+  if [[ $tool_texts == *" $text "* ]]; then
+    (cd "$dir/build" && "$qorvamel" --unit "$text_file" helptext)
+  else
+    "$make_unit" "$text_file" helptext "$dir/build/helptext.pas"
+  fi
   cp "$here/harness.pas" "$dir/build/"
   if ! (cd "$dir/build" && "${ppc[@]}" harness.pas) >"$dir/build.log" 2>&1; then
     echo "FAIL $text: the harness does not compile for DOS"
@@ -133,7 +148,9 @@ for i in "${!scroll_cases[@]}"; do
   job "$text" "scroll$i" < <("$dos_model" job $keys)
 done
 for text in "${texts[@]}"; do
-  lines=$(tr -cd '\r' <"$work/$text/text.txt" | wc -c)
+  ends='\r'  # the line end: CR in a DOS text, LF in the tool's Linux texts
+  [[ $tool_texts == *" $text "* ]] && ends='\n'
+  lines=$(tr -cd "$ends" <"$work/$text/text.txt" | wc -c)
   job "$text" linhas < <(printf 'linhas\n0 1 %d %d\n' "$lines" $((lines + 1)))
 done
 job forty calls <<<calls
