@@ -655,6 +655,7 @@ def benchmark(args):
     converter = Converter(binary, qorvamel.env, texts[sizes[0]][0])
 
     results = Results(sizes)
+    load_before = os.getloadavg()[0]
     for size in sizes:
         text, lines = texts[size]
         print(f"bench: {size:,} lines", file=sys.stderr, flush=True)
@@ -677,12 +678,13 @@ def benchmark(args):
             for who, job in jobs if first_q else reversed(jobs):
                 results.add(size, who, {"rss_convert": job()})
 
+    load = f"load average {load_before:.1f} at the start, {os.getloadavg()[0]:.1f} at the end"
     report = "\n".join([
         "# qorvamel benchmark",
         "",
         "Written by `make bench`; every figure below comes from the run that wrote this file.",
         "",
-        f"Machine: {machine()}; {platform.system()} {platform.release()}.",
+        f"Machine: {machine()}; {platform.system()} {platform.release()}; {load}.",
         f"Peers: {version(['/usr/bin/less', '--version'])} for viewing; "
         f"{version(['/usr/bin/data2inc', '-V'])} (`data2inc -b -s`) for conversion.",
         f"Conversion by qorvamel: {converter.how()}; the unit is flushed to disk (fsync) "
