@@ -7,23 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing() {
-  local need
-  for need in /usr/bin/python3 /usr/bin/less /usr/bin/data2inc /usr/bin/time /usr/bin/cmake; do
-    [[ -x $need ]] || return 0
-  done
-  ! /usr/bin/python3 -c 'import pyte' 2>/dev/null
-}
-if missing; then
-  if [[ $(id -u) -eq 0 ]] || sudo -n true 2>/dev/null; then
-    echo "bench: installing what it needs (.ci/install-deps bench)" >&2
-    bash .ci/install-deps bench
-  else
-    echo "bench: less, data2inc, /usr/bin/time or python3-pyte is missing;" \
-      "run: sudo bash .ci/install-deps bench" >&2
-    exit 1
-  fi
-fi
+# The peers and the build tools; nothing is installed when all is there.
+bash .ci/install-deps bench
 
 build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVAMEL_TESTS=OFF >/dev/null
