@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <new>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -96,17 +97,35 @@ void act_on_deferred_signal() {
   }
 }
 
-// The file being written: its descriptor and, once it has one, its name.
+// The file being written: its descriptor and, once it has one, its name. While it has a name,
+// a run that ends meanwhile (the text found changed half way through) removes it first.
 struct NewFile {
   int fd = -1;
   std::string name;
+  UndoHandle undo = 0;
+
+  NewFile() = default;
+  ~NewFile() { discard(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void named(std::string temp) {
+    name = std::move(temp);
+    undo = push_undo([this] { discard(); });
+  }
+
+  // The name is the target's now: nothing is left to remove.
+  void renamed() {
+    drop_undo(undo);
+    name.clear();
+  }
 
   // Closes and removes what was written, so that only the old file (or none) stays.
   void discard() {
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (!name.empty()) unlink(name.c_str());
-    name.clear();
+    renamed();
   }
 };
 
@@ -186,7 +205,7 @@ void create(NewFile& file, const std::string& directory, const std::string& targ
   std::string temp = directory + ".qorvamel-XXXXXX";
   file.fd = mkostemp(temp.data(), O_CLOEXEC);
   if (file.fd < 0) fail(file, Place::create_output, errno, target);
-  file.name = temp;
+  file.named(temp);
 }
 
 // Six random letters or digits, for a name nobody can guess; the clock stands in for the
@@ -215,7 +234,7 @@ void give_name(NewFile& file, const std::string& directory, const std::string& t
     std::string name = directory + ".qorvamel-" + random_suffix();
     if (linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
         (errno != EEXIST && linkat(file.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
-      file.name = name;
+      file.named(name);
       return;
     }
     if (errno != EEXIST) fail(file, Place::replace_output, errno, target);
@@ -253,7 +272,7 @@ void replace_regular(NewFile& file, const std::string& target, const struct stat
   if (::close(fd) != 0) fail(file, Place::close_output, errno, target);
   if (rename(file.name.c_str(), target.c_str()) != 0)
     fail(file, Place::replace_output, errno, target);
-  file.name.clear();
+  file.renamed();
   sync_directory(file, directory, target);
 }
 

@@ -1,16 +1,23 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <new>
 
+#include "platform/run.h"
 #include "platform/signals.h"
 #include "temp_dir.h"
 
@@ -20,6 +27,36 @@ namespace {
 
 int entries_in(const std::string& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// From here on, opening an unnamed file fails as on a file system that has none (EOPNOTSUPP), so
+// that the named temporary file is used instead. False when the kernel refuses the filter.
+bool refuse_unnamed_files() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+bool unnamed_files_can_be_refused() {
+  pid_t child = fork();
+  if (child == 0) _exit(refuse_unnamed_files() ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool holds_temporary_file(const std::string& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".qorvamel-")) return true;
+  return false;
 }
 
 class FilesTest : public ::testing::Test {
@@ -137,6 +174,28 @@ TEST_F(FilesTest, OutOfMemoryWhileBuildingKeepsTheOldFileAndLeavesNothing) {
               "cannot build .*U.pas: Cannot allocate memory");
   EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
   EXPECT_EQ(entries_in(dir_), 1);
+}
+
+// The text being converted can end the run half way, when it was changed by another program.
+TEST_F(FilesTest, RunEndedDuringTheWriteKeepsTheOldFileAndLeavesNothing) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  std::ofstream(dir_ + "/U.pas") << "old unit";
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a named temporary file" : "an unnamed file");
+    auto ended = [&](const PutPiece& put) {
+      put(std::string(100000, 'x'));
+      if (holds_temporary_file(dir_) != named) _exit(99);  // not the way that was meant
+      complain_after_run("the text changed\n");
+      end_run(1);
+    };
+    auto write = [&] {
+      if (named && !refuse_unnamed_files()) _exit(98);
+      replace_file(dir_ + "/U.pas", ended);
+    };
+    EXPECT_EXIT(write(), ::testing::ExitedWithCode(1), "the text changed");
+    EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
+    EXPECT_EQ(entries_in(dir_), 1) << "no temporary file is left behind";
+  }
 }
 
 TEST_F(FilesTest, SignalDuringTheWriteActsOnceTheWholeNewFileIsInPlace) {
