@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/framewriter.h"
 #include "console/glyphs.h"
 #include "console/keyinput.h"
 #include "console/keys.h"
@@ -88,6 +89,42 @@ bool curses_can_hold(int rows, int cols) {
   return true;
 }
 
+// A capability for the frame writer: present, and with no padding to be timed.
+bool usable(const std::string& cap) {
+  return !cap.empty() && cap.find("$<") == std::string::npos;
+}
+
+std::string with_params(const std::string& cap, int a, int b = 0) {
+  const char* out = tiparm(cap.c_str(), a, b);
+  return out ? out : "";
+}
+
+std::string utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+// Writes all of bytes, retrying short writes; a terminal that has gone is found by the reads.
+void write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
 int64_t monotonic_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -133,6 +170,7 @@ struct Terminal::State {
   wchar_t glyphs[256] = {};
   TtyBytes bytes{fd};
   std::unique_ptr<KeyInput> input;
+  std::unique_ptr<FrameWriter> writer;  // null: curses draws the frames
 
   cchar_t curses_cell(const Cell& cell);
 };
@@ -158,10 +196,23 @@ std::unique_ptr<Terminal::State> open_terminal() {
   return s;
 }
 
+// The terminal type, for a refusal.
+std::string terminal_type() {
+  const char* term = std::getenv("TERM");
+  return std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
+}
+
+// Starts curses, which reads the terminal's terminfo entry (once: nothing else reads it). A type
+// that is unknown, or cannot place the cursor, is refused before anything is written.
 void start_curses(Terminal::State& s) {
   s.screen = newterm(nullptr, s.out, s.in);
-  if (!s.screen) refuse("the terminal type is unknown");
+  if (!s.screen) refuse(terminal_type() + " is unknown.");
   set_term(s.screen);
+  if (terminfo_string("cup").empty()) {
+    tcsetattr(s.fd, TCSANOW, &s.saved);
+    refuse(terminal_type() +
+           " cannot place the cursor, so there is no screen to show the text on.");
+  }
   s.alternate_screen = !terminfo_string("smcup").empty();
   raw();
   noecho();
@@ -196,6 +247,40 @@ void choose_glyphs(Terminal::State& s) {
     s.glyphs[byte] = static_cast<wchar_t>(cp437_drawn(static_cast<uint8_t>(byte), s.utf8));
 }
 
+// The frame writer, where the terminal has all it needs: cursor addressing, a scroll region,
+// scrolling both ways, save and restore of the cursor, an erase that paints the background
+// (bce), colours, and no scrolling when the bottom right cell is written. Elsewhere curses draws.
+void choose_writer(Terminal::State& s) {
+  TermCaps caps;
+  std::string cup = terminfo_string("cup"), csr = terminfo_string("csr"),
+              setaf = terminfo_string("setaf"), setab = terminfo_string("setab");
+  caps.clear = terminfo_string("clear");
+  caps.sgr0 = terminfo_string("sgr0");
+  caps.bold = terminfo_string("bold");
+  caps.el = terminfo_string("el");
+  caps.ind = terminfo_string("ind");
+  caps.ri = terminfo_string("ri");
+  caps.sc = terminfo_string("sc");
+  caps.rc = terminfo_string("rc");
+  caps.sixteen_colours = s.bright_colours;
+  for (const std::string* cap : {&cup, &csr, &setaf, &setab, &caps.clear, &caps.sgr0, &caps.el,
+                                 &caps.ind, &caps.ri, &caps.sc, &caps.rc}) {
+    if (!usable(*cap)) return;
+  }
+  if (!s.colours || (!caps.sixteen_colours && !usable(caps.bold))) return;
+  if (tigetflag("bce") <= 0 || (tigetflag("am") > 0 && tigetflag("xenl") <= 0)) return;
+  caps.cup = [cup](int row, int col) { return with_params(cup, row, col); };
+  caps.csr = [csr](int top, int bottom) { return with_params(csr, top, bottom); };
+  caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
+  caps.setab = [setab](int colour) { return with_params(setab, colour); };
+  std::array<std::string, 256> glyphs;
+  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = utf8(static_cast<char32_t>(s.glyphs[byte]));
+  s.writer = std::make_unique<FrameWriter>(std::move(caps), std::move(glyphs));
+  // curses draws nothing from here on but the size notice; let it start the screen now.
+  erase();
+  refresh();
+}
+
 void start_input(Terminal::State& s) {
   s.input = std::make_unique<KeyInput>(s.bytes, monotonic_ms,
                                        escape_delay_setting(std::getenv("ESCDELAY")), s.utf8);
@@ -217,19 +302,8 @@ bool Terminal::available(std::string& why) {
     return false;
   }
   if (!room_for_terminal(fd)) check_descriptors(errno);
-  int error = 0;
-  bool known = setupterm(nullptr, fd, &error) == OK;
-  bool addressable = known && !terminfo_string("cup").empty();
-  if (known) del_curterm(cur_term);
   close(fd);
-  const char* term = std::getenv("TERM");
-  std::string name =
-      std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
-  if (!known)
-    why = name + " is unknown";
-  else if (!addressable)
-    why = name + " cannot place the cursor, so there is no screen to show the text on";
-  return addressable;
+  return true;
 }
 
 Terminal::Terminal() = default;
@@ -246,6 +320,7 @@ void Terminal::start() {
   set_key_modes(state_->fd);
   choose_colours(*state_);
   choose_glyphs(*state_);
+  choose_writer(*state_);
   start_input(*state_);
   shown_.screen = nullptr;
   shown_.rows_stale = true;
@@ -257,6 +332,7 @@ void Terminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
+  if (s->writer) write_all(s->fd, s->writer->finish(LINES));
   if (!s->alternate_screen) clear_for_the_prompt();
   endwin();  // the modes, the cursor and the normal screen as they were
   clear_emergency_restore();
@@ -335,13 +411,17 @@ void Terminal::present(const Screen& screen) {
   if (unchanged && shown_.bells == screen.bells()) return;
   shown_.screen = &screen;
   shown_.generation = screen.generation();
+  FrameWriter* writer = state_->writer.get();
   if (notice_shown()) {
+    if (writer) writer->forget();
     paint_too_small_notice();
+  } else if (writer) {
+    write_all(state_->fd, writer->frame(screen, cursor_visible_));
   } else {
     paint(screen);
   }
   for (; shown_.bells < screen.bells(); ++shown_.bells) beep();
-  refresh();
+  if (!writer || notice_shown()) refresh();
 }
 
 // Takes the window's new size, where curses can follow it (see curses_can_hold); else curses
@@ -354,6 +434,7 @@ void Terminal::follow_resize() {
   erase();
   clearok(curscr, TRUE);
   shown_.rows_stale = true;
+  if (state_->writer) state_->writer->forget();
   const Screen* screen = std::exchange(shown_.screen, nullptr);
   if (screen) present(*screen);
 }

@@ -12,8 +12,10 @@
 
 class Terminal : public Backend {
  public:
-  // Whether a terminal can be used (a controlling terminal of a known type); if not, why. With
-  // no file descriptor left for it, the run ends with the run-time error report (004).
+  // Whether there is a controlling terminal to use; if not, why. With no file descriptor left
+  // for it, the run ends with the run-time error report (004). Its type is checked as it starts
+  // (terminfo is read once): one that is unknown, or cannot place the cursor, ends the run with
+  // status 1 and a message, nothing written to it.
   static bool available(std::string& why);
 
   Terminal();

@@ -50,9 +50,30 @@ def dos_colour(name, bold):
 
 class Screen(pyte.Screen):
     """pyte's screen plus what ncurses sends and pyte lacks: REP (CSI n b, repeat the last
-    character), SU and SD (CSI n S and CSI n T, scroll the region up and down)."""
+    character), SU and SD (CSI n S and CSI n T, scroll the region up and down), and, where the
+    terminal has bce, lines scrolled in painted in the current colours, as an erase paints."""
 
     last_char = " "
+    bce = False
+
+    def index(self):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        at_edge = self.cursor.y == bottom
+        super().index()
+        if at_edge and self.bce:
+            self.paint_line(bottom)
+
+    def reverse_index(self):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        at_edge = self.cursor.y == top
+        super().reverse_index()
+        if at_edge and self.bce:
+            self.paint_line(top)
+
+    def paint_line(self, y):
+        line = self.buffer[y]
+        for x in range(self.columns):
+            line[x] = self.cursor.attrs
 
     def draw(self, data):
         super().draw(data)
@@ -112,6 +133,7 @@ class Run:
         self.status = None  # exit code, or minus the signal that ended the process
         self.rusage = None
         self.screen = Screen(cols, rows)
+        self.screen.bce = bool(term) and has_bce(term)
         self.stream = Stream(self.screen)
         self.master = self.slave = None
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term,
@@ -340,6 +362,14 @@ def screen_dump(args, keys=(), ascii=False, cwd=None):
     command = [SCREEN_DUMP] + (["--ascii"] if ascii else []) + list(args) + ["--"] + list(keys)
     out = subprocess.run(command, capture_output=True, check=True, cwd=cwd).stdout
     return out.decode("utf-8").split("\n")[:50]
+
+
+def has_bce(term, cache={}):
+    """Whether term's erase paints the background colour (and so does scrolling)."""
+    if term not in cache:
+        listing = subprocess.run(["infocmp", "-1", term], capture_output=True, text=True).stdout
+        cache[term] = "\tbce," in listing
+    return cache[term]
 
 
 def terminfo_keys(term):

@@ -1,0 +1,216 @@
+#include "console/framewriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "console/layout.h"
+
+namespace {
+
+constexpr int dos_to_curses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int top = firstrow - 1, bottom = lastrow - 1;  // the text rows, 0-based
+
+// A blank drawn by an erase: what the terminal paints there in the colours set.
+bool blank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+
+// Where the row's trailing blanks in one pair of colours begin: an erase can draw them.
+int trailing_blanks(const std::array<Cell, Screen::cols>& row) {
+  const Cell& last = row[Screen::cols - 1];
+  if (!blank(last)) return Screen::cols;
+  int from = Screen::cols - 1;
+  while (from > 0 && blank(row[from - 1]) && row[from - 1].fg == last.fg &&
+         row[from - 1].bg == last.bg)
+    --from;
+  return from;
+}
+
+bool same_look(const Cell& a, const Cell& b) {
+  return a.fg == b.fg && a.bg == b.bg && (a.ch == b.ch || (blank(a) && blank(b)));
+}
+
+bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Screen::cols>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), same_look);
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(TermCaps caps, std::array<std::string, 256> glyphs)
+    : caps_(std::move(caps)), glyphs_(std::move(glyphs)) {}
+
+void FrameWriter::forget() {
+  known_ = false;
+  region_set_ = false;
+  row_ = col_ = fg_ = bg_ = -1;
+}
+
+// The shift of the text rows (positive: up, as Down and PgDn move them) that costs least: a row
+// brought in by scrolling costs less than one written over, and a tie goes to the larger shift.
+int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
+  constexpr int scrolled_in = 2, written_over = 3;
+  int best = 0, best_cost = 1 << 30;
+  for (int shift = top - bottom - 1; shift <= bottom - top + 1; ++shift) {
+    int cost = scrolled_in * std::abs(shift);
+    for (int row = top; row <= bottom; ++row) {
+      int from = row + shift;
+      if (from >= top && from <= bottom && !same_row(now[row], sent_[from])) cost += written_over;
+    }
+    if (cost < best_cost || (cost == best_cost && std::abs(shift) > std::abs(best))) {
+      best = shift;
+      best_cost = cost;
+    }
+  }
+  return best;
+}
+
+// Scrolls the text rows by shift and draws the rows that come in, each on a row the terminal
+// has already painted in the colours of its trailing blanks.
+void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shift) {
+  if (!region_set_) {
+    out_ += caps_.csr(top, bottom);
+    region_set_ = region_used_ = true;
+    row_ = col_ = -1;  // setting the region homes the cursor on many terminals
+  }
+  const int count = std::abs(shift);
+  for (int n = 0; n < count; ++n) {
+    const int row = shift > 0 ? bottom - count + 1 + n : top + count - 1 - n;
+    const Row& incoming = now[row];
+    int fill = trailing_blanks(incoming);
+    colours(incoming[Screen::cols - 1]);
+    if (shift > 0) {
+      if (row_ != bottom) move_to(bottom, 0);
+      out_ += '\r';
+      out_ += caps_.ind;
+    } else {
+      if (row_ != top) move_to(top, 0);
+      out_ += '\r';
+      out_ += caps_.ri;
+    }
+    col_ = 0;
+    write_cells(incoming, 0, fill);
+  }
+  // What the terminal holds now, moved as it moved them.
+  std::array<Row, Screen::rows> moved = sent_;
+  for (int row = top; row <= bottom; ++row) {
+    int from = row + shift;
+    if (from >= top && from <= bottom) moved[row] = sent_[from];
+  }
+  for (int n = 0; n < count; ++n) {
+    const int row = shift > 0 ? bottom - n : top + n;
+    moved[row] = now[row];
+  }
+  sent_ = moved;
+}
+
+// Writes the span of row that differs from what was sent; trailing blanks in the span are
+// erased at once where that is shorter than writing them.
+void FrameWriter::update_row(int row, const Row& now) {
+  Row& was = sent_[row];
+  int first = 0;
+  while (first < Screen::cols && same_look(now[first], was[first])) ++first;
+  if (first == Screen::cols) return;
+  int last = Screen::cols - 1;
+  while (same_look(now[last], was[last])) --last;
+  const int fill = trailing_blanks(now);
+  keep_cursor();
+  move_to(row, first);
+  if (last + 1 - std::max(first, fill) > static_cast<int>(caps_.el.size())) {
+    write_cells(now, first, std::max(first, fill));
+    colours(now[Screen::cols - 1]);
+    out_ += caps_.el;
+  } else {
+    write_cells(now, first, last + 1);
+  }
+  was = now;
+}
+
+void FrameWriter::write_cells(const Row& now, int from, int to) {
+  for (int col = from; col < to; ++col) {
+    colours(now[col]);
+    out_ += glyphs_[now[col].ch];
+  }
+  // After the last column the terminal waits to wrap: only an absolute move is sure.
+  col_ = to < Screen::cols ? to : -1;
+  if (col_ < 0) row_ = -1;
+}
+
+// The curses colour a foreground is drawn in: bright ones as 8-15, or as bold (see colours).
+int FrameWriter::foreground(int fg) const {
+  return dos_to_curses[fg & 7] + (caps_.sixteen_colours && fg > 7 ? 8 : 0);
+}
+
+void FrameWriter::colours(const Cell& cell) {
+  if (cell.fg == fg_ && cell.bg == bg_) return;
+  const bool bold = !caps_.sixteen_colours && cell.fg > 7;
+  const bool was_bold = !caps_.sixteen_colours && fg_ > 7;
+  if (fg_ < 0 || (was_bold && !bold)) {  // only a reset takes bold away
+    out_ += caps_.sgr0;
+    fg_ = bg_ = -1;
+  }
+  if (bold && !(fg_ > 7)) out_ += caps_.bold;
+  if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) out_ += caps_.setaf(foreground(cell.fg));
+  if (cell.bg != bg_) out_ += caps_.setab(dos_to_curses[cell.bg & 7]);
+  fg_ = cell.fg;
+  bg_ = cell.bg;
+}
+
+void FrameWriter::move_to(int row, int col) {
+  if (row == row_ && col == col_) return;
+  if (row == row_ && col == 0 && col_ >= 0) {
+    out_ += '\r';
+  } else {
+    out_ += caps_.cup(row, col);
+  }
+  row_ = row;
+  col_ = col;
+}
+
+// Leaving the bottom text row, where the next line feed scrolls: save the cursor, to come back
+// with rc instead of an address.
+void FrameWriter::keep_cursor() {
+  if (saved_ || row_ != bottom) return;
+  out_ += caps_.sc;  // the colours too
+  saved_ = true;
+  saved_fg_ = fg_;
+  saved_bg_ = bg_;
+}
+
+std::string FrameWriter::frame(const Screen& screen, bool with_cursor) {
+  out_.clear();
+  saved_ = false;
+  std::array<Row, Screen::rows> now;
+  for (int row = 0; row < Screen::rows; ++row)
+    std::copy_n(&screen.at(1, row + 1), Screen::cols, now[row].begin());
+  if (!known_) {
+    out_ += caps_.sgr0;
+    out_ += caps_.clear;
+    fg_ = bg_ = -1;
+    row_ = col_ = 0;
+    for (Row& row : sent_) row.fill(Cell{' ', 0xFF, 0xFF});  // matches nothing
+    known_ = true;
+  }
+  int shift = best_shift(now);
+  if (shift != 0) scroll_rows(now, shift);
+  for (int row = top; row <= bottom; ++row) update_row(row, now[row]);
+  update_row(topstatusline - 1, now[topstatusline - 1]);
+  update_row(bottomstatusline - 1, now[bottomstatusline - 1]);
+  if (saved_) {
+    out_ += caps_.rc;
+    row_ = bottom;
+    col_ = -1;
+    fg_ = saved_fg_;
+    bg_ = saved_bg_;
+  }
+  if (with_cursor) move_to(screen.wherey() - 1, screen.wherex() - 1);
+  return out_;
+}
+
+std::string FrameWriter::finish(int window_rows) {
+  std::string out = caps_.sgr0;
+  if (region_used_) out += caps_.csr(0, window_rows - 1);
+  region_used_ = false;
+  forget();
+  return out;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A frame writer of our own: sends a Screen to the terminal in few bytes, from what it sent
+// last. Text rows that moved are scrolled within rows 2-24 (line feeds at the bottom, reverse
+// index at the top) and arrive on rows the terminal has already painted in the background
+// colour (bce); other rows get only the span that changed; the indicator is reached with a
+// saved cursor. A frame is one string, for one write().
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "console/screen.h"
+
+// The terminfo capabilities the writer uses, parameterised ones as functions.
+struct TermCaps {
+  std::string clear, sgr0, bold, el, ind, ri, sc, rc;
+  std::function<std::string(int row, int col)> cup;     // 0-based
+  std::function<std::string(int top, int bottom)> csr;  // 0-based rows, both included
+  std::function<std::string(int colour)> setaf, setab;  // curses colour numbers
+  bool sixteen_colours = false;  // bright foregrounds as colours 8-15, else as bold
+};
+
+class FrameWriter {
+ public:
+  // glyphs: the bytes that draw each code page 437 byte, one column wide.
+  FrameWriter(TermCaps caps, std::array<std::string, 256> glyphs);
+
+  // The terminal shows something else now: the next frame clears it and draws it all.
+  void forget();
+  // The bytes that make the terminal show screen, with the cursor in its place when visible.
+  std::string frame(const Screen& screen, bool with_cursor);
+  // The bytes that hand the terminal back: plain colours, scrolling over all its lines.
+  std::string finish(int window_rows);
+
+ private:
+  using Row = std::array<Cell, Screen::cols>;
+
+  int best_shift(const std::array<Row, Screen::rows>& now) const;
+  void scroll_rows(const std::array<Row, Screen::rows>& now, int shift);
+  void update_row(int row, const Row& now);
+  void write_cells(const Row& now, int from, int to);
+  int foreground(int fg) const;
+  void colours(const Cell& cell);
+  void move_to(int row, int col);
+  void keep_cursor();
+
+  TermCaps caps_;
+  std::array<std::string, 256> glyphs_;
+  std::array<Row, Screen::rows> sent_{};
+  bool known_ = false;        // sent_ is what the terminal shows
+  bool region_set_ = false;   // scrolling is limited to rows 2-24
+  bool region_used_ = false;  // a region was set, to be undone at the end
+  int row_ = -1, col_ = -1;   // the terminal's cursor, 0-based; -1: not known
+  int fg_ = -1, bg_ = -1;     // the colours set; -1: not known
+  bool saved_ = false;        // the cursor was saved (sc) this frame, to come back to
+  int saved_fg_ = -1, saved_bg_ = -1;
+  std::string out_;
+};
