@@ -287,9 +287,20 @@ void start_input(Terminal::State& s) {
 }
 
 // What a crash restores before the process dies: the colours, the cursor, the normal screen.
+// The rows of the window, which curses may not have taken (see curses_can_hold).
+int window_rows(int fd) {
+  winsize size{};
+  return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : LINES;
+}
+
+// What a crash restores before the process dies: the colours, the cursor, scrolling over the
+// whole window (the frame writer limits it to the text rows), the normal screen.
 void arm_emergency_restore(const Terminal::State& s) {
+  std::string whole_window =
+      s.writer ? with_params(terminfo_string("csr"), 0, window_rows(s.fd) - 1) : "";
   set_emergency_restore(
-      s.fd, s.saved, terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup"));
+      s.fd, s.saved,
+      terminfo_string("sgr0") + terminfo_string("cnorm") + whole_window + terminfo_string("rmcup"));
 }
 
 }  // namespace
@@ -332,7 +343,7 @@ void Terminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
-  if (s->writer) write_all(s->fd, s->writer->finish(LINES));
+  if (s->writer) write_all(s->fd, s->writer->finish(window_rows(s->fd)));
   if (!s->alternate_screen) clear_for_the_prompt();
   endwin();  // the modes, the cursor and the normal screen as they were
   clear_emergency_restore();
@@ -434,7 +445,10 @@ void Terminal::follow_resize() {
   erase();
   clearok(curscr, TRUE);
   shown_.rows_stale = true;
-  if (state_->writer) state_->writer->forget();
+  if (state_->writer) {
+    state_->writer->forget();
+    arm_emergency_restore(*state_);  // for the window's new height
+  }
   const Screen* screen = std::exchange(shown_.screen, nullptr);
   if (screen) present(*screen);
 }

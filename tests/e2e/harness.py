@@ -319,6 +319,9 @@ def terminal_faults(run):
             faults.append(f"alternate screen (?{mode}) left on")
     if private.get(25) == b"l":
         faults.append("cursor left hidden")
+    regions = re.findall(rb"\x1b\[([0-9;]*)r", run.output)
+    if regions and regions[-1] not in (b"", b"1;%d" % run.screen.lines, b"0;0"):
+        faults.append(f"scrolling left limited to rows {regions[-1].decode()}")
     if private.get(1) == b"h":
         faults.append("cursor keys left in application mode")
     keypad = re.findall(rb"\x1b([=>])", run.output)
