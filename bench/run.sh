@@ -11,8 +11,14 @@ cd "$(dirname "$0")/.."
 bash .ci/install-deps bench
 
 build="build-bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVAMEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qorvamel >/dev/null
+mkdir -p "$build"
+# The build's own output goes to a log, shown only when the build fails.
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVAMEL_TESTS=OFF &&
+  cmake --build "$build" -j "$(nproc)" --target qorvamel; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  echo "bench: the build failed" >&2
+  exit 1
+fi
 
 exec /usr/bin/python3 bench/drive.py --bin "$build/qorvamel" --work "$build/bench" \
   --results bench/results.md "$@" </dev/null
