@@ -18,7 +18,7 @@ void Console::do_break() {
   backend_.discard_keys();
   screen_.write("^C");
   screen_.lineend();
-  present();
+  if (presented_) present();  // a terminal that has shown nothing yet is not started for it
   say_after_run("^C\n");
   end_run(255);
 }

@@ -25,20 +25,25 @@ class Console {
   int readkey();
   // True when a key is waiting.
   bool keyready();
+  // Ends the run as the break does, if it has come: for work that reads no keys for a while.
+  void check_break();
   // A line typed at the cursor, echoed in the current colours, at most 126 characters; none
   // when Esc gives it up.
   std::optional<std::string> readline();
 
   void show_cursor(bool visible) { backend_.show_cursor(visible); }
   // Shows the screen on the backend.
-  void present() { backend_.present(screen_); }
+  void present() {
+    presented_ = true;
+    backend_.present(screen_);
+  }
   const Screen& screen() const { return screen_; }
 
  private:
-  void check_break();
   [[noreturn]] void do_break();
 
   Backend& backend_;
   Screen screen_;
   int pending_scan_ = -1;
+  bool presented_ = false;  // the backend has shown the screen (a terminal has started)
 };

@@ -10,6 +10,7 @@
 #include "text/linetable.h"
 #include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
+#include "viewer/loading.h"
 
 namespace {
 
@@ -114,8 +115,10 @@ Action move(Action action, int& currline, int lastpageline) {
 
 void viewfile(Console& console, const Options& options) {
   LineTable table;
-  switch (load_file(options.filein, table, TextRules{options.dos})) {
-    case LoadResult::stopped:
+  LoadWatch watch(console);
+  auto progress = [&watch](uint64_t done, uint64_t size) { return watch.go_on(done, size); };
+  switch (load_file(options.filein, table, TextRules{options.dos}, progress)) {
+    case LoadResult::stopped:  // Esc while it loaded
       return;
     case LoadResult::too_many_lines:
       refuse_long_text(options.filein);

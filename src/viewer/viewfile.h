@@ -5,6 +5,6 @@
 #include "platform/options.h"
 
 // Loads options.filein and shows it 23 lines at a time until Esc, or until U has run the
-// conversion. Returns after the table is released; a text of more lines than the table holds ends
-// the run.
+// conversion. Returns after the table is released, also when Esc stopped a long load (see
+// viewer/loading.h); a text of more lines than the table holds ends the run.
 void viewfile(Console& console, const Options& options);

@@ -1,0 +1,96 @@
+#include "viewer/loading.h"
+
+#include <chrono>
+
+#include "console/colours.h"
+#include "console/keys.h"
+#include "console/layout.h"
+#include "platform/run.h"
+#include "platform/signals.h"
+
+namespace {
+
+// How long a load goes unseen before row 25 says that it is loading.
+constexpr int64_t notice_after_ms = 500;
+// How often the row shows the new figures.
+constexpr int64_t redraw_every_ms = 200;
+// A file's blocks come fast, so the clock and the keys are looked at every few of them (256 KB);
+// a stream's after every block or wait.
+constexpr unsigned look_every = 4;
+
+// n with commas between the thousands.
+std::string grouped(uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) out += ',';
+    out += digits[at];
+  }
+  return out;
+}
+
+// Numbers of bytes in KB while scale is below 10 MB, else in MB, rounded up.
+class Amounts {
+ public:
+  explicit Amounts(uint64_t scale)
+      : unit_(scale < 10 * mb ? kb : mb), name_(unit_ == kb ? " KB" : " MB") {}
+  std::string number(uint64_t bytes) const { return grouped((bytes + unit_ - 1) / unit_); }
+  std::string operator()(uint64_t bytes) const { return number(bytes) + name_; }
+
+ private:
+  static constexpr uint64_t kb = 1024, mb = kb * kb;
+  uint64_t unit_;
+  const char* name_;
+};
+
+}  // namespace
+
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string loading_words(uint64_t done, uint64_t size) {
+  if (size == 0) return "Loading: " + Amounts(done)(done) + " so far";
+  const Amounts in(size);
+  return "Loading: " + in.number(done) + " of " + in(size) + " (" +
+         std::to_string(done * 100 / size) + "%)";
+}
+
+LoadWatch::LoadWatch(Console& console, LoadClock clock)
+    : console_(console), clock_(std::move(clock)), started_(clock_()) {}
+
+bool LoadWatch::go_on(uint64_t done, uint64_t size) {
+  if (int sig = ending_signal()) end_by_signal(sig);
+  console_.check_break();
+  if (size != 0 && ++blocks_ % look_every != 0) return true;
+  const int64_t now = clock_();
+  if (now - started_ < notice_after_ms) return true;
+  if (shown_at_ < 0 || now - shown_at_ >= redraw_every_ms) {
+    show(done, size);
+    shown_at_ = now;
+  }
+  // Only Esc and the break act: the text is not there yet for the other keys.
+  while (console_.keyready()) {
+    const int code = console_.readkey();
+    if (code == key::esc) return false;
+    if (code == 0) console_.readkey();  // its scan code
+  }
+  return true;
+}
+
+void LoadWatch::show(uint64_t done, uint64_t size) {
+  if (shown_at_ < 0) {
+    console_.textbackground(blue);
+    console_.clrscr();
+  }
+  console_.textbackground(lightgray);
+  console_.textcolor(black);
+  console_.gotoxy(1, bottomstatusline);
+  console_.clreol();
+  console_.gotoxy(2, bottomstatusline);
+  console_.write(loading_words(done, size));
+  console_.gotoxy(70, bottomstatusline);
+  console_.write("Esc leaves");
+  console_.present();
+}
