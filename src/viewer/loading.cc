@@ -88,9 +88,9 @@ void LoadWatch::show(uint64_t done, uint64_t size) {
   console_.textcolor(black);
   console_.gotoxy(1, bottomstatusline);
   console_.clreol();
-  console_.gotoxy(2, bottomstatusline);
-  console_.write(loading_words(done, size));
   console_.gotoxy(70, bottomstatusline);
   console_.write("Esc leaves");
+  console_.gotoxy(2, bottomstatusline);
+  console_.write(loading_words(done, size));  // the cursor stays after them, for the break's ^C
   console_.present();
 }

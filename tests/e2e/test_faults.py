@@ -53,7 +53,16 @@ class Unit:
     mode: int = NEW_MODE
 
 
+@dataclass(frozen=True)
+class Sparse:
+    """A file of size bytes that holds no data (a hole), made without writing them."""
+    size: int
+
+
 FIFO = "fifo"
+TEN_TB = 10 << 40
+# A file larger than this is known by its size alone: it is never read.
+HUGE = 1 << 30
 
 
 def make(root, files):
@@ -65,6 +74,12 @@ def make(root, files):
             os.symlink(entry.target, full)
         elif entry == FIFO:
             os.mkfifo(full)
+        elif isinstance(entry, Sparse):
+            made = subprocess.run(["truncate", "-s", str(entry.size), full], capture_output=True,
+                                  text=True)
+            if made.returncode != 0:
+                raise unittest.SkipTest("this file system refuses a sparse file of %d bytes: %s"
+                                        % (entry.size, made.stderr.strip()))
         else:
             content, mode = (entry.content, entry.mode) if isinstance(entry, Mode) else (entry, 0o644)
             with open(full, "wb") as f:
@@ -111,6 +126,8 @@ def snapshot(root):
                 found[path] = ("dir", stat.S_IMODE(info.st_mode))
             elif stat.S_ISFIFO(info.st_mode):
                 found[path] = ("fifo",)
+            elif info.st_size > HUGE:
+                found[path] = ("sparse", info.st_size)
             else:
                 found[path] = ("file", content(full), stat.S_IMODE(info.st_mode))
     return found
@@ -137,6 +154,8 @@ def described(entry):
         return ("link", entry.target)
     if entry == FIFO:
         return ("fifo",)
+    if isinstance(entry, Sparse):
+        return ("sparse", entry.size)
     if isinstance(entry, Mode):
         return ("file", entry.content, entry.mode)
     if isinstance(entry, Unit):
@@ -165,8 +184,10 @@ class Case:
     disk: str = ""  # a directory to mount a small tmpfs on (needs root)
     unprivileged: bool = False  # run as nobody when we are root
     shown: bytes = b""  # on the screen before the terminal was given back
+    never_shown: bytes = b""  # nowhere in what reached the terminal
     untouched: bool = False  # nothing at all may be written to the terminal but the report
     options: dict = field(default_factory=dict)
+    within: float = DEADLINE  # seconds from the last step to the end of the run
 
 
 def viewed(*script):
@@ -346,6 +367,74 @@ FILES = [
          files={"pipe": FIFO, "pdir": Dir()}, **NOT_FOUND),
 ]
 
+# A huge input: the load goes on for hours, and whatever ends the run acts at once.
+HUGE_INPUT = {"HUGE.TXT": Sparse(TEN_TB)}
+LOAD_SHOWN = "Loading: "
+
+
+def handlers_installed(run):
+    """Waits until the program catches SIGINT: from then on it is the break."""
+    def catching():
+        with open(f"/proc/{run.process.pid}/status") as f:
+            caught = int(re.search(r"SigCgt:\s+([0-9a-f]+)", f.read()).group(1), 16)
+        return caught >> (signal.SIGINT - 1) & 1
+    run.wait_for(catching, "the signal handlers")
+
+
+LOADING = [
+    Case("a 10 TB input: Esc while it loads leaves, nothing shown", ["HUGE.TXT"],
+         [LOAD_SHOWN, b"\x1b"], files=HUGE_INPUT, within=1.0),
+    Case("a 10 TB input: Ctrl-\\ while it loads is the break", ["HUGE.TXT"],
+         [LOAD_SHOWN, b"\x1c"], status=255, said=b"^C\r\n", shown=b"^C", files=HUGE_INPUT,
+         within=1.0),
+    Case("a 10 TB input: SIGINT while it loads is the break", ["HUGE.TXT"],
+         [LOAD_SHOWN, signal.SIGINT], status=255, said=b"^C\r\n", shown=b"^C", files=HUGE_INPUT,
+         within=1.0),
+    Case("a 10 TB input: SIGTERM while it loads", ["HUGE.TXT"], [LOAD_SHOWN, signal.SIGTERM],
+         status=-signal.SIGTERM, files=HUGE_INPUT, within=1.0),
+    Case("a 10 TB input: SIGHUP while it loads", ["HUGE.TXT"], [LOAD_SHOWN, signal.SIGHUP],
+         status=-signal.SIGHUP, files=HUGE_INPUT, within=1.0),
+    Case("a 10 TB input: the break before the load shows, the terminal untouched", ["HUGE.TXT"],
+         [handlers_installed, signal.SIGINT], status=255, said=b"^C\r\n", untouched=True,
+         files=HUGE_INPUT, within=1.0),
+]
+
+
+# A text changed by another program while the viewer shows it: what is shown and written is the
+# text as it was loaded, so the change is found when a changed line is next read, and the run
+# ends with a word on why. BIG is larger than the block its first page is read from.
+CHANGED_WORDS = rb"^qorvamel: BIG.TXT was changed by another program while it was open; " \
+                rb"stopped, nothing written.\n$"
+MARK = b"CHANGED"
+IN_PLACE = BIG.replace(b"Line 03000", MARK + b"000")
+TRUNCATED = BIG[:len(BIG) // 2]
+
+
+def changes(content):
+    """A step that gives the running program's BIG.TXT the new content in place: the same file,
+    rewritten from its start and cut to its new length."""
+    def change(run):
+        with open(os.path.join(os.readlink(f"/proc/{run.process.pid}/cwd"), "BIG.TXT"), "r+b") as f:
+            f.write(content)
+            f.truncate()
+    return change
+
+
+CHANGED_TEXT = [
+    Case("a text rewritten in place while it is viewed", ["BIG.TXT"],
+         viewed(changes(IN_PLACE), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
+         never_shown=MARK, files={"BIG.TXT": BIG}, changed={"BIG.TXT": IN_PLACE}),
+    Case("a text truncated while it is viewed", ["BIG.TXT"],
+         viewed(changes(TRUNCATED), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
+         files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
+    Case("a text rewritten in place before U: the old unit stays", ["BIG.TXT", "BIG"],
+         viewed(changes(IN_PLACE), b"U", "Overwrite", b"y"), status=1, stderr=CHANGED_WORDS,
+         files={"BIG.TXT": BIG, "BIG.pas": OLD}, changed={"BIG.TXT": IN_PLACE}),
+    Case("a text truncated before U: no unit is written", ["BIG.TXT", "BIG"],
+         viewed(changes(TRUNCATED), b"U"), status=1, stderr=CHANGED_WORDS,
+         files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
+]
+
 
 class FaultMatrixTest(E2ETest):
     @classmethod
@@ -395,7 +484,7 @@ class FaultMatrixTest(E2ETest):
                 step(run)
             else:
                 run.signal(step)
-        self.assertEqual(run.wait_exit(), case.status, run.stderr)
+        self.assertEqual(run.wait_exit(deadline=case.within), case.status, run.stderr)
         self.assertEqual(run.said(), case.said)
         if case.stderr:
             self.assertRegex(run.stderr, case.stderr)
@@ -406,6 +495,8 @@ class FaultMatrixTest(E2ETest):
         if case.shown:
             restore = run.output.rfind(b"\x1b[?1049l")
             self.assertIn(case.shown, run.output[:restore])
+        if case.never_shown:
+            self.assertNotIn(case.never_shown, run.output)
         expected = dict(before, **{path: described(entry) for path, entry in case.changed.items()})
         self.assertEqual(snapshot(root), expected)
         self.assertTerminalRestored(run)
@@ -426,6 +517,12 @@ class FaultMatrixTest(E2ETest):
 
     def test_files(self):
         self.play_all(FILES)
+
+    def test_loading(self):
+        self.play_all(LOADING)
+
+    def test_changed_text(self):
+        self.play_all(CHANGED_TEXT)
 
     def test_signal_while_the_unit_is_written(self):
         """A signal that comes while the unit is written acts once the whole unit is out. The
@@ -684,6 +781,24 @@ class ScreenTest(E2ETest):
                     if convert:
                         with open(os.path.join(self.dir, "HOSTILE.pas"), "rb") as f:
                             self.assertEqual(f.read(), scripted_unit(content, "HOSTILE"))
+
+    def test_a_long_load_shows_how_far_it_has_got(self):
+        """Row 25 in the bar's colours over blank blue rows, the figures going up."""
+        huge = os.path.join(self.dir, "HUGE.TXT")
+        made = subprocess.run(["truncate", "-s", str(TEN_TB), huge], capture_output=True, text=True)
+        if made.returncode != 0:
+            self.skipTest("this file system refuses a 10 TB sparse file: " + made.stderr.strip())
+        run = self.start(["HUGE.TXT"], cwd=self.dir)
+        pattern = r"^ Loading: ([\d,]+) of 10,485,760 MB \(0%\) +Esc leaves $"
+        run.wait_for(lambda: re.match(pattern, run.row(25)), "the loading notice")
+        first = int(re.match(pattern, run.row(25)).group(1).replace(",", ""))
+        run.wait_for(lambda: int(re.match(pattern, run.row(25)).group(1).replace(",", "")) > first,
+                     "the figures going up")
+        self.assertEqual(run.colours(25), "07" * 80)
+        self.assertEqual([r.strip() for r in run.rows()[:24]], [""] * 24)
+        self.assertEqual({run.colours(n)[1::2] for n in range(2, 25)}, {"1" * 80})
+        run.keys(b"\x1b")
+        self.ended_cleanly(run, names=["HUGE.TXT"])
 
     def test_too_many_lines_refused_before_the_terminal_starts(self):
         name = self.text(numbered(32767))
