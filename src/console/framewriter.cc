@@ -46,23 +46,47 @@ void FrameWriter::forget() {
   row_ = col_ = fg_ = bg_ = -1;
 }
 
-// The shift of the text rows (positive: up, as Down and PgDn move them) that costs least: a row
-// brought in by scrolling costs less than one written over, and a tie goes to the larger shift.
+// Roughly the bytes that write now over was in place (see update_row): an address, the span.
+int FrameWriter::row_cost(const Row& now, const Row& was) const {
+  int first = 0;
+  while (first < Screen::cols && same_look(now[first], was[first])) ++first;
+  if (first == Screen::cols) return 0;
+  int last = Screen::cols - 1;
+  while (same_look(now[last], was[last])) --last;
+  constexpr int address = 8;
+  return address + std::min(last + 1, trailing_blanks(now) + 3) - first;
+}
+
+// Roughly the bytes of the text rows after a shift by shift rows: rows scrolled in cost a line
+// feed and their text, rows left in place what it takes to write them over.
+int FrameWriter::shift_cost(const std::array<Row, Screen::rows>& now, int shift) const {
+  int cost = 0;
+  for (int row = top; row <= bottom; ++row) {
+    int from = row + shift;
+    cost += from >= top && from <= bottom ? row_cost(now[row], sent_[from])
+                                          : 2 + trailing_blanks(now[row]);
+  }
+  return cost;
+}
+
+// How far the text rows moved (positive: up, as Down and PgDn move them), if that is cheaper
+// to send than writing the rows over; 0 otherwise. The candidate is the shift that leaves the
+// most rows in place, the largest on a tie.
 int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
-  constexpr int scrolled_in = 2, written_over = 3;
-  int best = 0, best_cost = 1 << 30;
+  int best = 0, best_kept = -1;
   for (int shift = top - bottom - 1; shift <= bottom - top + 1; ++shift) {
-    int cost = scrolled_in * std::abs(shift);
+    if (shift == 0) continue;
+    int kept = 0;
     for (int row = top; row <= bottom; ++row) {
       int from = row + shift;
-      if (from >= top && from <= bottom && !same_row(now[row], sent_[from])) cost += written_over;
+      kept += from >= top && from <= bottom && same_row(now[row], sent_[from]);
     }
-    if (cost < best_cost || (cost == best_cost && std::abs(shift) > std::abs(best))) {
+    if (kept > best_kept || (kept == best_kept && std::abs(shift) >= std::abs(best))) {
       best = shift;
-      best_cost = cost;
+      best_kept = kept;
     }
   }
-  return best;
+  return shift_cost(now, best) < shift_cost(now, 0) ? best : 0;
 }
 
 // Scrolls the text rows by shift and draws the rows that come in, each on a row the terminal
@@ -79,15 +103,8 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
     const Row& incoming = now[row];
     int fill = trailing_blanks(incoming);
     colours(incoming[Screen::cols - 1]);
-    if (shift > 0) {
-      if (row_ != bottom) move_to(bottom, 0);
-      out_ += '\r';
-      out_ += caps_.ind;
-    } else {
-      if (row_ != top) move_to(top, 0);
-      out_ += '\r';
-      out_ += caps_.ri;
-    }
+    move_to(shift > 0 ? bottom : top, 0);
+    out_ += shift > 0 ? caps_.ind : caps_.ri;
     col_ = 0;
     write_cells(incoming, 0, fill);
   }
@@ -131,9 +148,8 @@ void FrameWriter::write_cells(const Row& now, int from, int to) {
     colours(now[col]);
     out_ += glyphs_[now[col].ch];
   }
-  // After the last column the terminal waits to wrap: only an absolute move is sure.
+  // After the last column the terminal waits to wrap: a carriage return or an address is sure.
   col_ = to < Screen::cols ? to : -1;
-  if (col_ < 0) row_ = -1;
 }
 
 // The curses colour a foreground is drawn in: bright ones as 8-15, or as bold (see colours).
@@ -158,7 +174,7 @@ void FrameWriter::colours(const Cell& cell) {
 
 void FrameWriter::move_to(int row, int col) {
   if (row == row_ && col == col_) return;
-  if (row == row_ && col == 0 && col_ >= 0) {
+  if (row == row_ && col == 0) {  // the column need not be known
     out_ += '\r';
   } else {
     out_ += caps_.cup(row, col);

@@ -35,6 +35,8 @@ class FrameWriter {
  private:
   using Row = std::array<Cell, Screen::cols>;
 
+  int row_cost(const Row& now, const Row& was) const;
+  int shift_cost(const std::array<Row, Screen::rows>& now, int shift) const;
   int best_shift(const std::array<Row, Screen::rows>& now) const;
   void scroll_rows(const std::array<Row, Screen::rows>& now, int shift);
   void update_row(int row, const Row& now);
