@@ -453,8 +453,23 @@ void Terminal::follow_resize() {
   if (screen) present(*screen);
 }
 
+// Stopped by SIGTSTP: the terminal is handed back as at the end of the run (curses would hand
+// it back with the scroll region still set), and on SIGCONT the modes and the frame return.
+void Terminal::suspend() {
+  if (state_->writer) write_all(state_->fd, state_->writer->finish(window_rows(state_->fd)));
+  endwin();
+  stop_here();
+  clearok(curscr, TRUE);
+  refresh();  // curses puts its modes and the alternate screen back
+  if (state_->writer) state_->writer->forget();
+  shown_.rows_stale = true;
+  const Screen* screen = std::exchange(shown_.screen, nullptr);
+  if (screen) present(*screen);
+}
+
 void Terminal::act_on_signals() {
   if (int sig = ending_signal()) end_by_signal(sig);
+  if (state_ && take_suspend()) suspend();
   if (state_ && take_resize()) follow_resize();
 }
 

@@ -40,6 +40,7 @@ class Terminal : public Backend {
   bool notice_shown() const;
   void clear_for_the_prompt();
   void follow_resize();
+  void suspend();
   void act_on_signals();
 
   // What the terminal shows, so that a present sends only what changed.

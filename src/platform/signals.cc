@@ -12,6 +12,7 @@ namespace {
 volatile sig_atomic_t got_break = 0;
 volatile sig_atomic_t got_ending = 0;
 volatile sig_atomic_t got_resize = 0;
+volatile sig_atomic_t got_suspend = 0;
 
 // The emergency restore lives in static storage: the crash handler may not allocate. armed
 // publishes the rest: it is set only after the data is complete and cleared before it changes.
@@ -29,6 +30,8 @@ void note_signal(int sig) {
     got_break = 1;
   else if (sig == SIGWINCH)
     got_resize = 1;
+  else if (sig == SIGTSTP)
+    got_suspend = 1;
   else
     got_ending = sig;
 }
@@ -61,7 +64,7 @@ constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSY
 }  // namespace
 
 void install_signal_handlers() {
-  for (int sig : {SIGINT, SIGWINCH}) handle(sig, note_signal);
+  for (int sig : {SIGINT, SIGWINCH, SIGTSTP}) handle(sig, note_signal);
   for (int sig : ending_signals) handle(sig, note_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal);
   for (int sig : crash_signals) handle(sig, crash);
@@ -74,6 +77,22 @@ bool break_pending() {
 
 int ending_signal() {
   return got_ending;
+}
+
+bool take_suspend() {
+  if (!got_suspend) return false;
+  got_suspend = 0;
+  return true;
+}
+
+void stop_here() {
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // returns once SIGCONT has come
+  handle(SIGTSTP, note_signal);
 }
 
 bool take_resize() {

@@ -18,6 +18,11 @@ int ending_signal();
 // True, once, after the terminal window changed size.
 bool take_resize();
 
+// True, once, after SIGTSTP asked the run to stop (suspend); the terminal is handed back
+// first, then stop_here stops the process until SIGCONT.
+bool take_suspend();
+void stop_here();
+
 // What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) restores before the
 // process dies: the bytes written to fd and the terminal modes set on it.
 void set_emergency_restore(int fd, const termios& modes, const std::string& reset);

@@ -15,9 +15,10 @@ import tempfile
 import time
 import unittest
 from dataclasses import dataclass, field
+from types import SimpleNamespace
 
 from harness import (DEADLINE, NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, is_root,
-                     numbered, screen_dump, terminfo_keys)
+                     numbered, screen_dump, terminal_faults, terminfo_keys)
 
 HELP = numbered(30)
 BIG = numbered(3000)  # its unit is far larger than the small disk
@@ -711,6 +712,26 @@ class ScreenTest(E2ETest):
                     shown = [r.ljust(cols) for r in full[:25]] + [" " * cols] * (rows - 25)
                     run.wait_for(lambda: run.rows() == shown, f"the screen at {cols}x{rows}")
                     self.assertEqual([run.colours(n) for n in range(1, 26)], full[25:])
+        run.keys(b"\x1b")
+        self.ended_cleanly(run)
+
+    def test_suspend(self):
+        """SIGTSTP hands the terminal back as the end of a run does, then the frame comes back
+        and scrolling goes on where it was. (The program's process group has no shell, so the
+        kernel does not really stop it: it goes on at once, as after SIGCONT.)"""
+        name = self.text(numbered(100))
+        run = self.start([name], cwd=self.dir)
+        run.keys(XTERM_KEYS["pgdn"])
+        self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+        mark = len(run.output)
+        run.signal(signal.SIGTSTP)
+        run.wait_for(lambda: b"\x1b[?1049h" in run.output[mark:], "the return to the viewer")
+        self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+        handed_back = run.output[:run.output.index(b"\x1b[?1049h", mark)]
+        self.assertEqual(terminal_faults(SimpleNamespace(output=handed_back, slave=None,
+                                                         screen=run.screen)), [])
+        run.keys(XTERM_KEYS["down"])
+        self.wait_screen(run, screen_dump([name], ["pgdn", "down"], cwd=self.dir))
         run.keys(b"\x1b")
         self.ended_cleanly(run)
 
