@@ -86,7 +86,7 @@ std::string each_part(std::string_view name, Check check) {
 }
 
 std::string unitname_fault(const std::string& name) {
-  std::string_view last = split_path(name).last;
+  const std::string last = split_path(name).last;
   if (last.empty()) return "names no unit";
   std::string fault = each_part(last, [](std::string_view part) {
     return identifier(part) ? "" : "is no Pascal identifier";

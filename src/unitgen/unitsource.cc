@@ -279,6 +279,7 @@ void append_number(std::string& out, int n) {
 
 // The first quote or line feed in line, or its end.
 const char* next_special(const char* at, const char* end) {
+  if (at == end) return end;  // an empty line's view may hold no pointer at all
   size_t length = static_cast<size_t>(end - at);
   auto quote = static_cast<const char*>(std::memchr(at, '\'', length));
   auto lf = static_cast<const char*>(std::memchr(at, '\n', quote ? quote - at : length));

@@ -6,7 +6,6 @@ import os
 import random
 import re
 import resource
-import resource
 import shutil
 import signal
 import stat
@@ -167,6 +166,7 @@ def described(entry):
 # The rows --------------------------------------------------------------------------------------
 
 VIEW = "View file to be converted to a unit"
+SANITIZED = os.environ.get("QORVAMEL_SANITIZED") == "1"
 
 
 @dataclass
@@ -189,6 +189,9 @@ class Case:
     untouched: bool = False  # nothing at all may be written to the terminal but the report
     options: dict = field(default_factory=dict)
     within: float = DEADLINE  # seconds from the last step to the end of the run
+    # Caps on memory or descriptors meet the sanitizers' own needs first (terabytes of address
+    # space, their runtime's files), so such rows tell nothing about a sanitized build.
+    plain_build: bool = False
 
 
 def viewed(*script):
@@ -274,7 +277,7 @@ NO_TERMINAL = [
 ] + [
     Case(f"too few file descriptors ({limit})", ["HELP.TXT"], status=4,
          said=report(4, b"0003:0001"), stderr=rb"^qorvamel: cannot open /dev/tty: Too many open",
-         untouched=True, options=dict(limits={resource.RLIMIT_NOFILE: limit}))
+         untouched=True, options=dict(limits={resource.RLIMIT_NOFILE: limit}), plain_build=True)
     for limit in (3, 4, 5, 6)
 ] + [
     Case("no controlling terminal, missing file", ["nothere.txt"],
@@ -336,7 +339,7 @@ FILES = [
          options=dict(limits={resource.RLIMIT_FSIZE: 4096})),
     Case("out of memory during U: the old unit stays", ["BIG.TXT", "BIG"],
          viewed(no_more_memory, b"U", "Overwrite", b"y"), status=8, said=report(8, b"0002:0007"),
-         stderr=words("build BIG.pas: Cannot allocate memory"),
+         stderr=words("build BIG.pas: Cannot allocate memory"), plain_build=True,
          files={"BIG.TXT": BIG, "BIG.pas": OLD}),
     Case("a link to itself as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=3,
          said=report(3, b"0002:0001"), stderr=words("write MYHELP.pas: " + LOOP),
@@ -505,6 +508,8 @@ class FaultMatrixTest(E2ETest):
     def play_all(self, cases):
         for case in cases:
             with self.subTest(case.label):
+                if case.plain_build and SANITIZED:
+                    self.skipTest("a sanitized build cannot run under this cap")
                 self.play(case)
 
     def test_exits(self):
@@ -699,6 +704,7 @@ class ScreenTest(E2ETest):
                 run.resize(rows, cols)
                 if rows < 25 or cols < 80:
                     run.wait_text(f"{cols}x{rows}")
+                    run.wait_text("Esc leaves")  # the notice's last row may come in a later read
                     notice = "\n".join(r.rstrip() for r in run.rows() if r.strip())
                     self.assertIn("80x25", notice)
                     self.assertIn("Esc leaves", notice)
@@ -761,6 +767,8 @@ class ScreenTest(E2ETest):
         for rows, cols, limits in [(65535, 65535, {}),
                                    (1500, 1500, {resource.RLIMIT_AS: 100 << 20})]:
             with self.subTest(f"{cols}x{rows}", limits=bool(limits)):
+                if limits and SANITIZED:
+                    self.skipTest("a sanitized build cannot run under an address-space cap")
                 run = self.start([name], cwd=self.dir, limits=limits)
                 self.wait_screen(run, screen_dump([name], cwd=self.dir))
                 run.resize(rows, cols, emulated=False)
