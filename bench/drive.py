@@ -656,11 +656,13 @@ def benchmark(args):
 
     results = Results(sizes)
     load_before = os.getloadavg()[0]
-    for size in sizes:
-        text, lines = texts[size]
-        print(f"bench: {size:,} lines", file=sys.stderr, flush=True)
-        for run in range(args.runs):
-            first_q = run % 2 == 0
+    # Every round measures every size, so a burst of load on the machine touches all sizes alike.
+    for run in range(args.runs):
+        if run % 10 == 0:
+            print(f"bench: timed round {run + 1} of {args.runs}", file=sys.stderr, flush=True)
+        first_q = run % 2 == 0
+        for size in sizes:
+            text = texts[size][0]
             for tool in (qorvamel, less) if first_q else (less, qorvamel):
                 results.add(size, "qorvamel" if tool is qorvamel else "peer",
                             view_run(tool, text, keys_of))
@@ -668,8 +670,11 @@ def benchmark(args):
                     ("peer", lambda: convert_data2inc(text, env))]
             for who, job in jobs if first_q else reversed(jobs):
                 results.add(size, who, job())
-        for run in range(args.memory_runs):
-            first_q = run % 2 == 0
+    print("bench: traffic and memory", file=sys.stderr, flush=True)
+    for run in range(args.memory_runs):
+        first_q = run % 2 == 0
+        for size in sizes:
+            text, lines = texts[size]
             for tool in (qorvamel, less) if first_q else (less, qorvamel):
                 results.add(size, "qorvamel" if tool is qorvamel else "peer",
                             traffic_run(tool, text, lines, keys_of, terminfo.indicator_bytes))
@@ -695,7 +700,8 @@ def benchmark(args):
            if args.escdelay is None else f"ESCDELAY={args.escdelay} for qorvamel, ")
         + "LESS= and LESSHISTFILE=- for less. "
         f"Medians of {args.runs} timed runs and of {args.memory_runs} traffic and memory runs "
-        "per size, qorvamel and its peer alternating which goes first; "
+        "per size, qorvamel and its peer alternating which goes first, each round going through "
+        "every size; "
         f"{PAGES} PgDn (less: f) and {STEPS} Down (less: j) per traffic run; "
         f"a page is 23 lines in qorvamel and {ROWS - 1} in less. "
         "Timed runs are spawned directly. Peak memory is the kernel's high-water mark of "
