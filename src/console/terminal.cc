@@ -23,6 +23,7 @@
 #include "console/glyphs.h"
 #include "console/keyinput.h"
 #include "console/keys.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/signals.h"
 
@@ -97,21 +98,6 @@ bool usable(const std::string& cap) {
 std::string with_params(const std::string& cap, int a, int b = 0) {
   const char* out = tiparm(cap.c_str(), a, b);
   return out ? out : "";
-}
-
-std::string utf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
 }
 
 // Writes all of bytes, retrying short writes; a terminal that has gone is found by the reads.
@@ -274,7 +260,8 @@ void choose_writer(Terminal::State& s) {
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
   caps.setab = [setab](int colour) { return with_params(setab, colour); };
   std::array<std::string, 256> glyphs;
-  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = utf8(static_cast<char32_t>(s.glyphs[byte]));
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs[byte] = utf8_encode(static_cast<char32_t>(s.glyphs[byte]));
   s.writer = std::make_unique<FrameWriter>(std::move(caps), std::move(glyphs));
   // curses draws nothing from here on but the size notice; let it start the screen now.
   erase();

@@ -61,3 +61,18 @@ int cp437_from_unicode(char32_t ch) {
       std::lower_bound(by_glyph.begin(), by_glyph.end(), std::pair<char32_t, uint8_t>{ch, 0});
   return found != by_glyph.end() && found->first == ch ? found->second : -1;
 }
+
+std::string utf8_encode(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}

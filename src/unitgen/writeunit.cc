@@ -25,17 +25,7 @@ void clear_question_row(Console& console) {
 std::string utf8_of_typed(const std::string& typed) {
   std::string out;
   for (unsigned char byte : typed) {
-    char32_t ch = byte < 0x80 ? byte : cp437_unicode(byte);
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | (ch >> 6));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (ch >> 12));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    out += utf8_encode(byte < 0x80 ? byte : cp437_unicode(byte));
   }
   return out;
 }

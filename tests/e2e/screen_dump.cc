@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "main/options.h"
+#include "platform/cp437.h"
 #include "scripted_backend.h"
 #include "viewer/viewfile.h"
 
@@ -28,21 +29,6 @@ const std::map<std::string, int> kKeyNames = {
     {"up", key::up},     {"down", key::down}, {"pgup", key::pgup}, {"pgdn", key::pgdn},
     {"home", key::home}, {"end", key::end},   {"esc", key::esc},   {"enter", key::enter},
 };
-
-std::string utf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -81,7 +67,7 @@ int main(int argc, char** argv) {
   for (int row = 1; row <= Screen::rows; ++row) {
     std::string text;
     for (int col = 1; col <= Screen::cols; ++col)
-      text += utf8(cp437_drawn(screen.at(col, row).ch, !ascii));
+      text += utf8_encode(cp437_drawn(screen.at(col, row).ch, !ascii));
     std::printf("%s\n", text.c_str());
   }
   for (int row = 1; row <= Screen::rows; ++row)
