@@ -10,8 +10,9 @@
 
 namespace {
 
-// How long a load goes unseen before row 25 says that it is loading.
-constexpr int64_t notice_after_ms = 500;
+// How long a load goes on before its keys are read (so that they act within a tenth of a
+// second), and before row 25 says that it is loading.
+constexpr int64_t keys_after_ms = 100, notice_after_ms = 500;
 // How often the row shows the new figures.
 constexpr int64_t redraw_every_ms = 200;
 // A file's blocks come fast, so the clock and the keys are looked at every few of them (256 KB);
@@ -65,8 +66,14 @@ bool LoadWatch::go_on(uint64_t done, uint64_t size) {
   console_.check_break();
   if (size != 0 && ++blocks_ % look_every != 0) return true;
   const int64_t now = clock_();
-  if (now - started_ < notice_after_ms) return true;
-  if (shown_at_ < 0 || now - shown_at_ >= redraw_every_ms) {
+  if (now - started_ < keys_after_ms) return true;
+  if (!screen_up_) {
+    console_.textbackground(blue);
+    console_.clrscr();
+    console_.present();
+    screen_up_ = true;
+  }
+  if (now - started_ >= notice_after_ms && (shown_at_ < 0 || now - shown_at_ >= redraw_every_ms)) {
     show(done, size);
     shown_at_ = now;
   }
@@ -80,10 +87,6 @@ bool LoadWatch::go_on(uint64_t done, uint64_t size) {
 }
 
 void LoadWatch::show(uint64_t done, uint64_t size) {
-  if (shown_at_ < 0) {
-    console_.textbackground(blue);
-    console_.clrscr();
-  }
   console_.textbackground(lightgray);
   console_.textcolor(black);
   console_.gotoxy(1, bottomstatusline);

@@ -1,8 +1,9 @@
 #pragma once
 // The viewer while its text loads (the generated unit holds its text and has no such wait): the
-// ending signals and the break act at once; a load that has taken half a second shows on row 25
-// how far it has got, and from then on Esc stops it. Nothing touches the terminal before that,
-// so a quick load shows nothing of it.
+// ending signals and the break act at once. A load that has taken a tenth of a second brings up
+// the blue screen and reads the keys, so Esc stops it and Ctrl-\ is the break from then on; one
+// that has taken half a second also shows on row 25 how far it has got. A quick load touches
+// the terminal not at all.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@ class LoadWatch {
   Console& console_;
   LoadClock clock_;
   int64_t started_;
-  int64_t shown_at_ = -1;  // when row 25 was last drawn; -1 while nothing is shown
+  bool screen_up_ = false;  // the terminal shows the blue screen and its keys are read
+  int64_t shown_at_ = -1;   // when row 25 was last drawn; -1 while it says nothing
   unsigned blocks_ = 0;
 };

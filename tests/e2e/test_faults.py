@@ -385,6 +385,11 @@ def handlers_installed(run):
     run.wait_for(catching, "the signal handlers")
 
 
+def screen_up(run):
+    """Waits until the program has taken the terminal (its screen, and so its keys)."""
+    run.wait_for(lambda: b"\x1b[?1049h" in run.output, "the program's screen")
+
+
 LOADING = [
     Case("a 10 TB input: Esc while it loads leaves, nothing shown", ["HUGE.TXT"],
          [LOAD_SHOWN, b"\x1b"], files=HUGE_INPUT, within=1.0),
@@ -398,9 +403,12 @@ LOADING = [
          status=-signal.SIGTERM, files=HUGE_INPUT, within=1.0),
     Case("a 10 TB input: SIGHUP while it loads", ["HUGE.TXT"], [LOAD_SHOWN, signal.SIGHUP],
          status=-signal.SIGHUP, files=HUGE_INPUT, within=1.0),
-    Case("a 10 TB input: the break before the load shows, the terminal untouched", ["HUGE.TXT"],
-         [handlers_installed, signal.SIGINT], status=255, said=b"^C\r\n", untouched=True,
-         files=HUGE_INPUT, within=1.0),
+    Case("a 10 TB input: the break early in the load", ["HUGE.TXT"],
+         [handlers_installed, signal.SIGINT], status=255, said=b"^C\r\n", files=HUGE_INPUT,
+         within=1.0),
+    Case("a 10 TB input: Esc before the loading words leaves", ["HUGE.TXT"],
+         [screen_up, b"\x1b"], files=HUGE_INPUT, never_shown=LOAD_SHOWN.encode(),
+         within=0.3),
 ]
 
 

@@ -58,14 +58,28 @@ TEST(LoadingWords, SayHowFarTheLoadHasGot) {
 
 TEST(LoadWatch, AQuickLoadTouchesNothing) {
   Watched w{key::esc};
-  for (int block = 1; block <= 49; ++block) ASSERT_TRUE(w.next_block());
+  for (int block = 1; block <= 9; ++block) ASSERT_TRUE(w.next_block());
   EXPECT_TRUE(w.backend.presented().empty()) << "the terminal is not started";
   EXPECT_EQ(w.backend.keys_left(), 1u) << "keys wait for the text";
 }
 
+TEST(LoadWatch, EscActsWithinATenthOfASecondBeforeAnyWords) {
+  Watched w{};
+  while (w.backend.presented().empty()) {
+    ASSERT_TRUE(w.next_block());
+    ASSERT_LE(w.now, 140) << "the keys are read a tenth of a second after the start";
+  }
+  EXPECT_EQ(row_text(w.console.screen(), 25), padded("")) << "no words yet";
+  EXPECT_EQ(w.console.screen().at(1, 25).bg, blue);
+  w.backend.press({key::esc});
+  bool going = true;
+  for (int more = 0; going && more < 4; ++more) going = w.next_block();
+  EXPECT_FALSE(going) << "Esc stops the load within a few blocks";
+}
+
 TEST(LoadWatch, ALongLoadShowsHowFarItHasGotAndEscStopsIt) {
   Watched w{'x', key::down};
-  while (w.backend.presented().empty()) {
+  while (row_text(w.console.screen(), 25).find("Loading") == std::string::npos) {
     ASSERT_TRUE(w.next_block());
     ASSERT_LE(w.now, 540) << "shown about half a second after the start";
   }
@@ -88,7 +102,7 @@ TEST(LoadWatch, ALongLoadShowsHowFarItHasGotAndEscStopsIt) {
 
 TEST(LoadWatch, AStreamIsLookedAtAfterEveryBlock) {
   Watched w{key::esc};
-  EXPECT_TRUE(w.stream_at(100, 4096));
+  EXPECT_TRUE(w.stream_at(50, 4096));
   EXPECT_FALSE(w.stream_at(600, 8192));
   EXPECT_EQ(row_text(w.console.screen(), 25).substr(0, 22), " Loading: 8 KB so far ");
 }
