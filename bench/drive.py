@@ -229,11 +229,12 @@ class Terminfo:
         os.close(fd)
         self.smkx = curses.tigetstr("smkx") or b"\0"
         self.rmkx = curses.tigetstr("rmkx") or b"\0"
-        # The least a frame writer can send to change the 3-digit indicator at row 25, column 75
-        # in red on light grey: save the cursor, address it, set both colours, the digits, restore.
+        # The least a frame writer can send to change the indicator at row 25, columns 75-77, in
+        # red on light grey, besides the digits that change: save the cursor, address the first
+        # of them, set both colours, and restore.
         caps = [curses.tigetstr("sc"), curses.tparm(curses.tigetstr("cup"), 24, 74),
                 curses.tparm(curses.tigetstr("setaf"), 1), curses.tparm(curses.tigetstr("setab"), 7),
-                b"100", curses.tigetstr("rc")]
+                curses.tigetstr("rc")]
         self.indicator_bytes = sum(len(cap or b"") for cap in caps)
 
     def key(self, cap, output):
@@ -292,7 +293,7 @@ def view_run(tool, text, keys_of):
 
 def traffic_run(tool, text, lines, keys_of, indicator_bytes):
     """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
-    rows need (their text, CR LF each, the indicator when it changes); peak memory of that
+    rows need (their text, CR LF each, the indicator's digits that change); peak memory of that
     viewing, and of one that then goes to the end."""
     s = Session(tool.argv + [text], tool.env)
     screen = Screen(COLS, ROWS)
@@ -334,8 +335,9 @@ def traffic_run(tool, text, lines, keys_of, indicator_bytes):
             settled_on(top)
             new_rows = lines[top - 1 + rows - step:top - 1 + rows]
             floor += sum(len(line) + 2 for line in new_rows)
-            if indicator() != shown:
-                floor += indicator_bytes
+            changed = [i for i, (a, b) in enumerate(zip(shown, indicator())) if a != b]
+            if changed:
+                floor += indicator_bytes + changed[-1] - changed[0] + 1
         result[label] = (len(s.out) - before) / count
         result[label + "_floor"] = floor / count
     result["rss_view"] = high_water(s.pid)
@@ -711,8 +713,8 @@ def benchmark(args):
         "Ratios are qorvamel's median over the peer's (lower is better); in brackets the "
         "quartiles of the ratios of paired runs, which show the noise. The floor of a key is "
         "the least a terminal can be sent for it: the text of the rows it brings in, CR LF "
-        f"each, and the indicator when it changes ({terminfo.indicator_bytes} bytes: save the "
-        "cursor, address it, two colours, three digits, restore).",
+        f"each, and the indicator's digits that change, with {terminfo.indicator_bytes} bytes "
+        "to reach them (save the cursor, address the first, two colours, restore).",
         "",
         "## Goals",
         "",
@@ -771,7 +773,7 @@ def main():
     parser.add_argument("--work", required=True, help="directory for the texts and outputs")
     parser.add_argument("--results", default="bench/results.md")
     parser.add_argument("--runs", type=int, default=51, help="timed runs per size")
-    parser.add_argument("--memory-runs", type=int, default=5,
+    parser.add_argument("--memory-runs", type=int, default=9,
                         help="traffic and memory runs per size")
     parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
     parser.add_argument("--escdelay", type=int, default=None,
