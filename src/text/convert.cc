@@ -9,10 +9,13 @@ void Utf8Check::feed(std::string_view bytes) {
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = at + bytes.size();
   while (valid_ && at < end) {
-    if (need_ == 0) {  // ASCII runs go eight bytes at a time
-      uint64_t word;
-      while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080) == 0))
-        at += 8;
+    if (need_ == 0) {  // ASCII runs go 32 bytes at a time, then eight
+      constexpr uint64_t high_bits = 0x8080808080808080;
+      uint64_t words[4];
+      while (end - at >= 32 && (std::memcpy(words, at, 32),
+                                ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0))
+        at += 32;
+      while (end - at >= 8 && (std::memcpy(words, at, 8), (words[0] & high_bits) == 0)) at += 8;
       if (at == end) return;
     }
     const uint8_t byte = *at++;

@@ -1,8 +1,12 @@
 #include "text/linetable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -10,27 +14,66 @@
 
 namespace {
 
-// A file is read in blocks of this size, and its lines are read back through one such block.
+// A file is read in blocks of this size, and its lines are read back a block or two at a time.
 constexpr size_t block_size = 64 * 1024;
 // How long a read from a stream waits before loading asks whether to go on.
 constexpr int stream_wait_ms = 50;
+// The bytes from a line's start that decide what is stored of it: its first bytes and the byte
+// that ends it.
+constexpr uint64_t line_window = max_raw_line + 1;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// A hash of a line's bytes, eight at a time: a line read back from a file must still match it.
-uint32_t line_check(std::string_view bytes) {
-  uint64_t hash = bytes.size() * 0x9E3779B97F4A7C15u;
+// A check of a block's bytes, 32 at a time in four independent lanes (so that it runs at nearly
+// the speed of reading them): a block read back must still match it.
+uint64_t block_check(const char* bytes, size_t size) {
+  constexpr uint64_t mul = 0x9E3779B97F4A7C15u;
+  uint64_t lanes[4] = {size ^ 0xC4CEB9FE1A85EC53u, 0xFF51AFD7ED558CCDu, 0x2545F4914F6CDD1Du,
+                       0x94D049BB133111EBu};
+  auto step = [&](const char* at) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t word;
+      std::memcpy(&word, at + 8 * i, 8);
+      lanes[i] = std::rotl((lanes[i] ^ word) * mul, 29);
+    }
+  };
   size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-    hash ^= hash >> 32;
+  for (; at + 32 <= size; at += 32) step(bytes + at);
+  char rest[32] = {};
+  std::memcpy(rest, bytes + at, size - at);
+  step(rest);
+  uint64_t check = 0;
+  for (uint64_t lane : lanes) check = (check ^ lane) * mul;
+  return check ^ check >> 31;
+}
+
+// Calls found(i) for each i, in order, where bytes[i] is target, until it returns false.
+template <typename Found>
+void each_of(char target, std::string_view bytes, Found found) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // 64 bytes at a time: one mask of where target is, its bits taken one by one.
+  const __m128i wanted = _mm_set1_epi8(target);
+  for (; at + 64 <= bytes.size(); at += 64) {
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + 16 * i));
+      const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+      mask |= static_cast<uint64_t>(hits) << (16 * i);
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      if (!found(at + static_cast<size_t>(std::countr_zero(mask)))) return;
+    }
   }
-  uint64_t rest = 0;
-  std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
-  hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53u;
-  return static_cast<uint32_t>(hash ^ hash >> 29);
+#endif
+  while (at < bytes.size()) {
+    const void* hit = std::memchr(bytes.data() + at, target, bytes.size() - at);
+    if (!hit) return;
+    const auto i = static_cast<size_t>(static_cast<const char*>(hit) - bytes.data());
+    if (!found(i)) return;
+    at = i + 1;
+  }
 }
 
 }  // namespace
@@ -41,29 +84,79 @@ LineTable::LineTable(LineTable&&) noexcept = default;
 LineTable& LineTable::operator=(LineTable&&) noexcept = default;
 
 std::string_view LineTable::line(int n) const {
-  if (!reading_.linux_text()) return raw(spans_[n - 1]).substr(0, line_bytes);
+  if (!reading_.linux_text()) return raw(n).substr(0, line_bytes);
   convert(n);
   return converted_;
 }
 
 int LineTable::convert(int n) const {
-  std::string_view bytes = raw(spans_[n - 1]);
+  std::string_view bytes = raw(n);
   if (n == 1 && reading_.utf8 && bytes.starts_with(byte_order_mark)) bytes.remove_prefix(3);
   converted_.clear();
   return convert_line(bytes, reading_.utf8, true, line_bytes, converted_);
 }
 
-std::string_view LineTable::raw(const Span& span) const {
-  if (!file_) return std::string_view(kept_).substr(span.start, span.length);
-  if (span.length == 0) return {};
-  if (span.start < buffer_start_ || span.start + span.length > buffer_start_ + buffer_size_) {
-    buffer_size_ = file_->read_at(span.start, buffer_.get(), block_size);
-    buffer_start_ = span.start;
-    if (buffer_size_ < span.length) changed();
+uint64_t LineTable::start(int n) const {
+  const uint64_t high = wide_ ? uint64_t{high_starts_[n - 1]} << 32 : 0;
+  return high | starts_[n - 1];
+}
+
+void LineTable::add_start(uint64_t at) {
+  if (at >> 32 && !wide_) {
+    high_starts_.assign(starts_.size(), 0);
+    wide_ = true;
   }
-  std::string_view bytes(buffer_.get() + (span.start - buffer_start_), span.length);
-  if (line_check(bytes) != span.check) changed();
-  return bytes;
+  starts_.push_back(static_cast<uint32_t>(at));
+  if (wide_) high_starts_.push_back(static_cast<uint32_t>(at >> 32));
+}
+
+void LineTable::clear_starts() {
+  starts_.clear();
+  high_starts_.clear();
+  wide_ = false;
+}
+
+// A kept line runs to the next one's start. A file's line runs to its line end, the end of the
+// text or its max_raw_line'th byte, whichever comes first: the blocks it is read from are those
+// that were loaded, so it is the line that was loaded.
+std::string_view LineTable::raw(int n) const {
+  const uint64_t from = start(n);
+  if (!file_) {
+    const uint64_t to = n < lines() ? start(n + 1) : kept_.size();
+    return std::string_view(kept_).substr(from, to - from);
+  }
+  const uint64_t to = std::min(from + line_window, text_end_);
+  if (to <= from) return {};
+  if (from < buffer_start_ || to > buffer_start_ + buffer_size_)
+    read_blocks(from / block_size, (to - 1) / block_size);
+  const char* bytes = buffer_.get() + (from - buffer_start_);
+  const auto size = static_cast<size_t>(to - from);
+  const void* end = std::memchr(bytes, line_end_, size);
+  const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - bytes) : size;
+  return {bytes, std::min(length, max_raw_line)};
+}
+
+void LineTable::read_blocks(uint64_t first, uint64_t last) const {
+  buffer_start_ = first * block_size;
+  buffer_size_ = 0;
+  const auto want = static_cast<size_t>(
+      std::min<uint64_t>((last - first + 1) * block_size, text_end_ - buffer_start_));
+  size_t got = 0;
+  while (got < want) {
+    const size_t more = file_->read_at(buffer_start_ + got, buffer_.get() + got, want - got);
+    if (more == 0) changed();
+    got += more;
+  }
+  for (uint64_t block = first; block <= last; ++block) {
+    auto found = std::lower_bound(checks_.begin(), checks_.end(), block,
+                                  [](const BlockCheck& c, uint64_t b) { return c.block < b; });
+    const size_t offset = static_cast<size_t>((block - first) * block_size);
+    const size_t size = std::min(block_size, want - offset);
+    if (found == checks_.end() || found->block != block ||
+        block_check(buffer_.get() + offset, size) != found->check)
+      changed();
+  }
+  buffer_size_ = want;
 }
 
 void LineTable::changed() const {
@@ -74,17 +167,22 @@ void LineTable::changed() const {
 }
 
 void LineTable::add(std::string_view line) {
-  spans_.push_back({kept_.size(), 0, static_cast<uint16_t>(std::min(line.size(), max_raw_line))});
+  add_start(kept_.size());
   kept_.append(line.substr(0, max_raw_line));
 }
 
 void LineTable::release() {
-  std::vector<Span>().swap(spans_);
+  std::vector<uint32_t>().swap(starts_);
+  std::vector<uint32_t>().swap(high_starts_);
+  wide_ = false;
   std::string().swap(kept_);
   if (file_) file_->close();
   file_.reset();
+  std::vector<BlockCheck>().swap(checks_);
   buffer_.reset();
   buffer_start_ = buffer_size_ = 0;
+  text_end_ = 0;
+  line_end_ = '\r';
   reading_ = {};
 }
 
@@ -92,10 +190,9 @@ LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
     : table_(table), rules_(rules), keep_(keep), cr_rules_(rules.dos_only) {}
 
 void LineSplitter::take(std::string_view bytes) {
-  const size_t room = max_raw_line - std::min<uint64_t>(line_size_, max_raw_line);
+  const size_t room = max_raw_line - std::min(table_.kept_.size() - kept_start_, max_raw_line);
   // Past the limit by the LF rules, only the first line would still matter, and it is kept.
-  if (room > 0 && !overflow_) (keep_ ? table_.kept_ : line_head_).append(bytes.substr(0, room));
-  line_size_ += bytes.size();
+  if (room > 0 && !overflow_) table_.kept_.append(bytes.substr(0, room));
 }
 
 bool LineSplitter::end_line(uint64_t next_start) {
@@ -103,27 +200,25 @@ bool LineSplitter::end_line(uint64_t next_start) {
     // By the DOS rules the text is too long; by the LF rules only unless a CR turns up later.
     overflow_ = true;
     ended_ = cr_rules_;
+    if (keep_) table_.kept_.resize(kept_start_);
   } else {
-    const auto length = static_cast<uint16_t>(std::min<uint64_t>(line_size_, max_raw_line));
-    table_.spans_.push_back({line_start_, keep_ ? 0 : line_check(line_head_), length});
+    table_.add_start(keep_ ? kept_start_ : line_start_);
   }
-  line_size_ = 0;
-  line_head_.clear();
-  line_start_ = keep_ ? table_.kept_.size() : next_start;
+  line_start_ = next_start;
+  kept_start_ = table_.kept_.size();
   return !ended_;
 }
 
 void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
-  while (!bytes.empty()) {
-    auto lf = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
-    if (!lf) return take(bytes);
+  size_t from = 0;
+  each_of('\n', bytes, [&](size_t lf) {
     saw_lf_ = true;
-    const auto length = static_cast<size_t>(lf - bytes.data());
-    take(bytes.substr(0, length));
-    end_line(at + length + 1);
-    bytes.remove_prefix(length + 1);
-    at += length + 1;
-  }
+    if (keep_) take(bytes.substr(from, lf - from));
+    end_line(at + lf + 1);
+    from = lf + 1;
+    return true;
+  });
+  if (keep_) take(bytes.substr(from));
 }
 
 void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
@@ -131,23 +226,21 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
     skip_lf_ = false;
     if (bytes.front() == '\n') {
       bytes.remove_prefix(1);
-      if (!keep_) line_start_ = ++at;
+      line_start_ = ++at;
     }
   }
-  while (!bytes.empty() && !ended_) {
-    auto cr = static_cast<const char*>(std::memchr(bytes.data(), '\r', bytes.size()));
-    if (!cr) return take(bytes);
-    const auto length = static_cast<size_t>(cr - bytes.data());
-    take(bytes.substr(0, length));
-    size_t next = length + 1;
+  size_t from = 0;
+  each_of('\r', bytes, [&](size_t cr) {
+    if (keep_) take(bytes.substr(from, cr - from));
+    size_t next = cr + 1;
     if (next == bytes.size())
       skip_lf_ = true;
     else if (bytes[next] == '\n')
       ++next;
-    if (!end_line(at + next)) return;
-    bytes.remove_prefix(next);
-    at += next;
-  }
+    from = next;
+    return end_line(at + next);
+  });
+  if (keep_ && !ended_) take(bytes.substr(from));
 }
 
 // The first CR of a text read by the LF rules so far: the DOS rules hold after all, and all
@@ -155,14 +248,10 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
 void LineSplitter::switch_to_cr(uint64_t cr_at) {
   cr_rules_ = true;
   overflow_ = false;
-  table_.spans_.clear();
-  const std::string_view head = std::string_view(text_head_).substr(0, cr_at);
-  if (keep_)
-    table_.kept_.assign(head);
-  else
-    line_head_.assign(head);
+  table_.clear_starts();
   line_start_ = 0;
-  line_size_ = cr_at;
+  kept_start_ = 0;
+  if (keep_) table_.kept_.assign(std::string_view(text_head_).substr(0, cr_at));
   std::string().swap(text_head_);
 }
 
@@ -175,7 +264,7 @@ bool LineSplitter::feed(std::string_view block) {
   if (cr_rules_) {
     split_cr(block, at_);
   } else {
-    if (text_head_.size() < max_raw_line)
+    if (keep_ && text_head_.size() < max_raw_line)
       text_head_.append(block.substr(0, max_raw_line - text_head_.size()));
     auto cr = static_cast<const char*>(std::memchr(block.data(), '\r', block.size()));
     if (!cr) {
@@ -188,23 +277,26 @@ bool LineSplitter::feed(std::string_view block) {
   }
   at_ += block.size();
   if (ctrl_z && !ended_) {
-    if (line_size_ > 0) end_line(at_);
+    if (at_ > line_start_) end_line(at_);
     ended_ = true;
   }
   return !ended_;
 }
 
 LoadResult LineSplitter::finish() {
-  if (!ended_ && line_size_ > 0) end_line(at_);
+  if (!ended_ && at_ > line_start_) end_line(at_);
   ended_ = true;
   TextReading& reading = table_.reading_;
   reading = {};
   reading.lf_line_ends = !cr_rules_ && saw_lf_;  // with neither, both rules read it alike
   reading.utf8 = !rules_.dos_only && utf8_.converts();
+  table_.line_end_ = cr_rules_ ? '\r' : '\n';
+  table_.text_end_ = at_;
   return overflow_ ? LoadResult::too_many_lines : LoadResult::loaded;
 }
 
-// What loading does beyond splitting: reading the file, and counting what became '?'.
+// What loading does beyond splitting: reading the file, checking its blocks, and counting what
+// became '?'.
 struct Loader {
   static void count_replaced(LineTable& table) {
     if (!table.reading_.utf8) return;
@@ -215,6 +307,30 @@ struct Loader {
     }
   }
 
+  // Reads a whole block of a regular file, or what is left of it.
+  static size_t read_block(InputFile& file, char* block, size_t want) {
+    size_t got = 0;
+    while (got < want) {
+      const size_t more = file.read(block + got, want - got);
+      if (more == 0) break;
+      got += more;
+    }
+    return got;
+  }
+
+  // Keeps the check of a block just split that holds the first bytes of some line: one begins in
+  // it, or the line the block before ended in reaches it.
+  static void check_block(LineTable& table, const LineSplitter& splitter, uint64_t block_start,
+                          const char* block, uint64_t& last_line_start) {
+    const uint64_t line_start = splitter.line_start_;
+    const bool holds_lines =
+        line_start >= block_start || last_line_start + line_window > block_start;
+    last_line_start = line_start;
+    if (!holds_lines || splitter.at_ <= block_start) return;
+    const auto size = static_cast<size_t>(splitter.at_ - block_start);
+    table.checks_.push_back({block_start / block_size, block_check(block, size)});
+  }
+
   static LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
                               const LoadProgress& progress) {
     table.release();
@@ -222,17 +338,23 @@ struct Loader {
     const bool regular = file->regular();
     const uint64_t size = file->size();
     LineSplitter splitter(table, rules, !regular);
-    auto block = std::make_unique_for_overwrite<char[]>(block_size);
+    // A file's table never grows: no more than the limit, and no more lines than bytes.
+    if (regular) table.starts_.reserve(std::min<uint64_t>(size + 1, max_lines));
+    // Two blocks, for reading lines back; the load uses the first.
+    auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
     auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
+    uint64_t last_line_start = 0;
     for (uint64_t done = 0;;) {
       while (!file->wait(stream_wait_ms)) {
         if (!go_on(done)) return stop(table);
       }
-      const size_t want = regular ? std::min<uint64_t>(block_size, size - done) : block_size;
-      const size_t got = want ? file->read(block.get(), want) : 0;
+      const size_t got =
+          regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
+                  : file->read(block.get(), block_size);
       if (got == 0) break;
-      done += got;
       const bool more = splitter.feed(std::string_view(block.get(), got));
+      if (regular) check_block(table, splitter, done, block.get(), last_line_start);
+      done += got;
       if (!go_on(done)) return stop(table);
       if (!more) break;
     }

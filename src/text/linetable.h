@@ -41,7 +41,7 @@ class LineTable {
   LineTable(LineTable&&) noexcept;
   LineTable& operator=(LineTable&&) noexcept;
 
-  int lines() const { return static_cast<int>(spans_.size()); }
+  int lines() const { return static_cast<int>(starts_.size()); }
   // Stored line n, 1 <= n <= lines(); valid until the next call. A file that no longer holds
   // what was loaded there ends the run, with a word on why.
   std::string_view line(int n) const;
@@ -53,22 +53,33 @@ class LineTable {
  private:
   friend class LineSplitter;
   friend struct Loader;
-  struct Span {
-    uint64_t start;   // where the line's bytes begin, in the file or in kept_
-    uint32_t check;   // a hash of those bytes, for a line read back from a file
-    uint16_t length;  // how many of them can be shown (at most max_raw_line)
+  // What a file's block held when it was loaded.
+  struct BlockCheck {
+    uint64_t block;
+    uint64_t check;
   };
-  std::string_view raw(const Span& span) const;
+  // Where line n begins, in the file or in kept_.
+  uint64_t start(int n) const;
+  void add_start(uint64_t at);
+  void clear_starts();
+  std::string_view raw(int n) const;
+  // Reads blocks first to last of the file into buffer_, each checked against what was loaded.
+  void read_blocks(uint64_t first, uint64_t last) const;
   // Converts line n of a Linux text into converted_; returns how many characters became '?'.
   int convert(int n) const;
   [[noreturn]] void changed() const;
 
-  std::vector<Span> spans_;
+  std::vector<uint32_t> starts_;       // each line's start, its low 32 bits
+  std::vector<uint32_t> high_starts_;  // and its high ones, once a line starts past 4 GB
+  bool wide_ = false;
   std::string kept_;                 // the lines' bytes, when they are not read from a file
   std::unique_ptr<InputFile> file_;  // the file they are read from
   std::string name_;                 // its name, to say what changed
   TextReading reading_;
-  mutable std::unique_ptr<char[]> buffer_;  // what was last read of the file
+  char line_end_ = '\r';            // what ends a line read back from the file
+  uint64_t text_end_ = 0;           // where the text ends in the file
+  std::vector<BlockCheck> checks_;  // of the blocks that hold the lines' first bytes, in order
+  mutable std::unique_ptr<char[]> buffer_;  // two blocks, the last ones read of the file
   mutable uint64_t buffer_start_ = 0;
   mutable size_t buffer_size_ = 0;
   mutable std::string converted_;  // the line last converted
@@ -90,6 +101,7 @@ class LineSplitter {
   LoadResult finish();
 
  private:
+  friend struct Loader;
   void take(std::string_view bytes);
   bool end_line(uint64_t next_start);
   void split_lf(std::string_view bytes, uint64_t at);
@@ -100,10 +112,9 @@ class LineSplitter {
   const TextRules rules_;
   const bool keep_;
   bool cr_rules_;
-  uint64_t at_ = 0;          // offset of the block being split
-  uint64_t line_start_ = 0;  // where the current line began (in the file, or in kept_)
-  uint64_t line_size_ = 0;   // its bytes so far
-  std::string line_head_;    // its first bytes, to be checked, when they are not kept
+  uint64_t at_ = 0;          // offset of the block being split; after it, how far the text goes
+  uint64_t line_start_ = 0;  // where the current line began, as an offset in what was fed
+  size_t kept_start_ = 0;    // and in kept_, when the lines' bytes are kept
   std::string text_head_;    // the text's first bytes, the first line if a CR turns up late
   Utf8Check utf8_;
   bool saw_lf_ = false;

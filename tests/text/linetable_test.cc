@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "temp_dir.h"
@@ -226,6 +228,27 @@ TEST(LoadFile, ReadsTheWholeFileInBlocks) {
   EXPECT_EXIT(load_file(name, table), ::testing::ExitedWithCode(2), "") << "a missing file";
 }
 
+TEST(LoadFile, LinesReadBackAreTheLinesSplitInMemory) {
+  // Lines of every length up to past what is kept, so that many start near the end of a block
+  // or run on into the next one.
+  TempDir dir;
+  std::string name = dir.path() + "/text";
+  for (const char* line_end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(line_end);
+    std::string text;
+    for (int n = 0; text.size() < 300 * 1024; ++n)
+      text += std::string(static_cast<size_t>(n * 37 % 400), static_cast<char>('a' + n % 26)) +
+              "\xC3\xA9\t" + line_end;
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+    LineTable from_file, in_memory;
+    ASSERT_EQ(load_file(name, from_file), LoadResult::loaded);
+    ASSERT_EQ(load_text(text, in_memory), LoadResult::loaded);
+    EXPECT_EQ(stored(from_file), stored(in_memory));
+    for (int n = from_file.lines(); n >= 1; n -= 97)  // backwards, across blocks
+      ASSERT_EQ(from_file.line(n), in_memory.line(n)) << "line " << n;
+  }
+}
+
 TEST(LoadFile, ReadsUpToTheSizeAtOpenAndCanBeStopped) {
   TempDir dir;
   std::string name = dir.path() + "/text";
@@ -310,8 +333,14 @@ TEST(LoadFile, RunningOutOfMemoryIsTheRunTimeErrorReport) {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    rlimit limit{in_use + 64 * 1024, in_use + 64 * 1024};
+    rlimit limit{in_use, in_use};
     setrlimit(RLIMIT_AS, &limit);
+    // The heap may still have room from earlier tests: all of it is taken but one piece, for
+    // the report, smaller than the block the load reads into.
+    static void* taken[1 << 16];
+    size_t count = 0;
+    while (count < std::size(taken) && (taken[count] = std::malloc(64 * 1024))) ++count;
+    if (count > 0) std::free(taken[--count]);
     LineTable table;
     load_file(name, table);
     _exit(0);
