@@ -1,9 +1,10 @@
 #include "unitgen/compilelimits.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/errors.h"
 #include "platform/run.h"
@@ -28,26 +29,38 @@ struct Model {
 constexpr Model small_model{18941, 48, 48, 7160};
 constexpr Model large_model{1182, 76, 72, 3174};
 
-// The data a line's literal takes: length byte, the bytes, a terminating zero, to an even size.
-// Empty and one-character lines take none, and equal literals are stored once.
-// A line is known by a hash of its bytes, since a line read from the table lasts only until the
-// next is read.
-long literal_bytes(const LineTable& table) {
-  std::unordered_set<size_t> seen;
-  long bytes = 0;
+// What the lines come to: how many are one character long, and the data their literals take:
+// length byte, the bytes, a terminating zero, to an even size. Empty and one-character lines take
+// none, and equal literals are stored once. A line is known by a hash of its bytes with its length
+// in the low bits, since a line read from the table lasts only until the next is read; sorted,
+// equal lines come together.
+struct LineSizes {
+  long one_char_lines = 0;
+  long literal_bytes = 0;
+};
+
+LineSizes line_sizes(const LineTable& table) {
+  static_assert(line_bytes < 128, "a line's length fits the low bits of its key");
+  constexpr uint64_t length_bits = 127;
+  LineSizes sizes;
+  std::vector<uint64_t> keys;
+  keys.reserve(static_cast<size_t>(table.lines()));
   for (int n = 1; n <= table.lines(); ++n) {
     std::string_view line = table.line(n);
-    if (line.size() >= 2 && seen.insert(std::hash<std::string_view>{}(line)).second)
-      bytes += static_cast<long>((line.size() + 3) & ~size_t{1});
+    if (line.size() == 1) ++sizes.one_char_lines;
+    if (line.size() >= 2)
+      keys.push_back((std::hash<std::string_view>{}(line) & ~length_bits) | line.size());
   }
-  return bytes;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (uint64_t key : keys)
+    sizes.literal_bytes += static_cast<long>(((key & length_bits) + 3) & ~uint64_t{1});
+  return sizes;
 }
 
-long code_bytes(const LineTable& table, const Model& model) {
-  long bytes = model.code_base;
-  for (int n = 1; n <= table.lines(); ++n)
-    bytes += table.line(n).size() == 1 ? model.code_per_char_line : model.code_per_line;
-  return bytes;
+long code_bytes(long lines, const LineSizes& sizes, const Model& model) {
+  return model.code_base + sizes.one_char_lines * model.code_per_char_line +
+         (lines - sizes.one_char_lines) * model.code_per_line;
 }
 
 std::string thousands(long number) {
@@ -87,12 +100,13 @@ std::vector<Refusal> refusals(const LineTable& table) {
   if (table.lines() > x86_64_most_lines)
     found.push_back({Target::x86_64, "more than " + thousands(x86_64_most_lines) +
                                          " lines make linhas too complex"});
-  long literals = literal_bytes(table);
-  std::string small =
-      dos_reason(code_bytes(table, small_model), small_model.data_base + literals, "the program's");
+  const LineSizes sizes = line_sizes(table);
+  const long lines = table.lines();
+  std::string small = dos_reason(code_bytes(lines, sizes, small_model),
+                                 small_model.data_base + sizes.literal_bytes, "the program's");
   if (!small.empty()) found.push_back({Target::msdos_small, small});
-  std::string large =
-      dos_reason(code_bytes(table, large_model), large_model.data_base + literals, "the unit's");
+  std::string large = dos_reason(code_bytes(lines, sizes, large_model),
+                                 large_model.data_base + sizes.literal_bytes, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
   return found;
 }
