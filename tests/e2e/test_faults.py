@@ -21,6 +21,8 @@ from harness import (DEADLINE, NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines
 
 HELP = numbered(30)
 BIG = numbered(3000)  # its unit is far larger than the small disk
+# Its conversion needs more memory than the viewer leaves spare in the heap.
+MANY = numbered(32766)
 OLD = b"an old unit, to be kept\r\n"
 UMASK = os.umask(0o022)
 os.umask(UMASK)
@@ -337,10 +339,10 @@ FILES = [
          stderr=words("write MYHELP.pas: File too large"),
          files={"HELP.TXT": HELP, "MYHELP.pas": OLD},
          options=dict(limits={resource.RLIMIT_FSIZE: 4096})),
-    Case("out of memory during U: the old unit stays", ["BIG.TXT", "BIG"],
+    Case("out of memory during U: the old unit stays", ["MANY.TXT", "MANY"],
          viewed(no_more_memory, b"U", "Overwrite", b"y"), status=8, said=report(8, b"0002:0007"),
-         stderr=words("build BIG.pas: Cannot allocate memory"), plain_build=True,
-         files={"BIG.TXT": BIG, "BIG.pas": OLD}),
+         stderr=words("build MANY.pas: Cannot allocate memory"), plain_build=True,
+         files={"MANY.TXT": MANY, "MANY.pas": OLD}),
     Case("a link to itself as the target", ["HELP.TXT", "MYHELP"], viewed(b"U"), status=3,
          said=report(3, b"0002:0001"), stderr=words("write MYHELP.pas: " + LOOP),
          files={"HELP.TXT": HELP, "MYHELP.pas": Link("MYHELP.pas")}),
