@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 
@@ -9,13 +12,18 @@ void Utf8Check::feed(std::string_view bytes) {
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = at + bytes.size();
   while (valid_ && at < end) {
-    if (need_ == 0) {  // ASCII runs go 32 bytes at a time, then eight
-      constexpr uint64_t high_bits = 0x8080808080808080;
-      uint64_t words[4];
-      while (end - at >= 32 && (std::memcpy(words, at, 32),
-                                ((words[0] | words[1] | words[2] | words[3]) & high_bits) == 0))
-        at += 32;
-      while (end - at >= 8 && (std::memcpy(words, at, 8), (words[0] & high_bits) == 0)) at += 8;
+    if (need_ == 0) {  // ASCII runs go 64 bytes at a time where SSE2 is there, then eight
+#if defined(__SSE2__)
+      for (; end - at >= 64; at += 64) {
+        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        for (int i = 1; i < 4; ++i)
+          any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i)));
+        if (_mm_movemask_epi8(any) != 0) break;
+      }
+#endif
+      uint64_t word;
+      while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080) == 0))
+        at += 8;
       if (at == end) return;
     }
     const uint8_t byte = *at++;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,13 +15,17 @@
 
 namespace {
 
-// A file is read in blocks of this size, and its lines are read back a block or two at a time.
-constexpr size_t block_size = 64 * 1024;
+// A file is read in blocks of this size, and its lines are read back a block or two at a time:
+// small enough that the buffer costs few fresh pages, large enough that a read costs little.
+constexpr size_t block_size = 16 * 1024;
 // How long a read from a stream waits before loading asks whether to go on.
 constexpr int stream_wait_ms = 50;
 // The bytes from a line's start that decide what is stored of it: its first bytes and the byte
 // that ends it.
 constexpr uint64_t line_window = max_raw_line + 1;
+
+// How many of a file's line starts are gathered before they go into the table.
+constexpr size_t batch_size = 64;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
@@ -102,12 +107,28 @@ uint64_t LineTable::start(int n) const {
 }
 
 void LineTable::add_start(uint64_t at) {
-  if (at >> 32 && !wide_) {
+  if (!wide_ && at >> 32 == 0) [[likely]] {
+    starts_.push_back(static_cast<uint32_t>(at));
+    return;
+  }
+  if (!wide_) {
     high_starts_.assign(starts_.size(), 0);
     wide_ = true;
   }
   starts_.push_back(static_cast<uint32_t>(at));
-  if (wide_) high_starts_.push_back(static_cast<uint32_t>(at >> 32));
+  high_starts_.push_back(static_cast<uint32_t>(at >> 32));
+}
+
+void LineTable::add_starts(const uint64_t* at, size_t count) {
+  // They ascend, so the last is the largest.
+  if (count == 0 || wide_ || at[count - 1] >> 32 != 0) {
+    for (size_t i = 0; i < count; ++i) add_start(at[i]);
+    return;
+  }
+  const size_t held = starts_.size();
+  starts_.resize(held + count);
+  std::transform(at, at + count, starts_.begin() + static_cast<ptrdiff_t>(held),
+                 [](uint64_t start) { return static_cast<uint32_t>(start); });
 }
 
 void LineTable::clear_starts() {
@@ -197,10 +218,7 @@ void LineSplitter::take(std::string_view bytes) {
 
 bool LineSplitter::end_line(uint64_t next_start) {
   if (table_.lines() == max_lines) {
-    // By the DOS rules the text is too long; by the LF rules only unless a CR turns up later.
-    overflow_ = true;
-    ended_ = cr_rules_;
-    if (keep_) table_.kept_.resize(kept_start_);
+    overflow();
   } else {
     table_.add_start(keep_ ? kept_start_ : line_start_);
   }
@@ -209,16 +227,45 @@ bool LineSplitter::end_line(uint64_t next_start) {
   return !ended_;
 }
 
+// By the DOS rules the text is too long; by the LF rules only unless a CR turns up later.
+void LineSplitter::overflow() {
+  overflow_ = true;
+  ended_ = cr_rules_;
+  if (keep_) table_.kept_.resize(kept_start_);
+}
+
+// A file's lines: only where each begins is kept, handed to the table a batch at a time.
+void LineSplitter::add_batch(const uint64_t* starts, size_t count) {
+  const auto room = static_cast<size_t>(max_lines - table_.lines());
+  table_.add_starts(starts, std::min(count, room));
+  if (count > room) overflow();
+}
+
 void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
+  if (!keep_) {
+    uint64_t batch[batch_size];
+    size_t batched = 0;
+    uint64_t line_start = line_start_;
+    each_of('\n', bytes, [&](size_t lf) {
+      batch[batched++] = line_start;
+      line_start = at + lf + 1;
+      if (batched == batch_size) add_batch(batch, std::exchange(batched, 0));
+      return true;
+    });
+    add_batch(batch, batched);
+    saw_lf_ = saw_lf_ || line_start != line_start_;
+    line_start_ = line_start;
+    return;
+  }
   size_t from = 0;
   each_of('\n', bytes, [&](size_t lf) {
     saw_lf_ = true;
-    if (keep_) take(bytes.substr(from, lf - from));
+    take(bytes.substr(from, lf - from));
     end_line(at + lf + 1);
     from = lf + 1;
     return true;
   });
-  if (keep_) take(bytes.substr(from));
+  take(bytes.substr(from));
 }
 
 void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
@@ -229,18 +276,37 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
       line_start_ = ++at;
     }
   }
-  size_t from = 0;
-  each_of('\r', bytes, [&](size_t cr) {
-    if (keep_) take(bytes.substr(from, cr - from));
+  // Where the line that a CR ends is followed by the next one: past an LF right after it.
+  auto next_line = [&](size_t cr) {
     size_t next = cr + 1;
     if (next == bytes.size())
       skip_lf_ = true;
     else if (bytes[next] == '\n')
       ++next;
-    from = next;
-    return end_line(at + next);
+    return next;
+  };
+  if (!keep_) {
+    uint64_t batch[batch_size];
+    size_t batched = 0;
+    uint64_t line_start = line_start_;
+    each_of('\r', bytes, [&](size_t cr) {
+      batch[batched++] = line_start;
+      line_start = at + next_line(cr);
+      if (batched < batch_size) return true;
+      add_batch(batch, std::exchange(batched, 0));
+      return !ended_;
+    });
+    if (!ended_) add_batch(batch, batched);
+    line_start_ = line_start;
+    return;
+  }
+  size_t from = 0;
+  each_of('\r', bytes, [&](size_t cr) {
+    take(bytes.substr(from, cr - from));
+    from = next_line(cr);
+    return end_line(at + from);
   });
-  if (keep_ && !ended_) take(bytes.substr(from));
+  if (!ended_) take(bytes.substr(from));
 }
 
 // The first CR of a text read by the LF rules so far: the DOS rules hold after all, and all

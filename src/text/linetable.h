@@ -61,6 +61,7 @@ class LineTable {
   // Where line n begins, in the file or in kept_.
   uint64_t start(int n) const;
   void add_start(uint64_t at);
+  void add_starts(const uint64_t* at, size_t count);
   void clear_starts();
   std::string_view raw(int n) const;
   // Reads blocks first to last of the file into buffer_, each checked against what was loaded.
@@ -104,6 +105,8 @@ class LineSplitter {
   friend struct Loader;
   void take(std::string_view bytes);
   bool end_line(uint64_t next_start);
+  void overflow();
+  void add_batch(const uint64_t* starts, size_t count);
   void split_lf(std::string_view bytes, uint64_t at);
   void split_cr(std::string_view bytes, uint64_t at);
   void switch_to_cr(uint64_t cr_at);

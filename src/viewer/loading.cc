@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t keys_after_ms = 100, notice_after_ms = 500;
 // How often the row shows the new figures.
 constexpr int64_t redraw_every_ms = 200;
-// A file's blocks come fast, so the clock and the keys are looked at every few of them (256 KB);
+// A file's blocks come fast, so the clock and the keys are looked at every few of them (64 KB);
 // a stream's after every block or wait.
 constexpr unsigned look_every = 4;
 

@@ -265,7 +265,7 @@ TEST(LoadFile, ReadsUpToTheSizeAtOpenAndCanBeStopped) {
   };
   EXPECT_EQ(load_file(name, table, {}, grow), LoadResult::loaded);
   EXPECT_EQ(table.lines(), 1);
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(calls, 13) << "told after each block of 16 KB";
   EXPECT_EQ(table.line(1), std::string(80, 'a')) << "lines read back are checked, and unchanged";
 
   auto stop_at_once = [](uint64_t, uint64_t) { return false; };
