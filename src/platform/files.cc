@@ -26,8 +26,14 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   struct stat info {};
   if (fstat(fd_, &info) != 0) return;
   if (S_ISDIR(info.st_mode)) file_failure(Place::open_input, EISDIR, name_, Direction::reading);
-  regular_ = S_ISREG(info.st_mode);
-  if (regular_) size_ = static_cast<size_t>(info.st_size);
+  // A kernel file (/proc, /sys) reads as size 0 and makes its text as it is read: a stream.
+  regular_ = S_ISREG(info.st_mode) && info.st_size > 0;
+  if (!regular_) return;
+  // Standard input may be a file the shell has already read part of: what is left is the text.
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  start_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+  const auto size = static_cast<uint64_t>(info.st_size);
+  size_ = size > start_ ? static_cast<size_t>(size - start_) : 0;
 }
 
 InputFile::~InputFile() {
@@ -44,7 +50,7 @@ size_t InputFile::read(char* buffer, size_t size) {
 
 size_t InputFile::read_at(uint64_t offset, char* buffer, size_t size) {
   for (;;) {
-    ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
   }

@@ -15,13 +15,14 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // The file's size when it was opened (0 for a stream of unknown size).
+  // What was left to read of the file when it was opened (0 for a stream of unknown size).
   size_t size() const { return size_; }
-  // True for a regular file, which can also be read at any offset.
+  // True for a regular file with a size, which can also be read at any offset.
   bool regular() const { return regular_; }
   // Reads up to size bytes into buffer; 0 at the end of the file.
   size_t read(char* buffer, size_t size);
-  // Reads up to size bytes at offset into buffer, for a regular file; fewer at its end.
+  // Reads up to size bytes at offset (from where the file stood when opened) into buffer, for a
+  // regular file; fewer at its end.
   size_t read_at(uint64_t offset, char* buffer, size_t size);
   // Waits up to timeout_ms for something to read; true when a read would not wait.
   bool wait(int timeout_ms);
@@ -31,7 +32,8 @@ class InputFile {
  private:
   std::string name_;
   int fd_;
-  size_t size_ = 0;
+  size_t size_ = 0;     // what was left to read when it was opened
+  uint64_t start_ = 0;  // where it stood then
   bool regular_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "text/linetable.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -290,6 +291,46 @@ TEST(LoadFile, ReadsStandardInput) {
   close(saved);
   EXPECT_EQ(stored(table), (std::vector<std::string>{"Caf\x82", std::string(80, 'x'), "end"}));
   EXPECT_GT(waits, 0);
+}
+
+// Files whose size says nothing of what is left to read in them.
+TEST(LoadFile, ReadsAFileFromWhereItStandsToItsEnd) {
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  const std::string text = "skip\r\n" + many_lines(20000) + "end\r\n";
+  std::ofstream(name, std::ios::binary) << text;
+  std::string kernel_text;  // a kernel file: its size reads as 0, its text is made as it is read
+  std::getline(std::ifstream("/proc/version"), kernel_text);
+  struct Case {
+    const char* label;
+    std::string name;
+    off_t offset;  // where standard input stands, when it is the file
+    int lines;
+    std::string first, last;
+  } cases[] = {
+      {"standard input, a file the shell has read a line of", name, 6, 20001, "x", "end"},
+      {"standard input, a file read to its end", name, static_cast<off_t>(text.size()), 0, "", ""},
+      {"a kernel file", "/proc/version", 0, 1, kernel_text.substr(0, line_bytes),
+       kernel_text.substr(0, line_bytes)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    int saved = dup(STDIN_FILENO);
+    if (c.offset != 0) {
+      int fd = open(c.name.c_str(), O_RDONLY);
+      ASSERT_EQ(lseek(fd, c.offset, SEEK_SET), c.offset);
+      dup2(fd, STDIN_FILENO);
+      close(fd);
+    }
+    LineTable table;
+    EXPECT_EQ(load_file(c.offset != 0 ? "-" : c.name, table), LoadResult::loaded);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    ASSERT_EQ(table.lines(), c.lines);
+    if (c.lines == 0) continue;
+    EXPECT_EQ(table.line(c.lines), c.last);
+    EXPECT_EQ(table.line(1), c.first);
+  }
 }
 
 TEST(LoadFile, AFileChangedUnderTheTableEndsTheRun) {
