@@ -223,6 +223,14 @@ std::string FrameWriter::frame(const Screen& screen, bool with_cursor) {
   return out_;
 }
 
+std::string FrameWriter::notice(const std::vector<std::string>& text, int rows, int cols) {
+  forget();
+  std::string out = caps_.sgr0 + caps_.clear;
+  for (int row = 0; row < rows && row < static_cast<int>(text.size()); ++row)
+    out += caps_.cup(row, 0) + text[row].substr(0, static_cast<size_t>(std::max(cols, 0)));
+  return out;
+}
+
 std::string FrameWriter::finish(int window_rows) {
   std::string out = caps_.sgr0;
   if (region_used_) out += caps_.csr(0, window_rows - 1);

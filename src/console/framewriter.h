@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -29,6 +30,9 @@ class FrameWriter {
   void forget();
   // The bytes that make the terminal show screen, with the cursor in its place when visible.
   std::string frame(const Screen& screen, bool with_cursor);
+  // The bytes that clear the window (rows x cols) to plain colours and show text from its top
+  // left, each cut to its width; the next frame draws everything anew.
+  std::string notice(const std::vector<std::string>& text, int rows, int cols);
   // The bytes that hand the terminal back: plain colours, scrolling over all its lines.
   std::string finish(int window_rows);
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "console/framewriter.h"
 #include "console/glyphs.h"
@@ -146,7 +147,12 @@ struct Terminal::State {
   termios saved{};
   FILE* out = nullptr;
   FILE* in = nullptr;
-  SCREEN* screen = nullptr;
+  SCREEN* screen = nullptr;  // null: the frame writer draws all, on terminfo alone
+  TERMINAL* terminfo = nullptr;  // the entry read for the frame writer, when curses is not started
+  int rows = 0, cols = 0;        // the window, where curses does not keep it
+  std::string pending;           // bytes for the terminal that go with the next write
+  bool notice_drawn = false;     // the size notice is what the terminal shows
+  int cursor_shown = -1;         // the cursor as last set; -1: not set yet
   bool utf8 = false;
   bool alternate_screen = false;  // what is shown goes away with the normal screen's return
   bool colours = false;
@@ -157,6 +163,8 @@ struct Terminal::State {
   TtyBytes bytes{fd};
   std::unique_ptr<KeyInput> input;
   std::unique_ptr<FrameWriter> writer;  // null: curses draws the frames
+
+  void send(const std::string& bytes);
 
   cchar_t curses_cell(const Cell& cell);
 };
@@ -169,16 +177,12 @@ namespace {
   end_run(1);
 }
 
-// The terminal and the modes it has now, with two streams on it for curses.
+// The terminal and the modes it has now.
 std::unique_ptr<Terminal::State> open_terminal() {
   int fd = open_tty();
   if (fd < 0) refuse("there is no terminal to show the text on");
   auto s = std::make_unique<Terminal::State>(fd);
   if (tcgetattr(fd, &s->saved) != 0) refuse("there is no terminal to show the text on");
-  s->out = tty_stream(fd, "w");
-  s->in = s->out ? tty_stream(fd, "r") : nullptr;
-  if (!s->in) check_descriptors(errno);
-  if (!s->in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
   return s;
 }
 
@@ -188,34 +192,56 @@ std::string terminal_type() {
   return std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
 }
 
-// Starts curses, which reads the terminal's terminfo entry (once: nothing else reads it). A type
-// that is unknown, or cannot place the cursor, is refused before anything is written.
+// Reads the terminal's terminfo entry. A type that is unknown, or cannot place the cursor, is
+// refused before anything is written.
+void read_terminfo(Terminal::State& s) {
+  int error = 0;
+  if (setupterm(nullptr, s.fd, &error) != OK) refuse(terminal_type() + " is unknown.");
+  s.terminfo = cur_term;
+  if (terminfo_string("cup").empty())
+    refuse(terminal_type() +
+           " cannot place the cursor, so there is no screen to show the text on.");
+  s.alternate_screen = !terminfo_string("smcup").empty();
+  s.rows = LINES;
+  s.cols = COLS;
+}
+
+// Colours as curses would find them (has_colors, COLORS), from the entry alone.
+void choose_terminfo_colours(Terminal::State& s) {
+  auto has = [](const char* name) { return !terminfo_string(name).empty(); };
+  bool settable = (has("setaf") && has("setab")) || (has("setf") && has("setb")) || has("scp");
+  s.colours = tigetnum("colors") >= 0 && tigetnum("pairs") >= 0 && settable;
+  s.bright_colours = tigetnum("colors") >= 16;
+}
+
+// Starts curses, for terminals the frame writer cannot draw on; it reads the entry anew.
 void start_curses(Terminal::State& s) {
+  del_curterm(s.terminfo);
+  s.terminfo = nullptr;
+  s.out = tty_stream(s.fd, "w");
+  s.in = s.out ? tty_stream(s.fd, "r") : nullptr;
+  if (!s.in) check_descriptors(errno);
+  if (!s.in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
   s.screen = newterm(nullptr, s.out, s.in);
   if (!s.screen) refuse(terminal_type() + " is unknown.");
   set_term(s.screen);
-  if (terminfo_string("cup").empty()) {
-    tcsetattr(s.fd, TCSANOW, &s.saved);
-    refuse(terminal_type() +
-           " cannot place the cursor, so there is no screen to show the text on.");
-  }
-  s.alternate_screen = !terminfo_string("smcup").empty();
   raw();
   noecho();
   nonl();
   keypad(stdscr, FALSE);
 }
 
-// Exactly the modes the decoder expects: bytes as typed, no signals from keys.
+// Exactly the modes the decoder expects: bytes as typed, no signals from keys; and line feeds
+// sent as they are (the frame writer scrolls with them), as curses leaves them.
 void set_key_modes(int fd) {
   termios modes{};
   tcgetattr(fd, &modes);
   modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
+  modes.c_oflag &= ~ONLCR;
   modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &modes);
-  def_prog_mode();
 }
 
 void choose_colours(Terminal::State& s) {
@@ -263,9 +289,23 @@ void choose_writer(Terminal::State& s) {
   for (int byte = 0; byte < 256; ++byte)
     glyphs[byte] = utf8_encode(static_cast<char32_t>(s.glyphs[byte]));
   s.writer = std::make_unique<FrameWriter>(std::move(caps), std::move(glyphs));
-  // curses draws nothing from here on but the size notice; let it start the screen now.
-  erase();
-  refresh();
+}
+
+// What curses sends as it starts, for the frame writer: the alternate screen, scrolling over the
+// whole window, plain colours, the keypad in its normal mode.
+std::string writer_start(const Terminal::State& s) {
+  return terminfo_string("smcup") + with_params(terminfo_string("csr"), 0, s.rows - 1) +
+         terminfo_string("sgr0") + terminfo_string("rmkx");
+}
+
+// What curses sends as it ends, after the frame writer's finish: a terminal without an alternate
+// screen cleared in its own colours (see clear_for_the_prompt), the cursor on the bottom row and
+// visible, the normal screen, the keypad in its normal mode.
+std::string writer_end(const Terminal::State& s) {
+  std::string out = s.alternate_screen ? "" : terminfo_string("sgr0") + terminfo_string("clear");
+  out += with_params(terminfo_string("cup"), s.rows - 1, 0);
+  if (s.cursor_shown != 1) out += terminfo_string("cnorm");
+  return out + terminfo_string("rmcup") + terminfo_string("rmkx");
 }
 
 void start_input(Terminal::State& s) {
@@ -273,21 +313,27 @@ void start_input(Terminal::State& s) {
                                        escape_delay_setting(std::getenv("ESCDELAY")), s.utf8);
 }
 
-// What a crash restores before the process dies: the colours, the cursor, the normal screen.
-// The rows of the window, which curses may not have taken (see curses_can_hold).
-int window_rows(int fd) {
+// The rows of the window now, which a resize not yet acted on may have changed.
+int window_rows(const Terminal::State& s) {
   winsize size{};
-  return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : LINES;
+  return ioctl(s.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : s.rows;
 }
 
 // What a crash restores before the process dies: the colours, the cursor, scrolling over the
 // whole window (the frame writer limits it to the text rows), the normal screen.
 void arm_emergency_restore(const Terminal::State& s) {
   std::string whole_window =
-      s.writer ? with_params(terminfo_string("csr"), 0, window_rows(s.fd) - 1) : "";
+      s.writer ? with_params(terminfo_string("csr"), 0, window_rows(s) - 1) : "";
   set_emergency_restore(
       s.fd, s.saved,
       terminfo_string("sgr0") + terminfo_string("cnorm") + whole_window + terminfo_string("rmcup"));
+}
+
+// Short lines, so that the notice itself fits a small window.
+std::vector<std::string> too_small_notice(int cols, int rows) {
+  return {"qorvamel needs 80x25.",
+          "This one is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
+          "Enlarge it to go on.", "Esc leaves."};
 }
 
 }  // namespace
@@ -310,15 +356,24 @@ Terminal::~Terminal() {
   stop();
 }
 
+// Where the frame writer can draw, terminfo alone is started (curses' windows cost more to set
+// up than the first frame); elsewhere curses.
 void Terminal::start() {
   std::unique_ptr<State> s = open_terminal();
-  start_curses(*s);
+  read_terminfo(*s);
+  choose_terminfo_colours(*s);
+  choose_glyphs(*s);
+  choose_writer(*s);
+  if (!s->writer) start_curses(*s);
   state_ = std::move(s);
   undo_ = push_undo([this] { stop(); });
   set_key_modes(state_->fd);
-  choose_colours(*state_);
-  choose_glyphs(*state_);
-  choose_writer(*state_);
+  if (state_->writer) {
+    state_->pending = writer_start(*state_);
+  } else {
+    def_prog_mode();
+    choose_colours(*state_);
+  }
   start_input(*state_);
   shown_.screen = nullptr;
   shown_.rows_stale = true;
@@ -330,14 +385,26 @@ void Terminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
-  if (s->writer) write_all(s->fd, s->writer->finish(window_rows(s->fd)));
-  if (!s->alternate_screen) clear_for_the_prompt();
-  endwin();  // the modes, the cursor and the normal screen as they were
-  clear_emergency_restore();
-  delscreen(s->screen);
-  std::fclose(s->out);
-  std::fclose(s->in);
+  if (s->writer) {
+    s->rows = window_rows(*s);
+    s->send(s->writer->finish(s->rows) + writer_end(*s));
+    tcsetattr(s->fd, TCSADRAIN, &s->saved);
+    clear_emergency_restore();
+    del_curterm(s->terminfo);
+  } else {
+    if (!s->alternate_screen) clear_for_the_prompt();
+    endwin();  // the modes, the cursor and the normal screen as they were
+    clear_emergency_restore();
+    delscreen(s->screen);
+    std::fclose(s->out);
+    std::fclose(s->in);
+  }
   close(s->fd);
+}
+
+void Terminal::State::send(const std::string& bytes) {
+  write_all(fd, pending + bytes);
+  pending.clear();
 }
 
 // The curses form of a cell: its glyph, and its colours as a pair (or attributes without colour).
@@ -391,16 +458,15 @@ void Terminal::clear_for_the_prompt() {
 void Terminal::paint_too_small_notice() {
   erase();
   shown_.rows_stale = true;
-  std::string size = "This one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
-  mvaddstr(0, 0, "qorvamel needs 80x25.");
-  mvaddstr(1, 0, size.c_str());
-  mvaddstr(2, 0, "Enlarge it to go on.");
-  mvaddstr(3, 0, "Esc leaves.");
+  std::vector<std::string> text = too_small_notice(COLS, LINES);
+  for (int row = 0; row < static_cast<int>(text.size()); ++row)
+    mvaddstr(row, 0, text[row].c_str());
 }
 
 // While the window is too small, only Esc and the break act: nothing else would be seen.
 bool Terminal::notice_shown() const {
-  return LINES < Screen::rows || COLS < Screen::cols;
+  int rows = state_->writer ? state_->rows : LINES, cols = state_->writer ? state_->cols : COLS;
+  return rows < Screen::rows || cols < Screen::cols;
 }
 
 void Terminal::present(const Screen& screen) {
@@ -409,32 +475,51 @@ void Terminal::present(const Screen& screen) {
   if (unchanged && shown_.bells == screen.bells()) return;
   shown_.screen = &screen;
   shown_.generation = screen.generation();
-  FrameWriter* writer = state_->writer.get();
+  if (state_->writer) return write_frame(screen);
   if (notice_shown()) {
-    if (writer) writer->forget();
     paint_too_small_notice();
-  } else if (writer) {
-    write_all(state_->fd, writer->frame(screen, cursor_visible_));
   } else {
     paint(screen);
   }
   for (; shown_.bells < screen.bells(); ++shown_.bells) beep();
-  if (!writer || notice_shown()) refresh();
+  refresh();
+}
+
+// The frame, or the size notice, and the bells, in one write.
+void Terminal::write_frame(const Screen& screen) {
+  State& s = *state_;
+  std::string out;
+  if (!notice_shown()) {
+    out = s.writer->frame(screen, cursor_visible_);
+    s.notice_drawn = false;
+  } else if (!s.notice_drawn) {
+    out = s.writer->notice(too_small_notice(s.cols, s.rows), s.rows, s.cols);
+    s.notice_drawn = true;
+  }
+  std::string ring = terminfo_string("bel");  // as curses rings it: the bell, else a flash
+  if (ring.empty()) ring = terminfo_string("flash");
+  for (; shown_.bells < screen.bells(); ++shown_.bells) out += ring;
+  s.send(out);
 }
 
 // Takes the window's new size, where curses can follow it (see curses_can_hold); else curses
 // keeps the size it has, which it can still draw.
 void Terminal::follow_resize() {
   winsize size{};
-  if (ioctl(state_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      curses_can_hold(size.ws_row, size.ws_col))
-    resize_term(size.ws_row, size.ws_col);
-  erase();
-  clearok(curscr, TRUE);
-  shown_.rows_stale = true;
+  bool known = ioctl(state_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
   if (state_->writer) {
+    if (known) {
+      state_->rows = size.ws_row;
+      state_->cols = size.ws_col;
+    }
     state_->writer->forget();
+    state_->notice_drawn = false;
     arm_emergency_restore(*state_);  // for the window's new height
+  } else {
+    if (known && curses_can_hold(size.ws_row, size.ws_col)) resize_term(size.ws_row, size.ws_col);
+    erase();
+    clearok(curscr, TRUE);
+    shown_.rows_stale = true;
   }
   const Screen* screen = std::exchange(shown_.screen, nullptr);
   if (screen) present(*screen);
@@ -443,12 +528,22 @@ void Terminal::follow_resize() {
 // Stopped by SIGTSTP: the terminal is handed back as at the end of the run (curses would hand
 // it back with the scroll region still set), and on SIGCONT the modes and the frame return.
 void Terminal::suspend() {
-  if (state_->writer) write_all(state_->fd, state_->writer->finish(window_rows(state_->fd)));
-  endwin();
-  stop_here();
-  clearok(curscr, TRUE);
-  refresh();  // curses puts its modes and the alternate screen back
-  if (state_->writer) state_->writer->forget();
+  State& s = *state_;
+  if (s.writer) {
+    s.send(s.writer->finish(window_rows(s)) + writer_end(s));
+    tcsetattr(s.fd, TCSADRAIN, &s.saved);
+    stop_here();
+    set_key_modes(s.fd);
+    s.pending = writer_start(s);
+    s.cursor_shown = -1;
+    s.notice_drawn = false;
+    show_cursor(cursor_visible_);
+  } else {
+    endwin();
+    stop_here();
+    clearok(curscr, TRUE);
+    refresh();  // curses puts its modes and the alternate screen back
+  }
   shown_.rows_stale = true;
   const Screen* screen = std::exchange(shown_.screen, nullptr);
   if (screen) present(*screen);
@@ -462,6 +557,7 @@ void Terminal::act_on_signals() {
 
 int Terminal::wait_key() {
   if (!state_) start();
+  if (!state_->pending.empty()) state_->send("");
   for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
@@ -472,6 +568,7 @@ int Terminal::wait_key() {
 
 bool Terminal::key_waiting() {
   if (!state_) start();
+  if (!state_->pending.empty()) state_->send("");
   act_on_signals();
   return state_->input->waiting();
 }
@@ -485,6 +582,12 @@ void Terminal::discard_keys() {
 void Terminal::show_cursor(bool visible) {
   cursor_visible_ = visible;
   if (!state_) return;
+  if (state_->writer) {  // goes with the next write, as curses' change goes with its next refresh
+    if (state_->cursor_shown != static_cast<int>(visible))
+      state_->pending += terminfo_string(visible ? "cnorm" : "civis");
+    state_->cursor_shown = visible;
+    return;
+  }
   curs_set(visible ? 1 : 0);
   leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be put anywhere
 }
