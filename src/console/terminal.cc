@@ -147,7 +147,7 @@ struct Terminal::State {
   termios saved{};
   FILE* out = nullptr;
   FILE* in = nullptr;
-  SCREEN* screen = nullptr;  // null: the frame writer draws all, on terminfo alone
+  SCREEN* screen = nullptr;      // null: the frame writer draws all, on terminfo alone
   TERMINAL* terminfo = nullptr;  // the entry read for the frame writer, when curses is not started
   int rows = 0, cols = 0;        // the window, where curses does not keep it
   std::string pending;           // bytes for the terminal that go with the next write
@@ -459,8 +459,7 @@ void Terminal::paint_too_small_notice() {
   erase();
   shown_.rows_stale = true;
   std::vector<std::string> text = too_small_notice(COLS, LINES);
-  for (int row = 0; row < static_cast<int>(text.size()); ++row)
-    mvaddstr(row, 0, text[row].c_str());
+  for (int row = 0; row < static_cast<int>(text.size()); ++row) mvaddstr(row, 0, text[row].c_str());
 }
 
 // While the window is too small, only Esc and the break act: nothing else would be seen.

@@ -239,4 +239,16 @@ TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
   EXPECT_EQ(writer.finish(30), "<0><r0,29>");
 }
 
+TEST(FrameWriter, NoticeIsCutToTheWindowAndTheNextFrameRepaintsAll) {
+  FrameWriter writer(token_caps(true), token_glyphs());
+  Emulator terminal;
+  terminal.feed(writer.frame(viewer(1), false));
+  std::string notice = writer.notice({"abcdef", "gh", "ijk"}, 2, 4);
+  EXPECT_EQ(notice, "<0><C><@0,0>abcd<@1,0>gh");
+  terminal.feed(notice);
+  Screen screen = viewer(1);
+  terminal.feed(writer.frame(screen, false));
+  terminal.expect_shows(screen);
+}
+
 }  // namespace

@@ -752,11 +752,15 @@ class ScreenTest(E2ETest):
         self.ended_cleanly(run)
 
     def test_esc_leaves_the_size_notice(self):
+        """Drawn by the frame writer, and by curses where the writer cannot draw (vt100)."""
         name = self.text(numbered(100))
-        run = self.start([name], rows=20, cols=60, cwd=self.dir)
-        run.wait_text("Esc leaves")
-        run.keys(b"\x1b")
-        self.ended_cleanly(run)
+        for term in ["xterm-256color", "vt100"]:
+            with self.subTest(term):
+                run = self.start([name], rows=20, cols=60, term=term, cwd=self.dir)
+                run.wait_text("This one is 60x20.")
+                run.wait_text("Esc leaves")
+                run.keys(b"\x1b")
+                self.ended_cleanly(run)
 
     def test_terminal_without_an_alternate_screen_is_cleared_at_the_end(self):
         """The last frame would stay under the prompt: the screen is left blank."""
