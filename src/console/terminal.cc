@@ -546,6 +546,7 @@ void Terminal::suspend() {
   shown_.rows_stale = true;
   const Screen* screen = std::exchange(shown_.screen, nullptr);
   if (screen) present(*screen);
+  if (!s.pending.empty()) s.send("");  // nothing presented yet: the modes come back at once
 }
 
 void Terminal::act_on_signals() {

@@ -1,5 +1,6 @@
 #pragma once
-// The real terminal: shows a Screen through curses on /dev/tty and reads its keys as DOS codes.
+// The real terminal: shows a Screen on /dev/tty through the frame writer on terminfo alone, or
+// through curses where the writer lacks a capability, and reads its keys as DOS codes.
 // Nothing on the terminal changes until the first present, wait_key or key_waiting, which start
 // it; every change is undone at the end of the run, or when the Terminal goes away.
 
@@ -14,7 +15,7 @@ class Terminal : public Backend {
  public:
   // Whether there is a controlling terminal to use; if not, why. With no file descriptor left
   // for it, the run ends with the run-time error report (004). Its type is checked as it starts
-  // (terminfo is read once): one that is unknown, or cannot place the cursor, ends the run with
+  // (terminfo is read then): one that is unknown, or cannot place the cursor, ends the run with
   // status 1 and a message, nothing written to it.
   static bool available(std::string& why);
 
