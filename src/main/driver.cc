@@ -1,5 +1,7 @@
 #include "main/driver.h"
 
+#include <unistd.h>
+
 #include <clocale>
 
 #include "console/colours.h"
@@ -48,6 +50,12 @@ namespace {
   // A missing file is reported on the normal screen, so the terminal is never touched for it.
   if (!options.reads_stdin() && !probe(options.filein))
     say_and_end(options.filein + " not found!\n", 0);
+  // The load would read the keys meant for the viewer as text, Esc and the break among them.
+  if (options.reads_stdin() && isatty(STDIN_FILENO))
+    complain_and_end(
+        "standard input is the terminal, which the viewer takes its keys from: give the text "
+        "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).",
+        1);
   std::string why;
   if (!Terminal::available(why)) complain_and_end(why + ".", 1);
   // The user's character set decides how glyphs are drawn and typed characters read; nothing

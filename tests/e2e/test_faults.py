@@ -276,6 +276,8 @@ NO_TERMINAL = [
          options=dict(term="dumb")),
     Case("no controlling terminal", ["HELP.TXT"], status=1, stderr=rb"no terminal",
          options=dict(pty=False)),
+    Case("standard input is the terminal the keys come from", ["-"], status=1,
+         stderr=rb"^qorvamel: standard input is the terminal", untouched=True),
 ] + [
     Case(f"too few file descriptors ({limit})", ["HELP.TXT"], status=4,
          said=report(4, b"0003:0001"), stderr=rb"^qorvamel: cannot open /dev/tty: Too many open",
