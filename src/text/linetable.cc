@@ -326,6 +326,9 @@ bool LineSplitter::feed(std::string_view block) {
   // Ctrl-Z ends the text: nothing after it is looked at.
   auto ctrl_z = static_cast<const char*>(std::memchr(block.data(), 26, block.size()));
   if (ctrl_z) block = block.substr(0, static_cast<size_t>(ctrl_z - block.data()));
+  const size_t first = std::min(sizeof first_ - first_size_, block.size());
+  std::memcpy(first_ + first_size_, block.data(), first);
+  first_size_ += first;
   if (!rules_.dos_only) utf8_.feed(block);
   if (cr_rules_) {
     split_cr(block, at_);
@@ -343,14 +346,22 @@ bool LineSplitter::feed(std::string_view block) {
   }
   at_ += block.size();
   if (ctrl_z && !ended_) {
-    if (at_ > line_start_) end_line(at_);
+    if (open_line()) end_line(at_);
     ended_ = true;
   }
   return !ended_;
 }
 
+// Whether bytes are left that make a last line: not when the whole text is a byte-order mark,
+// which is no text (one alone is an empty UTF-8 text).
+bool LineSplitter::open_line() const {
+  const bool mark_only = !rules_.dos_only && at_ == byte_order_mark.size() &&
+                         std::string_view(first_, first_size_) == byte_order_mark;
+  return at_ > line_start_ && !mark_only;
+}
+
 LoadResult LineSplitter::finish() {
-  if (!ended_ && at_ > line_start_) end_line(at_);
+  if (!ended_ && open_line()) end_line(at_);
   ended_ = true;
   TextReading& reading = table_.reading_;
   reading = {};

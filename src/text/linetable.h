@@ -110,6 +110,7 @@ class LineSplitter {
   void split_lf(std::string_view bytes, uint64_t at);
   void split_cr(std::string_view bytes, uint64_t at);
   void switch_to_cr(uint64_t cr_at);
+  bool open_line() const;
 
   LineTable& table_;
   const TextRules rules_;
@@ -119,6 +120,8 @@ class LineSplitter {
   uint64_t line_start_ = 0;  // where the current line began, as an offset in what was fed
   size_t kept_start_ = 0;    // and in kept_, when the lines' bytes are kept
   std::string text_head_;    // the text's first bytes, the first line if a CR turns up late
+  char first_[3] = {};       // its first three, to tell a byte-order mark alone
+  size_t first_size_ = 0;
   Utf8Check utf8_;
   bool saw_lf_ = false;
   bool skip_lf_ = false;
