@@ -36,7 +36,7 @@ namespace {
   LineTable table;
   switch (load_file(options.filein, table, TextRules{options.dos})) {
     case LoadResult::too_many_lines:
-      complain_and_end(options.filein + " has more than " + std::to_string(max_lines) +
+      complain_and_end(options.input_name() + " has more than " + std::to_string(max_lines) +
                            " lines, the most a unit can hold; no unit was written.",
                        1);
     case LoadResult::loaded:

@@ -14,4 +14,6 @@ struct Options {
   bool dos = false;                    // read the text by the DOS rules alone
 
   bool reads_stdin() const { return filein == "-"; }
+  // The input as messages name it.
+  std::string input_name() const { return reads_stdin() ? "standard input" : filein; }
 };

@@ -98,7 +98,7 @@ std::string write_unit(const std::string& unitname, const Options& options,
 
 void writeunit(Console& console, const Options& options, const LineTable& table) {
   if (table.lines() == 0) {
-    say_after_run("Nothing to convert: " + options.filein +
+    say_after_run("Nothing to convert: " + options.input_name() +
                   " holds no lines, so no unit was written.\n");
     return;
   }
@@ -117,7 +117,7 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
   if (table.lines() == 0) {
-    complain_after_run("qorvamel: " + options.filein +
+    complain_after_run("qorvamel: " + options.input_name() +
                        " holds no lines, so no unit was written.\n");
     return 1;
   }

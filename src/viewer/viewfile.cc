@@ -121,13 +121,11 @@ void viewfile(Console& console, const Options& options) {
     case LoadResult::stopped:  // Esc while it loaded
       return;
     case LoadResult::too_many_lines:
-      refuse_long_text(options.filein);
+      refuse_long_text(options.input_name());
     case LoadResult::loaded:
       break;
   }
-  if (std::string note =
-          reading_note(options.reads_stdin() ? "standard input" : options.filein, table.reading());
-      !note.empty())
+  if (std::string note = reading_note(options.input_name(), table.reading()); !note.empty())
     complain_after_run(note);
   int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
   int currline = 1;

@@ -229,6 +229,8 @@ class CommandLineTest(TempDirTest):
             ("missing input", ["-u", "NOTHERE.TXT", "X"], 1, b"",
              rb"^qorvamel: NOTHERE\.TXT not found\.\n$"),
             ("empty text", ["-u", "EMPTY.TXT", "X"], 1, b"", rb"^qorvamel: EMPTY\.TXT holds no lines"),
+            ("empty standard input", ["-u", "-", "X"], 1, b"",
+             rb"^qorvamel: standard input holds no lines"),
             ("over the line limit", ["-u", "LONG.TXT", "X"], 1, b"",
              rb"^qorvamel: LONG\.TXT has more than 32766 lines"),
             ("a name that is no identifier", ["-u", "HELP.TXT", "my-help"], 1, b"",
