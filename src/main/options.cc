@@ -64,12 +64,14 @@ std::string stored_title(const std::string& title) {
   return stored;
 }
 
-// Why title cannot stand on the unit's top row; empty when it can.
-std::string title_fault(std::string_view title) {
-  if (std::any_of(title.begin(), title.end(),
+// Why a title, typed as typed and stored as stored, cannot stand on the unit's top row; empty
+// when it can. A control character typed is refused; a glyph at a control code (a UTF-8 smiley
+// stored as byte 1) is shown as the glyph, as in a text.
+std::string title_fault(std::string_view typed, std::string_view stored) {
+  if (std::any_of(typed.begin(), typed.end(),
                   [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; }))
     return "the title holds a control character";
-  if (title.size() > max_title)
+  if (stored.size() > max_title)
     return "the title has more than " + std::to_string(max_title) + " characters";
   return "";
 }
@@ -138,7 +140,7 @@ class Parser {
 
   void take_title(const std::string& title) {
     std::string stored = stored_title(title);
-    if (std::string fault = title_fault(stored); !fault.empty()) return mistake(fault);
+    if (std::string fault = title_fault(title, stored); !fault.empty()) return mistake(fault);
     result_.options.title = stored;
   }
 
