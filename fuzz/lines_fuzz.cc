@@ -26,7 +26,12 @@ bool plain_utf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<uint8_t>(text[i++]);
     if (lead < 0x80) continue;
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    // 0xF8-0xFF lead nothing: the longest form is four bytes, 11110xxx and three more.
+    const int more = lead >= 0xF8   ? -1
+                     : lead >= 0xF0 ? 3
+                     : lead >= 0xE0 ? 2
+                     : lead >= 0xC0 ? 1
+                                    : -1;
     if (more < 0 || text.size() - i < static_cast<size_t>(more)) return false;
     char32_t ch = lead & (0x3F >> more);
     for (int k = 0; k < more; ++k) {
