@@ -59,6 +59,8 @@ Reference reference_load(std::string_view text, bool dos_only) {
   ref.lf_line_ends = by_lf && text.find('\n') != text.npos;
   ref.utf8 = !dos_only && plain_utf8(text) &&
              std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
+  // A UTF-8 text's leading byte-order mark is no part of it: a text of that mark alone is empty.
+  if (ref.utf8 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> raw;
   std::string line;
   bool in_line = false;
@@ -85,7 +87,6 @@ Reference reference_load(std::string_view text, bool dos_only) {
       ref.lines.emplace_back(bytes.substr(0, line_bytes));
       continue;
     }
-    if (n == 0 && ref.utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     std::string stored;
     convert_line(bytes, ref.utf8, true, line_bytes, stored);
     ref.lines.push_back(stored);
