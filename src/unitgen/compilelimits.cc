@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/numbers.h"
 #include "platform/run.h"
 
 namespace {
@@ -63,20 +64,14 @@ long code_bytes(long lines, const LineSizes& sizes, const Model& model) {
          (lines - sizes.one_char_lines) * model.code_per_line;
 }
 
-std::string thousands(long number) {
-  std::string digits = std::to_string(number);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
-}
-
 // Why a DOS model refuses the unit, or "" when it takes it.
 std::string dos_reason(long code, long data, const char* code_owner) {
   std::string reason;
   if (code > segment_bytes)
-    reason = std::string(code_owner) + " code needs about " + thousands(code) + " bytes";
+    reason = std::string(code_owner) + " code needs about " + with_thousands(code) + " bytes";
   if (data > segment_bytes) {
     if (!reason.empty()) reason += " and ";
-    reason += "the string literals need about " + thousands(data) + " bytes";
+    reason += "the string literals need about " + with_thousands(data) + " bytes";
   }
   return reason.empty() ? reason : reason + ", over one 64 KB segment";
 }
@@ -98,7 +93,7 @@ std::string target_name(Target target) {
 std::vector<Refusal> refusals(const LineTable& table) {
   std::vector<Refusal> found;
   if (table.lines() > x86_64_most_lines)
-    found.push_back({Target::x86_64, "more than " + thousands(x86_64_most_lines) +
+    found.push_back({Target::x86_64, "more than " + with_thousands(x86_64_most_lines) +
                                          " lines make linhas too complex"});
   const LineSizes sizes = line_sizes(table);
   const long lines = table.lines();

@@ -5,6 +5,7 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/layout.h"
+#include "platform/numbers.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 
@@ -19,23 +20,12 @@ constexpr int64_t redraw_every_ms = 200;
 // a stream's after every block or wait.
 constexpr unsigned look_every = 4;
 
-// n with commas between the thousands.
-std::string grouped(uint64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) out += ',';
-    out += digits[at];
-  }
-  return out;
-}
-
 // Numbers of bytes in KB while scale is below 10 MB, else in MB, rounded up.
 class Amounts {
  public:
   explicit Amounts(uint64_t scale)
       : unit_(scale < 10 * mb ? kb : mb), name_(unit_ == kb ? " KB" : " MB") {}
-  std::string number(uint64_t bytes) const { return grouped((bytes + unit_ - 1) / unit_); }
+  std::string number(uint64_t bytes) const { return with_thousands((bytes + unit_ - 1) / unit_); }
   std::string operator()(uint64_t bytes) const { return number(bytes) + name_; }
 
  private:
