@@ -73,9 +73,10 @@ FILE* tty_stream(int fd, const char* mode) {
   return stream;
 }
 
-std::string terminfo_string(const char* name) {
-  const char* value = tigetstr(name);
-  return value && value != reinterpret_cast<const char*>(-1) ? value : "";
+// A string capability of the entry in use (one of term.h's names for them): empty when the
+// entry lacks it or cancels it.
+std::string terminfo_string(const char* cap) {
+  return cap && cap != reinterpret_cast<const char*>(-1) ? cap : "";
 }
 
 // Whether curses can follow the window to rows x cols. It keeps three copies of every cell, a
@@ -195,23 +196,25 @@ std::string terminal_type() {
 // Reads the terminal's terminfo entry. A type that is unknown, or cannot place the cursor, is
 // refused before anything is written.
 void read_terminfo(Terminal::State& s) {
+  use_extended_names(FALSE);  // none of them is used, and reading them costs most of the entry
   int error = 0;
   if (setupterm(nullptr, s.fd, &error) != OK) refuse(terminal_type() + " is unknown.");
   s.terminfo = cur_term;
-  if (terminfo_string("cup").empty())
+  if (terminfo_string(cursor_address).empty())
     refuse(terminal_type() +
            " cannot place the cursor, so there is no screen to show the text on.");
-  s.alternate_screen = !terminfo_string("smcup").empty();
+  s.alternate_screen = !terminfo_string(enter_ca_mode).empty();
   s.rows = LINES;
   s.cols = COLS;
 }
 
 // Colours as curses would find them (has_colors, COLORS), from the entry alone.
 void choose_terminfo_colours(Terminal::State& s) {
-  auto has = [](const char* name) { return !terminfo_string(name).empty(); };
-  bool settable = (has("setaf") && has("setab")) || (has("setf") && has("setb")) || has("scp");
-  s.colours = tigetnum("colors") >= 0 && tigetnum("pairs") >= 0 && settable;
-  s.bright_colours = tigetnum("colors") >= 16;
+  auto has = [](const char* cap) { return !terminfo_string(cap).empty(); };
+  bool settable = (has(set_a_foreground) && has(set_a_background)) ||
+                  (has(set_foreground) && has(set_background)) || has(set_color_pair);
+  s.colours = max_colors >= 0 && max_pairs >= 0 && settable;
+  s.bright_colours = max_colors >= 16;
 }
 
 // Starts curses, for terminals the frame writer cannot draw on; it reads the entry anew.
@@ -264,23 +267,23 @@ void choose_glyphs(Terminal::State& s) {
 // (bce), colours, and no scrolling when the bottom right cell is written. Elsewhere curses draws.
 void choose_writer(Terminal::State& s) {
   TermCaps caps;
-  std::string cup = terminfo_string("cup"), csr = terminfo_string("csr"),
-              setaf = terminfo_string("setaf"), setab = terminfo_string("setab");
-  caps.clear = terminfo_string("clear");
-  caps.sgr0 = terminfo_string("sgr0");
-  caps.bold = terminfo_string("bold");
-  caps.el = terminfo_string("el");
-  caps.ind = terminfo_string("ind");
-  caps.ri = terminfo_string("ri");
-  caps.sc = terminfo_string("sc");
-  caps.rc = terminfo_string("rc");
+  std::string cup = terminfo_string(cursor_address), csr = terminfo_string(change_scroll_region),
+              setaf = terminfo_string(set_a_foreground), setab = terminfo_string(set_a_background);
+  caps.clear = terminfo_string(clear_screen);
+  caps.sgr0 = terminfo_string(exit_attribute_mode);
+  caps.bold = terminfo_string(enter_bold_mode);
+  caps.el = terminfo_string(clr_eol);
+  caps.ind = terminfo_string(scroll_forward);
+  caps.ri = terminfo_string(scroll_reverse);
+  caps.sc = terminfo_string(save_cursor);
+  caps.rc = terminfo_string(restore_cursor);
   caps.sixteen_colours = s.bright_colours;
   for (const std::string* cap : {&cup, &csr, &setaf, &setab, &caps.clear, &caps.sgr0, &caps.el,
                                  &caps.ind, &caps.ri, &caps.sc, &caps.rc}) {
     if (!usable(*cap)) return;
   }
   if (!s.colours || (!caps.sixteen_colours && !usable(caps.bold))) return;
-  if (tigetflag("bce") <= 0 || (tigetflag("am") > 0 && tigetflag("xenl") <= 0)) return;
+  if (!back_color_erase || (auto_right_margin && !eat_newline_glitch)) return;
   caps.cup = [cup](int row, int col) { return with_params(cup, row, col); };
   caps.csr = [csr](int top, int bottom) { return with_params(csr, top, bottom); };
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
@@ -294,18 +297,21 @@ void choose_writer(Terminal::State& s) {
 // What curses sends as it starts, for the frame writer: the alternate screen, scrolling over the
 // whole window, plain colours, the keypad in its normal mode.
 std::string writer_start(const Terminal::State& s) {
-  return terminfo_string("smcup") + with_params(terminfo_string("csr"), 0, s.rows - 1) +
-         terminfo_string("sgr0") + terminfo_string("rmkx");
+  return terminfo_string(enter_ca_mode) +
+         with_params(terminfo_string(change_scroll_region), 0, s.rows - 1) +
+         terminfo_string(exit_attribute_mode) + terminfo_string(keypad_local);
 }
 
 // What curses sends as it ends, after the frame writer's finish: a terminal without an alternate
 // screen cleared in its own colours (see clear_for_the_prompt), the cursor on the bottom row and
 // visible, the normal screen, the keypad in its normal mode.
 std::string writer_end(const Terminal::State& s) {
-  std::string out = s.alternate_screen ? "" : terminfo_string("sgr0") + terminfo_string("clear");
-  out += with_params(terminfo_string("cup"), s.rows - 1, 0);
-  if (s.cursor_shown != 1) out += terminfo_string("cnorm");
-  return out + terminfo_string("rmcup") + terminfo_string("rmkx");
+  std::string out = s.alternate_screen
+                        ? ""
+                        : terminfo_string(exit_attribute_mode) + terminfo_string(clear_screen);
+  out += with_params(terminfo_string(cursor_address), s.rows - 1, 0);
+  if (s.cursor_shown != 1) out += terminfo_string(cursor_normal);
+  return out + terminfo_string(exit_ca_mode) + terminfo_string(keypad_local);
 }
 
 void start_input(Terminal::State& s) {
@@ -323,10 +329,10 @@ int window_rows(const Terminal::State& s) {
 // whole window (the frame writer limits it to the text rows), the normal screen.
 void arm_emergency_restore(const Terminal::State& s) {
   std::string whole_window =
-      s.writer ? with_params(terminfo_string("csr"), 0, window_rows(s) - 1) : "";
-  set_emergency_restore(
-      s.fd, s.saved,
-      terminfo_string("sgr0") + terminfo_string("cnorm") + whole_window + terminfo_string("rmcup"));
+      s.writer ? with_params(terminfo_string(change_scroll_region), 0, window_rows(s) - 1) : "";
+  set_emergency_restore(s.fd, s.saved,
+                        terminfo_string(exit_attribute_mode) + terminfo_string(cursor_normal) +
+                            whole_window + terminfo_string(exit_ca_mode));
 }
 
 // Short lines, so that the notice itself fits a small window.
@@ -495,8 +501,8 @@ void Terminal::write_frame(const Screen& screen) {
     out = s.writer->notice(too_small_notice(s.cols, s.rows), s.rows, s.cols);
     s.notice_drawn = true;
   }
-  std::string ring = terminfo_string("bel");  // as curses rings it: the bell, else a flash
-  if (ring.empty()) ring = terminfo_string("flash");
+  std::string ring = terminfo_string(bell);  // as curses rings it: the bell, else a flash
+  if (ring.empty()) ring = terminfo_string(flash_screen);
   for (; shown_.bells < screen.bells(); ++shown_.bells) out += ring;
   s.send(out);
 }
@@ -584,7 +590,7 @@ void Terminal::show_cursor(bool visible) {
   if (!state_) return;
   if (state_->writer) {  // goes with the next write, as curses' change goes with its next refresh
     if (state_->cursor_shown != static_cast<int>(visible))
-      state_->pending += terminfo_string(visible ? "cnorm" : "civis");
+      state_->pending += terminfo_string(visible ? cursor_normal : cursor_invisible);
     state_->cursor_shown = visible;
     return;
   }

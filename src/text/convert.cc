@@ -2,25 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/cp437.h"
+#include "text/bytescan.h"
 
 void Utf8Check::feed(std::string_view bytes) {
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = at + bytes.size();
   while (valid_ && at < end) {
-    if (need_ == 0) {  // ASCII runs go 64 bytes at a time where SSE2 is there, then eight
-#if defined(__SSE2__)
-      for (; end - at >= 64; at += 64) {
-        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        for (int i = 1; i < 4; ++i)
-          any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i)));
-        if (_mm_movemask_epi8(any) != 0) break;
-      }
-#endif
+    if (need_ == 0) {  // ASCII runs go 64 bytes at a time, then eight
+      at += ascii_run(
+          std::string_view(reinterpret_cast<const char*>(at), static_cast<size_t>(end - at)));
       uint64_t word;
       while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080) == 0))
         at += 8;

@@ -5,13 +5,11 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/run.h"
+#include "text/bytescan.h"
 
 namespace {
 
@@ -56,22 +54,12 @@ uint64_t block_check(const char* bytes, size_t size) {
 template <typename Found>
 void each_of(char target, std::string_view bytes, Found found) {
   size_t at = 0;
-#if defined(__SSE2__)
   // 64 bytes at a time: one mask of where target is, its bits taken one by one.
-  const __m128i wanted = _mm_set1_epi8(target);
   for (; at + 64 <= bytes.size(); at += 64) {
-    uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i chunk =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at + 16 * i));
-      const auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-      mask |= static_cast<uint64_t>(hits) << (16 * i);
-    }
-    for (; mask != 0; mask &= mask - 1) {
+    for (uint64_t mask = mask_of(target, bytes.data() + at); mask != 0; mask &= mask - 1) {
       if (!found(at + static_cast<size_t>(std::countr_zero(mask)))) return;
     }
   }
-#endif
   while (at < bytes.size()) {
     const void* hit = std::memchr(bytes.data() + at, target, bytes.size() - at);
     if (!hit) return;
@@ -241,8 +229,34 @@ void LineSplitter::add_batch(const uint64_t* starts, size_t count) {
   if (count > room) overflow();
 }
 
+// A file's line starts, into the table 64 bytes at a time for as long as they fit in 32 bits and
+// the table has room for 64 more. Returns how many bytes it split; the caller splits the rest.
+size_t LineSplitter::split_fast(char line_end, std::string_view bytes, uint64_t at) {
+  std::vector<uint32_t>& starts = table_.starts_;
+  if (table_.wide_ || at + bytes.size() >= uint64_t{1} << 32) return 0;
+  auto line_start = static_cast<uint32_t>(line_start_);
+  size_t done = 0;
+  for (;;) {
+    uint32_t found[4 * 64];
+    const size_t room = std::min(std::size(found), max_lines - starts.size());
+    const LineStarts got =
+        find_line_starts(line_end, bytes.substr(done), at + done, line_start, found, room);
+    starts.insert(starts.end(), found, found + got.found);
+    line_start = got.line_start;
+    skip_lf_ = skip_lf_ || got.ends_in_cr;
+    done += got.scanned;
+    if (got.found + 64 <= room || got.scanned == 0) break;  // the end of bytes, or of the room
+  }
+  if (line_end == '\n' && line_start != line_start_) saw_lf_ = true;
+  line_start_ = line_start;
+  return done;
+}
+
 void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
   if (!keep_) {
+    const size_t done = split_fast('\n', bytes, at);
+    bytes.remove_prefix(done);
+    at += done;
     uint64_t batch[batch_size];
     size_t batched = 0;
     uint64_t line_start = line_start_;
@@ -286,6 +300,9 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
     return next;
   };
   if (!keep_) {
+    const size_t done = split_fast('\r', bytes, at);
+    bytes.remove_prefix(done);
+    at += done;
     uint64_t batch[batch_size];
     size_t batched = 0;
     uint64_t line_start = line_start_;
