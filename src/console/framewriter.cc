@@ -1,7 +1,9 @@
 #include "console/framewriter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "console/layout.h"
@@ -37,8 +39,14 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 
 }  // namespace
 
-FrameWriter::FrameWriter(TermCaps caps, std::array<std::string, 256> glyphs)
-    : caps_(std::move(caps)), glyphs_(std::move(glyphs)) {}
+FrameWriter::FrameWriter(TermCaps caps, const std::array<std::string, 256>& glyphs)
+    : caps_(std::move(caps)) {
+  for (size_t byte = 0; byte < glyphs.size(); ++byte) {
+    Glyph& glyph = glyphs_[byte];
+    assert(glyphs[byte].size() <= sizeof glyph.bytes);
+    glyph.size = static_cast<uint8_t>(glyphs[byte].copy(glyph.bytes, sizeof glyph.bytes));
+  }
+}
 
 void FrameWriter::forget() {
   known_ = false;
@@ -143,13 +151,30 @@ void FrameWriter::update_row(int row, const Row& now) {
   was = now;
 }
 
+// Each run of cells in one pair of colours goes out after its colours.
 void FrameWriter::write_cells(const Row& now, int from, int to) {
-  for (int col = from; col < to; ++col) {
+  for (int col = from; col < to;) {
     colours(now[col]);
-    out_ += glyphs_[now[col].ch];
+    int end = col + 1;
+    while (end < to && now[end].fg == now[col].fg && now[end].bg == now[col].bg) ++end;
+    write_glyphs(now, col, end);
+    col = end;
   }
   // After the last column the terminal waits to wrap: a carriage return or an address is sure.
   col_ = to < Screen::cols ? to : -1;
+}
+
+// The cells' glyphs, written straight into out_: room for the longest first, then cut to fit.
+void FrameWriter::write_glyphs(const Row& now, int from, int to) {
+  const size_t at = out_.size();
+  out_.resize(at + sizeof(Glyph::bytes) * static_cast<size_t>(to - from));
+  char* end = out_.data() + at;
+  for (int col = from; col < to; ++col) {
+    const Glyph& glyph = glyphs_[now[col].ch];
+    std::memcpy(end, glyph.bytes, sizeof glyph.bytes);
+    end += glyph.size;
+  }
+  out_.resize(static_cast<size_t>(end - out_.data()));
 }
 
 // The curses colour a foreground is drawn in: bright ones as 8-15, or as bold (see colours).

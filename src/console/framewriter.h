@@ -23,8 +23,8 @@ struct TermCaps {
 
 class FrameWriter {
  public:
-  // glyphs: the bytes that draw each code page 437 byte, one column wide.
-  FrameWriter(TermCaps caps, std::array<std::string, 256> glyphs);
+  // glyphs: the bytes that draw each code page 437 byte, one column wide, at most 4 of them.
+  FrameWriter(TermCaps caps, const std::array<std::string, 256>& glyphs);
 
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
@@ -45,13 +45,18 @@ class FrameWriter {
   void scroll_rows(const std::array<Row, Screen::rows>& now, int shift);
   void update_row(int row, const Row& now);
   void write_cells(const Row& now, int from, int to);
+  void write_glyphs(const Row& now, int from, int to);
   int foreground(int fg) const;
   void colours(const Cell& cell);
   void move_to(int row, int col);
   void keep_cursor();
 
   TermCaps caps_;
-  std::array<std::string, 256> glyphs_;
+  struct Glyph {
+    char bytes[4];
+    uint8_t size;
+  };
+  std::array<Glyph, 256> glyphs_{};
   std::array<Row, Screen::rows> sent_{};
   bool known_ = false;        // sent_ is what the terminal shows
   bool region_set_ = false;   // scrolling is limited to rows 2-24

@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
+// The bytes put() acts on rather than draws.
+bool acts(char ch) {
+  return ch == 7 || ch == 8 || ch == 10 || ch == 13;
+}
+
+}  // namespace
+
 Screen::Screen() {
   cells_.fill(Cell{});
 }
@@ -66,7 +75,24 @@ void Screen::put(uint8_t ch) {
 }
 
 void Screen::write(std::string_view bytes) {
-  for (char ch : bytes) put(static_cast<uint8_t>(ch));
+  for (size_t at = 0; at < bytes.size();) {
+    // A run of glyphs that stays on the row goes in at once.
+    const size_t room = std::min(bytes.size() - at, static_cast<size_t>(cols - x_ + 1));
+    size_t run = 0;
+    while (run < room && !acts(bytes[at + run])) ++run;
+    if (run == 0) {
+      put(static_cast<uint8_t>(bytes[at++]));
+      continue;
+    }
+    Cell* cell = &cells_[(y_ - 1) * cols + (x_ - 1)];
+    for (size_t i = 0; i < run; ++i) cell[i] = Cell{static_cast<uint8_t>(bytes[at + i]), fg_, bg_};
+    at += run;
+    x_ += static_cast<int>(run);
+    if (x_ > cols) {
+      x_ = 1;
+      next_row();
+    }
+  }
   ++generation_;
 }
 

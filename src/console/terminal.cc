@@ -291,7 +291,7 @@ void choose_writer(Terminal::State& s) {
   std::array<std::string, 256> glyphs;
   for (int byte = 0; byte < 256; ++byte)
     glyphs[byte] = utf8_encode(static_cast<char32_t>(s.glyphs[byte]));
-  s.writer = std::make_unique<FrameWriter>(std::move(caps), std::move(glyphs));
+  s.writer = std::make_unique<FrameWriter>(std::move(caps), glyphs);
 }
 
 // What curses sends as it starts, for the frame writer: the alternate screen, scrolling over the
