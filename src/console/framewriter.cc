@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/layout.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -39,12 +40,13 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 
 }  // namespace
 
-FrameWriter::FrameWriter(TermCaps caps, const std::array<std::string, 256>& glyphs)
+FrameWriter::FrameWriter(TermCaps caps, const std::array<char32_t, 256>& glyphs)
     : caps_(std::move(caps)) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
     Glyph& glyph = glyphs_[byte];
-    assert(glyphs[byte].size() <= sizeof glyph.bytes);
-    glyph.size = static_cast<uint8_t>(glyphs[byte].copy(glyph.bytes, sizeof glyph.bytes));
+    const std::string bytes = utf8_encode(glyphs[byte]);
+    assert(bytes.size() <= sizeof glyph.bytes);
+    glyph.size = static_cast<uint8_t>(bytes.copy(glyph.bytes, sizeof glyph.bytes));
   }
 }
 
@@ -117,16 +119,17 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
     write_cells(incoming, 0, fill);
   }
   // What the terminal holds now, moved as it moved them.
-  std::array<Row, Screen::rows> moved = sent_;
-  for (int row = top; row <= bottom; ++row) {
-    int from = row + shift;
-    if (from >= top && from <= bottom) moved[row] = sent_[from];
+  const auto first = sent_.begin() + top, last = sent_.begin() + bottom + 1;
+  if (count <= bottom - top) {
+    if (shift > 0)
+      std::copy(first + count, last, first);
+    else
+      std::copy_backward(first, last - count, last);
   }
   for (int n = 0; n < count; ++n) {
     const int row = shift > 0 ? bottom - n : top + n;
-    moved[row] = now[row];
+    sent_[row] = now[row];
   }
-  sent_ = moved;
 }
 
 // Writes the span of row that differs from what was sent; trailing blanks in the span are
@@ -221,9 +224,7 @@ void FrameWriter::keep_cursor() {
 std::string FrameWriter::frame(const Screen& screen, bool with_cursor) {
   out_.clear();
   saved_ = false;
-  std::array<Row, Screen::rows> now;
-  for (int row = 0; row < Screen::rows; ++row)
-    std::copy_n(&screen.at(1, row + 1), Screen::cols, now[row].begin());
+  const std::array<Row, Screen::rows>& now = screen.cells();
   if (!known_) {
     out_ += caps_.sgr0;
     out_ += caps_.clear;

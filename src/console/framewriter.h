@@ -23,8 +23,8 @@ struct TermCaps {
 
 class FrameWriter {
  public:
-  // glyphs: the bytes that draw each code page 437 byte, one column wide, at most 4 of them.
-  FrameWriter(TermCaps caps, const std::array<std::string, 256>& glyphs);
+  // glyphs: the character that draws each code page 437 byte, one column wide.
+  FrameWriter(TermCaps caps, const std::array<char32_t, 256>& glyphs);
 
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
@@ -37,7 +37,7 @@ class FrameWriter {
   std::string finish(int window_rows);
 
  private:
-  using Row = std::array<Cell, Screen::cols>;
+  using Row = Screen::Row;
 
   int row_cost(const Row& now, const Row& was) const;
   int shift_cost(const std::array<Row, Screen::rows>& now, int shift) const;

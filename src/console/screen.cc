@@ -13,7 +13,7 @@ bool acts(char ch) {
 }  // namespace
 
 Screen::Screen() {
-  cells_.fill(Cell{});
+  for (Row& row : cells_) row.fill(Cell{});
 }
 
 void Screen::textcolor(int colour) {
@@ -31,13 +31,13 @@ void Screen::gotoxy(int col, int row) {
 }
 
 void Screen::clreol() {
-  auto row = cells_.begin() + (y_ - 1) * cols;
-  std::fill(row + (x_ - 1), row + cols, blank());
+  Row& row = cells_[y_ - 1];
+  std::fill(row.begin() + (x_ - 1), row.end(), blank());
   ++generation_;
 }
 
 void Screen::clrscr() {
-  cells_.fill(blank());
+  for (Row& row : cells_) row.fill(blank());
   x_ = y_ = 1;
   ++generation_;
 }
@@ -47,8 +47,8 @@ void Screen::next_row() {
     ++y_;
     return;
   }
-  std::copy(cells_.begin() + cols, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - cols, cells_.end(), blank());
+  std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
+  cells_.back().fill(blank());
 }
 
 void Screen::put(uint8_t ch) {
@@ -66,7 +66,7 @@ void Screen::put(uint8_t ch) {
       x_ = 1;
       return;
     default:
-      cells_[(y_ - 1) * cols + (x_ - 1)] = Cell{ch, fg_, bg_};
+      cells_[y_ - 1][x_ - 1] = Cell{ch, fg_, bg_};
       if (++x_ > cols) {
         x_ = 1;
         next_row();
@@ -84,7 +84,7 @@ void Screen::write(std::string_view bytes) {
       put(static_cast<uint8_t>(bytes[at++]));
       continue;
     }
-    Cell* cell = &cells_[(y_ - 1) * cols + (x_ - 1)];
+    Cell* cell = &cells_[y_ - 1][x_ - 1];
     for (size_t i = 0; i < run; ++i) cell[i] = Cell{static_cast<uint8_t>(bytes[at + i]), fg_, bg_};
     at += run;
     x_ += static_cast<int>(run);

@@ -18,6 +18,7 @@ class Screen {
  public:
   static constexpr int cols = 80;
   static constexpr int rows = 25;
+  using Row = std::array<Cell, cols>;
 
   Screen();
 
@@ -30,7 +31,8 @@ class Screen {
   void lineend();                         // column 1 of the next row, scrolling at the bottom
   void writenum(long number, int width);  // decimal, right-aligned in width columns
 
-  const Cell& at(int col, int row) const { return cells_[(row - 1) * cols + (col - 1)]; }
+  const Cell& at(int col, int row) const { return cells_[row - 1][col - 1]; }
+  const std::array<Row, rows>& cells() const { return cells_; }
   int wherex() const { return x_; }
   int wherey() const { return y_; }
   int fg() const { return fg_; }
@@ -45,7 +47,7 @@ class Screen {
   void next_row();
   Cell blank() const { return Cell{' ', fg_, bg_}; }
 
-  std::array<Cell, cols * rows> cells_;
+  std::array<Row, rows> cells_;
   int x_ = 1, y_ = 1;
   uint8_t fg_ = 7, bg_ = 0;
   int bells_ = 0;

@@ -24,7 +24,6 @@
 #include "console/glyphs.h"
 #include "console/keyinput.h"
 #include "console/keys.h"
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/signals.h"
 
@@ -288,9 +287,8 @@ void choose_writer(Terminal::State& s) {
   caps.csr = [csr](int top, int bottom) { return with_params(csr, top, bottom); };
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
   caps.setab = [setab](int colour) { return with_params(setab, colour); };
-  std::array<std::string, 256> glyphs;
-  for (int byte = 0; byte < 256; ++byte)
-    glyphs[byte] = utf8_encode(static_cast<char32_t>(s.glyphs[byte]));
+  std::array<char32_t, 256> glyphs;
+  std::copy(std::begin(s.glyphs), std::end(s.glyphs), glyphs.begin());
   s.writer = std::make_unique<FrameWriter>(std::move(caps), glyphs);
 }
 

@@ -36,10 +36,10 @@ char drawn(uint8_t byte) {
   return byte > ' ' && byte < 0x7F && byte != '<' ? static_cast<char>(byte) : '.';
 }
 
-std::array<std::string, 256> token_glyphs() {
-  std::array<std::string, 256> glyphs;
-  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = std::string(1, drawn(byte));
-  glyphs[' '] = " ";
+std::array<char32_t, 256> token_glyphs() {
+  std::array<char32_t, 256> glyphs;
+  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = static_cast<unsigned char>(drawn(byte));
+  glyphs[' '] = ' ';
   return glyphs;
 }
 
