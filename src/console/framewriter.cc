@@ -40,14 +40,16 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 
 }  // namespace
 
-FrameWriter::FrameWriter(TermCaps caps, const std::array<char32_t, 256>& glyphs)
-    : caps_(std::move(caps)) {
+FrameWriter::FrameWriter(TermCaps caps) : caps_(std::move(caps)) {}
+
+void FrameWriter::set_glyphs(const std::array<char32_t, 256>& glyphs) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
     Glyph& glyph = glyphs_[byte];
     const std::string bytes = utf8_encode(glyphs[byte]);
     assert(bytes.size() <= sizeof glyph.bytes);
     glyph.size = static_cast<uint8_t>(bytes.copy(glyph.bytes, sizeof glyph.bytes));
   }
+  forget();
 }
 
 void FrameWriter::forget() {

@@ -23,9 +23,11 @@ struct TermCaps {
 
 class FrameWriter {
  public:
-  // glyphs: the character that draws each code page 437 byte, one column wide.
-  FrameWriter(TermCaps caps, const std::array<char32_t, 256>& glyphs);
+  explicit FrameWriter(TermCaps caps);
 
+  // The character that draws each code page 437 byte, one column wide; the next frame draws
+  // everything anew.
+  void set_glyphs(const std::array<char32_t, 256>& glyphs);
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
   // The bytes that make the terminal show screen, with the cursor in its place when visible.

@@ -11,12 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "console/glyphs.h"
 #include "console/keyinput.h"
 #include "console/keys.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/signals.h"
 
@@ -254,11 +259,53 @@ void choose_colours(Terminal::State& s) {
   s.bright_colours = COLORS >= 16;
 }
 
-// The locale (set by the driver) says whether the terminal takes UTF-8.
+// The user's character set decides how glyphs are drawn and typed characters read; nothing else
+// of the locale is used. Loading it takes longer than drawing a frame, so the first frame goes
+// out on what the locale's name says, and the locale is loaded right after it (see
+// Terminal::settle_glyphs).
+bool locale_loaded = false;
+
+void load_locale() {
+  std::setlocale(LC_CTYPE, "");
+  locale_loaded = true;
+}
+
+// Whether the locale the environment names is a UTF-8 one, by its name alone: the first of
+// LC_ALL, LC_CTYPE and LANG that is set, with UTF-8 for its codeset ("en_GB.UTF-8", "C.utf8").
+bool locale_name_says_utf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string_view name(value);
+    const size_t dot = name.find('.');
+    if (dot == name.npos) return false;
+    std::string codeset;  // as the C library compares codesets: letters and digits, lower case
+    for (char ch : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+      if (std::isalnum(static_cast<unsigned char>(ch)))
+        codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return codeset == "utf8";
+  }
+  return false;
+}
+
+// Glyphs in UTF-8 where the character set is UTF-8. Before the locale is loaded its name
+// decides, and each glyph is taken to be one column wide (cp437_drawn asks the locale).
 void choose_glyphs(Terminal::State& s) {
-  s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  for (int byte = 0; byte < 256; ++byte)
-    s.glyphs[byte] = static_cast<wchar_t>(cp437_drawn(static_cast<uint8_t>(byte), s.utf8));
+  s.utf8 =
+      locale_loaded ? std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 : locale_name_says_utf8();
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto code = static_cast<uint8_t>(byte);
+    const char32_t glyph =
+        !locale_loaded && s.utf8 ? cp437_unicode(code) : cp437_drawn(code, s.utf8);
+    s.glyphs[byte] = static_cast<wchar_t>(glyph);
+  }
+}
+
+std::array<char32_t, 256> drawn_glyphs(const Terminal::State& s) {
+  std::array<char32_t, 256> glyphs;
+  std::copy(std::begin(s.glyphs), std::end(s.glyphs), glyphs.begin());
+  return glyphs;
 }
 
 // The frame writer, where the terminal has all it needs: cursor addressing, a scroll region,
@@ -287,9 +334,8 @@ void choose_writer(Terminal::State& s) {
   caps.csr = [csr](int top, int bottom) { return with_params(csr, top, bottom); };
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
   caps.setab = [setab](int colour) { return with_params(setab, colour); };
-  std::array<char32_t, 256> glyphs;
-  std::copy(std::begin(s.glyphs), std::end(s.glyphs), glyphs.begin());
-  s.writer = std::make_unique<FrameWriter>(std::move(caps), glyphs);
+  s.writer = std::make_unique<FrameWriter>(std::move(caps));
+  s.writer->set_glyphs(drawn_glyphs(s));
 }
 
 // What curses sends as it starts, for the frame writer: the alternate screen, scrolling over the
@@ -368,7 +414,11 @@ void Terminal::start() {
   choose_terminfo_colours(*s);
   choose_glyphs(*s);
   choose_writer(*s);
-  if (!s->writer) start_curses(*s);
+  if (!s->writer) {
+    load_locale();  // curses draws wide characters by it
+    choose_glyphs(*s);
+    start_curses(*s);
+  }
   state_ = std::move(s);
   undo_ = push_undo([this] { stop(); });
   set_key_modes(state_->fd);
@@ -478,7 +528,11 @@ void Terminal::present(const Screen& screen) {
   if (unchanged && shown_.bells == screen.bells()) return;
   shown_.screen = &screen;
   shown_.generation = screen.generation();
-  if (state_->writer) return write_frame(screen);
+  if (state_->writer) {
+    write_frame(screen);
+    if (!locale_loaded) settle_glyphs(screen);
+    return;
+  }
   if (notice_shown()) {
     paint_too_small_notice();
   } else {
@@ -486,6 +540,21 @@ void Terminal::present(const Screen& screen) {
   }
   for (; shown_.bells < screen.bells(); ++shown_.bells) beep();
   refresh();
+}
+
+// After the first frame: the locale is loaded, and if it draws glyphs otherwise than its name
+// said (a locale that is not installed is plain ASCII), the frame is drawn again at once.
+void Terminal::settle_glyphs(const Screen& screen) {
+  State& s = *state_;
+  const bool utf8 = s.utf8;
+  const std::array<char32_t, 256> guessed = drawn_glyphs(s);
+  load_locale();
+  choose_glyphs(s);
+  if (s.utf8 != utf8) start_input(s);
+  const std::array<char32_t, 256> glyphs = drawn_glyphs(s);
+  if (glyphs == guessed) return;
+  s.writer->set_glyphs(glyphs);
+  write_frame(screen);
 }
 
 // The frame, or the size notice, and the bells, in one write.

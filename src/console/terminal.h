@@ -38,6 +38,7 @@ class Terminal : public Backend {
   void stop();
   void paint(const Screen& screen);
   void write_frame(const Screen& screen);
+  void settle_glyphs(const Screen& screen);
   void paint_too_small_notice();
   bool notice_shown() const;
   void clear_for_the_prompt();

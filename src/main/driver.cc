@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <clocale>
-
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -58,9 +56,6 @@ namespace {
         1);
   std::string why;
   if (!Terminal::available(why)) complain_and_end(why + ".", 1);
-  // The user's character set decides how glyphs are drawn and typed characters read; nothing
-  // else of the locale is used.
-  std::setlocale(LC_CTYPE, "");
   install_signal_handlers();
   Terminal terminal;
   Console console(terminal);

@@ -204,7 +204,8 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
       {"Home", 1, 0, 23 * 3 + 30},
   };
   for (bool sixteen : {true, false}) {
-    FrameWriter writer(token_caps(sixteen), token_glyphs());
+    FrameWriter writer(token_caps(sixteen));
+    writer.set_glyphs(token_glyphs());
     Emulator terminal;
     int shown_first = 0;
     for (const Step& step : steps) {
@@ -227,7 +228,8 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
 }
 
 TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
-  FrameWriter writer(token_caps(true), token_glyphs());
+  FrameWriter writer(token_caps(true));
+  writer.set_glyphs(token_glyphs());
   Emulator terminal;
   Screen screen = viewer(1);
   terminal.feed(writer.frame(screen, false));
@@ -240,7 +242,8 @@ TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
 }
 
 TEST(FrameWriter, NoticeIsCutToTheWindowAndTheNextFrameRepaintsAll) {
-  FrameWriter writer(token_caps(true), token_glyphs());
+  FrameWriter writer(token_caps(true));
+  writer.set_glyphs(token_glyphs());
   Emulator terminal;
   terminal.feed(writer.frame(viewer(1), false));
   std::string notice = writer.notice({"abcdef", "gh", "ijk"}, 2, 4);
