@@ -167,7 +167,8 @@ struct Terminal::State {
   wchar_t glyphs[256] = {};
   TtyBytes bytes{fd};
   std::unique_ptr<KeyInput> input;
-  std::unique_ptr<FrameWriter> writer;  // null: curses draws the frames
+  std::unique_ptr<FrameWriter> writer;                             // null: curses draws the frames
+  std::unique_ptr<std::array<Screen::Row, Screen::rows>> painted;  // the rows curses was handed
 
   void send(const std::string& bytes);
 
@@ -229,6 +230,7 @@ void start_curses(Terminal::State& s) {
   s.in = s.out ? tty_stream(s.fd, "r") : nullptr;
   if (!s.in) check_descriptors(errno);
   if (!s.in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
+  s.painted = std::make_unique<std::array<Screen::Row, Screen::rows>>();
   s.screen = newterm(nullptr, s.out, s.in);
   if (!s.screen) refuse(terminal_type() + " is unknown.");
   set_term(s.screen);
@@ -486,14 +488,14 @@ cchar_t Terminal::State::curses_cell(const Cell& cell) {
 
 // Hands curses the rows that changed since the last paint.
 void Terminal::paint(const Screen& screen) {
-  for (int row = 1; row <= Screen::rows; ++row) {
-    Cell* shown = shown_.rows[row - 1];
-    const Cell* now = &screen.at(1, row);
-    if (!shown_.rows_stale && std::equal(now, now + Screen::cols, shown)) continue;
+  for (int row = 0; row < Screen::rows; ++row) {
+    Screen::Row& shown = (*state_->painted)[row];
+    const Screen::Row& now = screen.cells()[row];
+    if (!shown_.rows_stale && now == shown) continue;
     cchar_t cells[Screen::cols];
     for (int col = 0; col < Screen::cols; ++col) cells[col] = state_->curses_cell(now[col]);
-    mvadd_wchnstr(row - 1, 0, cells, Screen::cols);
-    std::copy(now, now + Screen::cols, shown);
+    mvadd_wchnstr(row, 0, cells, Screen::cols);
+    shown = now;
   }
   shown_.rows_stale = false;
   if (cursor_visible_) move(screen.wherey() - 1, screen.wherex() - 1);

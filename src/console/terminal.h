@@ -51,8 +51,7 @@ class Terminal : public Backend {
     const Screen* screen = nullptr;  // the Screen last presented; null: none, or present anew
     uint64_t generation = 0;         // its generation when presented
     int bells = 0;                   // its bells rung so far
-    bool rows_stale = true;          // the rows below are not what the terminal shows
-    Cell rows[Screen::rows][Screen::cols] = {};
+    bool rows_stale = true;          // curses' rows (State::painted) are not what it shows
   };
 
   std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
