@@ -1,6 +1,7 @@
 #include "text/bytescan.h"
 
 #include <bit>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -50,6 +51,44 @@ bool has_avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+bool has_aes() {
+  static const bool has = __builtin_cpu_supports("aes");
+  return has;
+}
+
+// 16 bytes into a lane: xored in, then one AES round, which is a permutation, so lanes that
+// differ once differ on.
+[[gnu::target("aes")]] __m128i aes_mix(__m128i lane, __m128i bytes) {
+  const __m128i key = _mm_set_epi64x(0x9216D5D98979FB1B, 0xD1310BA698DFB5AC);
+  return _mm_aesenc_si128(_mm_xor_si128(lane, bytes), key);
+}
+
+[[gnu::target("aes")]] void aes_round(__m128i (&lanes)[4], const char* bytes) {
+  for (int i = 0; i < 4; ++i)
+    lanes[i] = aes_mix(lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)));
+}
+
+// Four lanes of 16 bytes side by side. The last 64 bytes are padded with zeros; the size, in the
+// first lane's start, tells padding from bytes. The lanes are folded into one, and two more
+// rounds spread each byte over all 16.
+[[gnu::target("aes")]] uint64_t aes_check(std::string_view bytes) {
+  const auto size = static_cast<long long>(bytes.size());
+  __m128i lanes[4] = {_mm_set_epi64x(0x243F6A8885A308D3, 0x13198A2E03707344 ^ size),
+                      _mm_set_epi64x(0xA4093822299F31D0, 0x082EFA98EC4E6C89),
+                      _mm_set_epi64x(0x452821E638D01377, 0xBE5466CF34E90C6C),
+                      _mm_set_epi64x(0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917)};
+  size_t at = 0;
+  for (; at + 64 <= bytes.size(); at += 64) aes_round(lanes, bytes.data() + at);
+  char rest[64] = {};
+  bytes.substr(at).copy(rest, sizeof rest);
+  aes_round(lanes, rest);
+  __m128i all = lanes[0];
+  for (int i = 1; i < 4; ++i) all = aes_mix(all, lanes[i]);
+  all = aes_mix(aes_mix(all, _mm_setzero_si128()), _mm_setzero_si128());
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(all) ^
+                               _mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+}
 #else
 // Byte by byte, where there is no vector unit to ask.
 struct Bytes {
@@ -65,6 +104,28 @@ struct Bytes {
   }
 };
 #endif
+
+// Four lanes of 8 bytes a step, each a multiply, so that they run side by side.
+uint64_t multiply_check(std::string_view bytes) {
+  constexpr uint64_t mul = 0x9E3779B97F4A7C15u;
+  uint64_t lanes[4] = {bytes.size() ^ 0xC4CEB9FE1A85EC53u, 0xFF51AFD7ED558CCDu, 0x2545F4914F6CDD1Du,
+                       0x94D049BB133111EBu};
+  auto step = [&](const char* at) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t word;
+      std::memcpy(&word, at + 8 * i, 8);
+      lanes[i] = std::rotl((lanes[i] ^ word) * mul, 29);
+    }
+  };
+  size_t at = 0;
+  for (; at + 32 <= bytes.size(); at += 32) step(bytes.data() + at);
+  char rest[32] = {};
+  bytes.substr(at).copy(rest, sizeof rest);
+  step(rest);
+  uint64_t check = 0;
+  for (uint64_t lane : lanes) check = (check ^ lane) * mul;
+  return check ^ check >> 31;
+}
 
 template <typename Masks>
 size_t ascii_run_with(std::string_view bytes) {
@@ -121,6 +182,13 @@ uint64_t mask_of(char target, const char* bytes) {
 #else
   return Bytes::equal(target, bytes);
 #endif
+}
+
+uint64_t block_check(std::string_view bytes) {
+#if defined(__x86_64__)
+  if (has_aes()) return aes_check(bytes);
+#endif
+  return multiply_check(bytes);
 }
 
 size_t ascii_run(std::string_view bytes) {

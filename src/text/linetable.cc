@@ -27,29 +27,6 @@ constexpr size_t batch_size = 64;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// A check of a block's bytes, 32 at a time in four independent lanes (so that it runs at nearly
-// the speed of reading them): a block read back must still match it.
-uint64_t block_check(const char* bytes, size_t size) {
-  constexpr uint64_t mul = 0x9E3779B97F4A7C15u;
-  uint64_t lanes[4] = {size ^ 0xC4CEB9FE1A85EC53u, 0xFF51AFD7ED558CCDu, 0x2545F4914F6CDD1Du,
-                       0x94D049BB133111EBu};
-  auto step = [&](const char* at) {
-    for (int i = 0; i < 4; ++i) {
-      uint64_t word;
-      std::memcpy(&word, at + 8 * i, 8);
-      lanes[i] = std::rotl((lanes[i] ^ word) * mul, 29);
-    }
-  };
-  size_t at = 0;
-  for (; at + 32 <= size; at += 32) step(bytes + at);
-  char rest[32] = {};
-  std::memcpy(rest, bytes + at, size - at);
-  step(rest);
-  uint64_t check = 0;
-  for (uint64_t lane : lanes) check = (check ^ lane) * mul;
-  return check ^ check >> 31;
-}
-
 // Calls found(i) for each i, in order, where bytes[i] is target, until it returns false.
 template <typename Found>
 void each_of(char target, std::string_view bytes, Found found) {
@@ -162,7 +139,7 @@ void LineTable::read_blocks(uint64_t first, uint64_t last) const {
     const size_t offset = static_cast<size_t>((block - first) * block_size);
     const size_t size = std::min(block_size, want - offset);
     if (found == checks_.end() || found->block != block ||
-        block_check(buffer_.get() + offset, size) != found->check)
+        block_check({buffer_.get() + offset, size}) != found->check)
       changed();
   }
   buffer_size_ = want;
@@ -422,7 +399,7 @@ struct Loader {
     last_line_start = line_start;
     if (!holds_lines || splitter.at_ <= block_start) return;
     const auto size = static_cast<size_t>(splitter.at_ - block_start);
-    table.checks_.push_back({block_start / block_size, block_check(block, size)});
+    table.checks_.push_back({block_start / block_size, block_check({block, size})});
   }
 
   static LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
