@@ -6,6 +6,9 @@
 // CR LF (bit 4); then two bytes per cut give its place; then, for a nearly full table, one byte
 // whose low four bits say how many lines short of the limit it is; the rest is the text.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LoadResult whole_result = load_text(text, whole, rules);
   require(fed_result == whole_result, "blocks and whole text give the same result");
   require(fed.lines() == whole.lines(), "blocks and whole text give the same line count");
+
+  // A file's lines are found otherwise (64 bytes at a time, read back from the file).
+  const int fd = memfd_create("lines", 0);
+  require(fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+          "the text is in a file");
+  LineTable from_file;
+  const LoadResult file_result = load_file("/proc/self/fd/" + std::to_string(fd), from_file, rules);
+  require(file_result == whole_result, "a file and the whole text give the same result");
+  require(from_file.lines() == whole.lines(), "a file and the whole text give the same line count");
+  if (file_result == LoadResult::loaded) {
+    for (int n = nearly_full ? std::max(1, whole.lines() - 40) : 1; n <= whole.lines(); ++n)
+      require(from_file.line(n) == whole.line(n), "a file and the whole text give the same lines");
+  }
+  from_file.release();
+  close(fd);
 
   const Reference ref = reference_load(text, rules.dos_only);
   require(whole_result == ref.result, "the result follows the line rules");

@@ -4,6 +4,9 @@
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace {
@@ -47,15 +50,25 @@ struct Avx2 {
   }
 };
 
+// The C library's own reading of the processor, made as it started, where it offers one: asking
+// the processor again costs microseconds in a virtual machine.
+#if defined(CPU_FEATURE_ACTIVE)
+bool has_avx2() {
+  return CPU_FEATURE_ACTIVE(AVX2);
+}
+bool has_aes() {
+  return CPU_FEATURE_ACTIVE(AES);
+}
+#else
 bool has_avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
-
 bool has_aes() {
   static const bool has = __builtin_cpu_supports("aes");
   return has;
 }
+#endif
 
 // 16 bytes into a lane: xored in, then one AES round, which is a permutation, so lanes that
 // differ once differ on.
