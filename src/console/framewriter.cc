@@ -40,7 +40,9 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 
 }  // namespace
 
-FrameWriter::FrameWriter(TermCaps caps) : caps_(std::move(caps)) {}
+FrameWriter::FrameWriter(TermCaps caps) : caps_(std::move(caps)) {
+  out_.reserve(8 * 1024);  // a frame of the whole screen, once, rather than growing to it
+}
 
 void FrameWriter::set_glyphs(const std::array<char32_t, 256>& glyphs) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
@@ -223,7 +225,7 @@ void FrameWriter::keep_cursor() {
   saved_bg_ = bg_;
 }
 
-std::string FrameWriter::frame(const Screen& screen, bool with_cursor) {
+const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
   out_.clear();
   saved_ = false;
   const std::array<Row, Screen::rows>& now = screen.cells();

@@ -31,7 +31,7 @@ class FrameWriter {
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
   // The bytes that make the terminal show screen, with the cursor in its place when visible.
-  std::string frame(const Screen& screen, bool with_cursor);
+  const std::string& frame(const Screen& screen, bool with_cursor);
   // The bytes that clear the window (rows x cols) to plain colours and show text from its top
   // left, each cut to its width; the next frame draws everything anew.
   std::string notice(const std::vector<std::string>& text, int rows, int cols);

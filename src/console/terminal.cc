@@ -146,7 +146,7 @@ class TtyBytes : public ByteSource {
 }  // namespace
 
 struct Terminal::State {
-  explicit State(int tty) : fd(tty) {}
+  explicit State(int tty) : fd(tty) { pending.reserve(8 * 1024); }  // room for a whole frame
 
   int fd;
   termios saved{};
@@ -425,7 +425,7 @@ void Terminal::start() {
   undo_ = push_undo([this] { stop(); });
   set_key_modes(state_->fd);
   if (state_->writer) {
-    state_->pending = writer_start(*state_);
+    state_->pending += writer_start(*state_);
   } else {
     def_prog_mode();
     choose_colours(*state_);
@@ -459,7 +459,8 @@ void Terminal::stop() {
 }
 
 void Terminal::State::send(const std::string& bytes) {
-  write_all(fd, pending + bytes);
+  pending += bytes;
+  write_all(fd, pending);
   pending.clear();
 }
 
@@ -562,18 +563,19 @@ void Terminal::settle_glyphs(const Screen& screen) {
 // The frame, or the size notice, and the bells, in one write.
 void Terminal::write_frame(const Screen& screen) {
   State& s = *state_;
-  std::string out;
   if (!notice_shown()) {
-    out = s.writer->frame(screen, cursor_visible_);
+    s.pending += s.writer->frame(screen, cursor_visible_);
     s.notice_drawn = false;
   } else if (!s.notice_drawn) {
-    out = s.writer->notice(too_small_notice(s.cols, s.rows), s.rows, s.cols);
+    s.pending += s.writer->notice(too_small_notice(s.cols, s.rows), s.rows, s.cols);
     s.notice_drawn = true;
   }
-  std::string ring = terminfo_string(bell);  // as curses rings it: the bell, else a flash
-  if (ring.empty()) ring = terminfo_string(flash_screen);
-  for (; shown_.bells < screen.bells(); ++shown_.bells) out += ring;
-  s.send(out);
+  if (shown_.bells < screen.bells()) {
+    std::string ring = terminfo_string(bell);  // as curses rings it: the bell, else a flash
+    if (ring.empty()) ring = terminfo_string(flash_screen);
+    for (; shown_.bells < screen.bells(); ++shown_.bells) s.pending += ring;
+  }
+  s.send("");
 }
 
 // Takes the window's new size, where curses can follow it (see curses_can_hold); else curses
@@ -608,7 +610,7 @@ void Terminal::suspend() {
     tcsetattr(s.fd, TCSADRAIN, &s.saved);
     stop_here();
     set_key_modes(s.fd);
-    s.pending = writer_start(s);
+    s.pending += writer_start(s);
     s.cursor_shown = -1;
     s.notice_drawn = false;
     show_cursor(cursor_visible_);
