@@ -121,7 +121,7 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
                        " holds no lines, so no unit was written.\n");
     return 1;
   }
-  std::string unitname = options.fileout.value_or(default_unitname(options.filein));
+  std::string unitname = options.fileout ? *options.fileout : default_unitname(options.filein);
   if (std::string fault = unitname_fault(unitname); !fault.empty()) {
     complain_after_run("qorvamel: no unit written: " + refusal(unitname, fault) + "\n");
     return 1;
