@@ -5,6 +5,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #if __has_include(<sys/platform/x86.h>)
+// A C header: C++ spells its _Bool bool, as GCC's own <stdbool.h> does for it.
+#if !defined(_Bool)
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
+#endif
 #include <sys/platform/x86.h>
 #endif
 #endif
@@ -72,9 +76,19 @@ bool has_aes() {
 
 // 16 bytes into a lane: xored in, then one AES round, which is a permutation, so lanes that
 // differ once differ on.
+// The round key and the lanes' starts: digits of pi, as good as any fixed bytes.
+alignas(16) constexpr uint64_t aes_constants[5][2] = {{0xD1310BA698DFB5AC, 0x9216D5D98979FB1B},
+                                                      {0x13198A2E03707344, 0x243F6A8885A308D3},
+                                                      {0x082EFA98EC4E6C89, 0xA4093822299F31D0},
+                                                      {0xBE5466CF34E90C6C, 0x452821E638D01377},
+                                                      {0x3F84D5B5B5470917, 0xC0AC29B7C97C50DD}};
+
+[[gnu::target("aes")]] __m128i aes_constant(int n) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(aes_constants[n]));
+}
+
 [[gnu::target("aes")]] __m128i aes_mix(__m128i lane, __m128i bytes) {
-  const __m128i key = _mm_set_epi64x(0x9216D5D98979FB1B, 0xD1310BA698DFB5AC);
-  return _mm_aesenc_si128(_mm_xor_si128(lane, bytes), key);
+  return _mm_aesenc_si128(_mm_xor_si128(lane, bytes), aes_constant(0));
 }
 
 [[gnu::target("aes")]] void aes_round(__m128i (&lanes)[4], const char* bytes) {
@@ -86,11 +100,9 @@ bool has_aes() {
 // first lane's start, tells padding from bytes. The lanes are folded into one, and two more
 // rounds spread each byte over all 16.
 [[gnu::target("aes")]] uint64_t aes_check(std::string_view bytes) {
-  const auto size = static_cast<long long>(bytes.size());
-  __m128i lanes[4] = {_mm_set_epi64x(0x243F6A8885A308D3, 0x13198A2E03707344 ^ size),
-                      _mm_set_epi64x(0xA4093822299F31D0, 0x082EFA98EC4E6C89),
-                      _mm_set_epi64x(0x452821E638D01377, 0xBE5466CF34E90C6C),
-                      _mm_set_epi64x(0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917)};
+  const __m128i size = _mm_cvtsi64_si128(static_cast<long long>(bytes.size()));
+  __m128i lanes[4] = {_mm_xor_si128(aes_constant(1), size), aes_constant(2), aes_constant(3),
+                      aes_constant(4)};
   size_t at = 0;
   for (; at + 64 <= bytes.size(); at += 64) aes_round(lanes, bytes.data() + at);
   char rest[64] = {};
