@@ -210,11 +210,18 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
       {"LF lines past the limit, then a CR: all before it is one line",
        std::string(max_lines + 5, '\n') + "\rnext\r\n", LoadResult::loaded},
   };
+  // A file's lines are found otherwise (64 bytes at a time, straight into the table).
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LineTable table;
     EXPECT_EQ(load_text(c.text, table), c.result);
     EXPECT_LE(table.lines(), max_lines);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    LineTable from_file;
+    EXPECT_EQ(load_file(name, from_file), c.result) << "from a file";
+    EXPECT_EQ(from_file.lines(), table.lines()) << "from a file";
   }
 }
 
