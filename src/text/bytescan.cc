@@ -159,27 +159,43 @@ size_t ascii_run_with(std::string_view bytes) {
   return at;
 }
 
+// Where target is in the last bytes, fewer than 64.
+uint64_t tail_mask(char target, std::string_view bytes) {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) mask |= static_cast<uint64_t>(bytes[i] == target) << i;
+  return mask;
+}
+
 template <typename Masks>
 LineStarts find_line_starts_with(char line_end, std::string_view bytes, uint64_t at,
-                                 uint32_t line_start, uint32_t* out, size_t room) {
+                                 uint64_t line_start, uint64_t* out, size_t room) {
   const size_t size = bytes.size();
   LineStarts got;
-  size_t scanned = 0, found = 0;
-  for (; scanned + 64 <= size && found + 64 <= room; scanned += 64) {
-    for (uint64_t mask = Masks::equal(line_end, bytes.data() + scanned); mask != 0;
-         mask &= mask - 1) {
+  size_t found = 0;
+  for (size_t chunk = 0; chunk < size; chunk += 64) {
+    uint64_t mask = chunk + 64 <= size ? Masks::equal(line_end, bytes.data() + chunk)
+                                       : tail_mask(line_end, bytes.substr(chunk));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t end = chunk + static_cast<size_t>(std::countr_zero(mask));
+      if (found == room) {
+        got.full = true;
+        got.scanned = end;
+        got.found = found;
+        got.line_start = line_start;
+        return got;
+      }
       out[found++] = line_start;
-      size_t next = scanned + static_cast<size_t>(std::countr_zero(mask)) + 1;
+      size_t next = end + 1;
       if (line_end == '\r') {
         if (next < size)
           next += bytes[next] == '\n';
         else
           got.ends_in_cr = true;
       }
-      line_start = static_cast<uint32_t>(at + next);
+      line_start = at + next;
     }
   }
-  got.scanned = scanned;
+  got.scanned = size;
   got.found = found;
   got.line_start = line_start;
   return got;
@@ -193,8 +209,8 @@ LineStarts find_line_starts_with(char line_end, std::string_view bytes, uint64_t
 [[gnu::target("avx2"), gnu::flatten]] LineStarts find_line_starts_avx2(char line_end,
                                                                        std::string_view bytes,
                                                                        uint64_t at,
-                                                                       uint32_t line_start,
-                                                                       uint32_t* out, size_t room) {
+                                                                       uint64_t line_start,
+                                                                       uint64_t* out, size_t room) {
   return find_line_starts_with<Avx2>(line_end, bytes, at, line_start, out, room);
 }
 #endif
@@ -224,8 +240,8 @@ size_t ascii_run(std::string_view bytes) {
 #endif
 }
 
-LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint32_t line_start,
-                            uint32_t* out, size_t room) {
+LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint64_t line_start,
+                            uint64_t* out, size_t room) {
 #if defined(__x86_64__)
   if (has_avx2()) return find_line_starts_avx2(line_end, bytes, at, line_start, out, room);
   return find_line_starts_with<Sse2>(line_end, bytes, at, line_start, out, room);

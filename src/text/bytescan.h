@@ -19,15 +19,16 @@ uint64_t block_check(std::string_view bytes);
 
 // What find_line_starts found.
 struct LineStarts {
-  size_t scanned = 0;       // the bytes looked at, whole 64s
+  size_t scanned = 0;       // the bytes looked at: all of them, unless full
   size_t found = 0;         // the starts written
-  uint32_t line_start = 0;  // where the line still open began
+  uint64_t line_start = 0;  // where the line still open began
   bool ends_in_cr = false;  // the bytes end with a CR, so an LF that comes next is its own
+  bool full = false;        // stopped at a line end (bytes[scanned]) with no room for its start
 };
 
 // The start of the line after each line end in bytes, which begin at offset `at` of the text:
 // past each LF by the LF rules (line_end '\n'); past each CR by the CR rules, and past an LF
 // right after it. line_start is where the line open before bytes began. Writes at most room
-// starts to out, stopping before a 64 that could hold more; at + bytes.size() is below 2^32.
-LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint32_t line_start,
-                            uint32_t* out, size_t room);
+// starts to out.
+LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint64_t line_start,
+                            uint64_t* out, size_t room);

@@ -22,9 +22,6 @@ constexpr int stream_wait_ms = 50;
 // that ends it.
 constexpr uint64_t line_window = max_raw_line + 1;
 
-// How many of a file's line starts are gathered before they go into the table.
-constexpr size_t batch_size = 64;
-
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // Calls found(i) for each i, in order, where bytes[i] is target, until it returns false.
@@ -199,55 +196,32 @@ void LineSplitter::overflow() {
   if (keep_) table_.kept_.resize(kept_start_);
 }
 
-// A file's lines: only where each begins is kept, handed to the table a batch at a time.
-void LineSplitter::add_batch(const uint64_t* starts, size_t count) {
-  const auto room = static_cast<size_t>(max_lines - table_.lines());
-  table_.add_starts(starts, std::min(count, room));
-  if (count > room) overflow();
-}
-
-// A file's line starts, into the table 64 bytes at a time for as long as they fit in 32 bits and
-// the table has room for 64 more. Returns how many bytes it split; the caller splits the rest.
-size_t LineSplitter::split_fast(char line_end, std::string_view bytes, uint64_t at) {
-  std::vector<uint32_t>& starts = table_.starts_;
-  if (table_.wide_ || at + bytes.size() >= uint64_t{1} << 32) return 0;
-  auto line_start = static_cast<uint32_t>(line_start_);
-  size_t done = 0;
+// A file's lines: only where each begins is kept, found 64 bytes at a time and handed to the
+// table a few hundred at a time. Past the limit by the CR rules the text is too long; by the LF
+// rules only its last line end still matters, unless a CR turns up later.
+void LineSplitter::split_file(char line_end, std::string_view bytes, uint64_t at) {
+  uint64_t line_start = line_start_;
   for (;;) {
-    uint32_t found[4 * 64];
-    const size_t room = std::min(std::size(found), max_lines - starts.size());
-    const LineStarts got =
-        find_line_starts(line_end, bytes.substr(done), at + done, line_start, found, room);
-    starts.insert(starts.end(), found, found + got.found);
+    uint64_t found[256];
+    const size_t room = std::min(std::size(found), static_cast<size_t>(max_lines - table_.lines()));
+    const LineStarts got = find_line_starts(line_end, bytes, at, line_start, found, room);
+    table_.add_starts(found, got.found);
     line_start = got.line_start;
     skip_lf_ = skip_lf_ || got.ends_in_cr;
-    done += got.scanned;
-    if (got.found + 64 <= room || got.scanned == 0) break;  // the end of bytes, or of the room
+    if (!got.full) break;
+    bytes.remove_prefix(got.scanned);
+    at += got.scanned;
+    if (table_.lines() < max_lines) continue;
+    overflow();
+    if (!ended_) line_start = at + bytes.rfind('\n') + 1;
+    break;
   }
   if (line_end == '\n' && line_start != line_start_) saw_lf_ = true;
   line_start_ = line_start;
-  return done;
 }
 
 void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
-  if (!keep_) {
-    const size_t done = split_fast('\n', bytes, at);
-    bytes.remove_prefix(done);
-    at += done;
-    uint64_t batch[batch_size];
-    size_t batched = 0;
-    uint64_t line_start = line_start_;
-    each_of('\n', bytes, [&](size_t lf) {
-      batch[batched++] = line_start;
-      line_start = at + lf + 1;
-      if (batched == batch_size) add_batch(batch, std::exchange(batched, 0));
-      return true;
-    });
-    add_batch(batch, batched);
-    saw_lf_ = saw_lf_ || line_start != line_start_;
-    line_start_ = line_start;
-    return;
-  }
+  if (!keep_) return split_file('\n', bytes, at);
   size_t from = 0;
   each_of('\n', bytes, [&](size_t lf) {
     saw_lf_ = true;
@@ -267,6 +241,7 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
       line_start_ = ++at;
     }
   }
+  if (!keep_) return split_file('\r', bytes, at);
   // Where the line that a CR ends is followed by the next one: past an LF right after it.
   auto next_line = [&](size_t cr) {
     size_t next = cr + 1;
@@ -276,24 +251,6 @@ void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
       ++next;
     return next;
   };
-  if (!keep_) {
-    const size_t done = split_fast('\r', bytes, at);
-    bytes.remove_prefix(done);
-    at += done;
-    uint64_t batch[batch_size];
-    size_t batched = 0;
-    uint64_t line_start = line_start_;
-    each_of('\r', bytes, [&](size_t cr) {
-      batch[batched++] = line_start;
-      line_start = at + next_line(cr);
-      if (batched < batch_size) return true;
-      add_batch(batch, std::exchange(batched, 0));
-      return !ended_;
-    });
-    if (!ended_) add_batch(batch, batched);
-    line_start_ = line_start;
-    return;
-  }
   size_t from = 0;
   each_of('\r', bytes, [&](size_t cr) {
     take(bytes.substr(from, cr - from));

@@ -106,8 +106,7 @@ class LineSplitter {
   void take(std::string_view bytes);
   bool end_line(uint64_t next_start);
   void overflow();
-  void add_batch(const uint64_t* starts, size_t count);
-  size_t split_fast(char line_end, std::string_view bytes, uint64_t at);
+  void split_file(char line_end, std::string_view bytes, uint64_t at);
   void split_lf(std::string_view bytes, uint64_t at);
   void split_cr(std::string_view bytes, uint64_t at);
   void switch_to_cr(uint64_t cr_at);

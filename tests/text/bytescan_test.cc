@@ -21,13 +21,13 @@ std::string texty(size_t size, unsigned seed) {
 }
 
 // The starts as the rules define them, one byte at a time.
-std::vector<uint32_t> starts_by_hand(char line_end, const std::string& bytes, uint32_t at) {
-  std::vector<uint32_t> starts;
+std::vector<uint64_t> starts_by_hand(char line_end, const std::string& bytes, uint64_t at) {
+  std::vector<uint64_t> starts;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != line_end) continue;
     size_t next = i + 1;
     if (line_end == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    starts.push_back(static_cast<uint32_t>(at + next));
+    starts.push_back(at + next);
   }
   return starts;
 }
@@ -40,34 +40,30 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
       SCOPED_TRACE(std::string(line_end == '\r' ? "CR" : "LF") + " rules, " + std::to_string(size) +
                    " bytes");
       const std::string bytes = texty(size, static_cast<unsigned>(size));
-      std::vector<uint32_t> found(bytes.size() + 64);
+      std::vector<uint64_t> found(bytes.size() + 1);
       const LineStarts got = find_line_starts(line_end, bytes, 1000, 7, found.data(), found.size());
-      ASSERT_EQ(got.scanned, size / 64 * 64);
+      ASSERT_EQ(got.scanned, size);
+      EXPECT_FALSE(got.full);
       // Each start written is where the line before it began: 7, then the starts after ends.
-      std::vector<uint32_t> expected = {7};
-      for (uint32_t start : starts_by_hand(line_end, bytes.substr(0, got.scanned), 1000))
-        expected.push_back(start);
-      // A CR that ends the bytes looked at but not the bytes is judged by the byte after it.
-      if (line_end == '\r' && got.scanned > 0 && got.scanned < size &&
-          bytes[got.scanned - 1] == '\r' && bytes[got.scanned] == '\n')
-        ++expected.back();
+      std::vector<uint64_t> expected = {7};
+      for (uint64_t start : starts_by_hand(line_end, bytes, 1000)) expected.push_back(start);
       EXPECT_EQ(got.line_start, expected.back());
       expected.pop_back();
       found.resize(got.found);
       EXPECT_EQ(found, expected);
-      EXPECT_EQ(got.ends_in_cr,
-                line_end == '\r' && size > 0 && got.scanned == size && bytes.back() == '\r');
+      EXPECT_EQ(got.ends_in_cr, line_end == '\r' && size > 0 && bytes.back() == '\r');
     }
   }
 }
 
-TEST(ByteScan, LineStartsStopBeforeA64ThatCouldOverflowTheRoom) {
+TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomLeft) {
   const std::string bytes(640, '\n');
-  std::vector<uint32_t> found(200);
+  std::vector<uint64_t> found(200);
   const LineStarts got = find_line_starts('\n', bytes, 0, 0, found.data(), 200);
-  EXPECT_EQ(got.scanned, 192u);
-  EXPECT_EQ(got.found, 192u);
-  EXPECT_EQ(got.line_start, 192u);
+  EXPECT_TRUE(got.full);
+  EXPECT_EQ(got.scanned, 200u) << "the line end whose start had no room";
+  EXPECT_EQ(got.found, 200u);
+  EXPECT_EQ(got.line_start, 200u);
 }
 
 TEST(ByteScan, AsciiRunEndsAtTheFirst64WithAHighByte) {
