@@ -164,7 +164,7 @@ struct Terminal::State {
   bool bright_colours = false;
   short pairs[16][8] = {};
   short next_pair = 1;
-  wchar_t glyphs[256] = {};
+  std::array<char32_t, 256> glyphs{};  // what draws each code page 437 byte
   TtyBytes bytes{fd};
   std::unique_ptr<KeyInput> input;
   std::unique_ptr<FrameWriter> writer;                             // null: curses draws the frames
@@ -298,16 +298,8 @@ void choose_glyphs(Terminal::State& s) {
       locale_loaded ? std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 : locale_name_says_utf8();
   for (int byte = 0; byte < 256; ++byte) {
     const auto code = static_cast<uint8_t>(byte);
-    const char32_t glyph =
-        !locale_loaded && s.utf8 ? cp437_unicode(code) : cp437_drawn(code, s.utf8);
-    s.glyphs[byte] = static_cast<wchar_t>(glyph);
+    s.glyphs[byte] = !locale_loaded && s.utf8 ? cp437_unicode(code) : cp437_drawn(code, s.utf8);
   }
-}
-
-std::array<char32_t, 256> drawn_glyphs(const Terminal::State& s) {
-  std::array<char32_t, 256> glyphs;
-  std::copy(std::begin(s.glyphs), std::end(s.glyphs), glyphs.begin());
-  return glyphs;
 }
 
 // The frame writer, where the terminal has all it needs: cursor addressing, a scroll region,
@@ -337,7 +329,7 @@ void choose_writer(Terminal::State& s) {
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
   caps.setab = [setab](int colour) { return with_params(setab, colour); };
   s.writer = std::make_unique<FrameWriter>(std::move(caps));
-  s.writer->set_glyphs(drawn_glyphs(s));
+  s.writer->set_glyphs(s.glyphs);
 }
 
 // What curses sends as it starts, for the frame writer: the alternate screen, scrolling over the
@@ -481,7 +473,7 @@ cchar_t Terminal::State::curses_cell(const Cell& cell) {
     if (cell.bg != 0) attrs |= A_REVERSE;
     if (cell.fg > 7) attrs |= A_BOLD;
   }
-  wchar_t text[2] = {glyphs[cell.ch], L'\0'};
+  wchar_t text[2] = {static_cast<wchar_t>(glyphs[cell.ch]), L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   return cc;
@@ -550,13 +542,12 @@ void Terminal::present(const Screen& screen) {
 void Terminal::settle_glyphs(const Screen& screen) {
   State& s = *state_;
   const bool utf8 = s.utf8;
-  const std::array<char32_t, 256> guessed = drawn_glyphs(s);
+  const std::array<char32_t, 256> guessed = s.glyphs;
   load_locale();
   choose_glyphs(s);
   if (s.utf8 != utf8) start_input(s);
-  const std::array<char32_t, 256> glyphs = drawn_glyphs(s);
-  if (glyphs == guessed) return;
-  s.writer->set_glyphs(glyphs);
+  if (s.glyphs == guessed) return;
+  s.writer->set_glyphs(s.glyphs);
   write_frame(screen);
 }
 
