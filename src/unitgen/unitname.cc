@@ -1,11 +1,11 @@
 #include "unitgen/unitname.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "platform/paths.h"
 #include "unitgen/unitsource.h"
+#include "unitgen/words.h"
 
 namespace {
 
@@ -23,22 +23,10 @@ constexpr std::string_view reserved_words =
 constexpr std::string_view needed_units =
     "crt dos printer system strings unix baseunix unixtype unixutil termio syscall";
 
-bool same_word(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == y;
-         });
-}
-
-bool letter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
-}
-bool digit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-
 bool identifier(std::string_view part) {
-  return !part.empty() && letter(part[0]) &&
-         std::all_of(part.begin(), part.end(), [](char ch) { return letter(ch) || digit(ch); });
+  return !part.empty() && word_letter(part[0]) &&
+         std::all_of(part.begin(), part.end(),
+                     [](char ch) { return word_letter(ch) || word_digit(ch); });
 }
 
 // Whether word, in any case, is one of the blank-separated words; in place, since a name may
@@ -65,10 +53,10 @@ std::string default_unitname(const std::string& filein) {
     char ch = last[at];
     bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
     if (continuation) continue;  // one "_" for each UTF-8 character that is no letter
-    name += letter(ch) || digit(ch) ? ch : '_';
+    name += word_letter(ch) || word_digit(ch) ? ch : '_';
   }
   if (name.empty()) name = "help";
-  if (digit(name[0])) name.insert(0, "_");
+  if (word_digit(name[0])) name.insert(0, "_");
   if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name)) name += '_';
   return parts.directory + name;
 }

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "unitgen/words.h"
+
 namespace {
 
 constexpr int row_count = 234;
@@ -308,24 +310,8 @@ size_t unit_size(std::string_view unitname, std::string_view title, const LineTa
   return size;
 }
 
-// The unit's source is ASCII, and so is a word worth comparing: no locale is asked.
-char lower(char ch) {
-  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-bool letter(char ch) {
-  return (lower(ch) >= 'a' && lower(ch) <= 'z') || ch == '_';
-}
-bool digit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-
-bool same_word(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool word_char(char ch) {
-  return letter(ch) || digit(ch);
+  return word_letter(ch) || word_digit(ch);
 }
 
 }  // namespace
@@ -348,12 +334,12 @@ bool unit_uses_word(std::string_view word) {
         // A literal ends on its row; the title row's runs on to the row's end.
         size_t end = row.find('\'', at + 1);
         at = end == std::string_view::npos ? row.size() : end + 1;
-      } else if (letter(row[at])) {
+      } else if (word_letter(row[at])) {
         size_t end = at;
         while (end < row.size() && word_char(row[end])) ++end;
         if (same_word(row.substr(at, end - at), word)) return true;
         at = end;
-      } else if (digit(row[at]) || row[at] == '$') {
+      } else if (word_digit(row[at]) || row[at] == '$') {
         ++at;  // a number, decimal, $hex or hex with an h, is no identifier
         while (at < row.size() && word_char(row[at])) ++at;
       } else {
