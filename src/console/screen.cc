@@ -51,6 +51,15 @@ void Screen::next_row() {
   cells_.back().fill(blank());
 }
 
+// Past glyphs just written, which reach at most the end of the row: after it, the next row.
+void Screen::advance(int columns) {
+  x_ += columns;
+  if (x_ > cols) {
+    x_ = 1;
+    next_row();
+  }
+}
+
 void Screen::put(uint8_t ch) {
   switch (ch) {
     case 7:
@@ -67,10 +76,7 @@ void Screen::put(uint8_t ch) {
       return;
     default:
       cells_[y_ - 1][x_ - 1] = Cell{ch, fg_, bg_};
-      if (++x_ > cols) {
-        x_ = 1;
-        next_row();
-      }
+      advance(1);
   }
 }
 
@@ -87,11 +93,7 @@ void Screen::write(std::string_view bytes) {
     Cell* cell = &cells_[y_ - 1][x_ - 1];
     for (size_t i = 0; i < run; ++i) cell[i] = Cell{static_cast<uint8_t>(bytes[at + i]), fg_, bg_};
     at += run;
-    x_ += static_cast<int>(run);
-    if (x_ > cols) {
-      x_ = 1;
-      next_row();
-    }
+    advance(static_cast<int>(run));
   }
   ++generation_;
 }

@@ -44,6 +44,7 @@ class Screen {
 
  private:
   void put(uint8_t ch);
+  void advance(int columns);
   void next_row();
   Cell blank() const { return Cell{' ', fg_, bg_}; }
 
