@@ -166,9 +166,9 @@ uint64_t tail_mask(char target, std::string_view bytes) {
   return mask;
 }
 
-template <typename Masks>
-LineStarts find_line_starts_with(char line_end, std::string_view bytes, uint64_t at,
-                                 uint64_t line_start, uint64_t* out, size_t room) {
+template <typename Masks, char line_end>
+LineStarts find_line_starts_with(std::string_view bytes, uint64_t at, uint64_t line_start,
+                                 uint64_t* out, size_t room) {
   const size_t size = bytes.size();
   LineStarts got;
   size_t found = 0;
@@ -186,7 +186,7 @@ LineStarts find_line_starts_with(char line_end, std::string_view bytes, uint64_t
       }
       out[found++] = line_start;
       size_t next = end + 1;
-      if (line_end == '\r') {
+      if constexpr (line_end == '\r') {
         if (next < size)
           next += bytes[next] == '\n';
         else
@@ -211,7 +211,8 @@ LineStarts find_line_starts_with(char line_end, std::string_view bytes, uint64_t
                                                                        uint64_t at,
                                                                        uint64_t line_start,
                                                                        uint64_t* out, size_t room) {
-  return find_line_starts_with<Avx2>(line_end, bytes, at, line_start, out, room);
+  return line_end == '\r' ? find_line_starts_with<Avx2, '\r'>(bytes, at, line_start, out, room)
+                          : find_line_starts_with<Avx2, '\n'>(bytes, at, line_start, out, room);
 }
 #endif
 
@@ -244,8 +245,10 @@ LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, 
                             uint64_t* out, size_t room) {
 #if defined(__x86_64__)
   if (has_avx2()) return find_line_starts_avx2(line_end, bytes, at, line_start, out, room);
-  return find_line_starts_with<Sse2>(line_end, bytes, at, line_start, out, room);
+  return line_end == '\r' ? find_line_starts_with<Sse2, '\r'>(bytes, at, line_start, out, room)
+                          : find_line_starts_with<Sse2, '\n'>(bytes, at, line_start, out, room);
 #else
-  return find_line_starts_with<Bytes>(line_end, bytes, at, line_start, out, room);
+  return line_end == '\r' ? find_line_starts_with<Bytes, '\r'>(bytes, at, line_start, out, room)
+                          : find_line_starts_with<Bytes, '\n'>(bytes, at, line_start, out, room);
 #endif
 }
