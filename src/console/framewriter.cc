@@ -6,13 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "console/layout.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr int dos_to_curses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int top = firstrow - 1, bottom = lastrow - 1;  // the text rows, 0-based
 
 // A blank drawn by an erase: what the terminal paints there in the colours set.
 bool blank(const Cell& cell) {
@@ -40,7 +38,8 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 
 }  // namespace
 
-FrameWriter::FrameWriter(TermCaps caps) : caps_(std::move(caps)) {
+FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
+    : caps_(std::move(caps)), top_(region.first - 1), bottom_(region.last - 1) {
   out_.reserve(8 * 1024);  // a frame of the whole screen, once, rather than growing to it
 }
 
@@ -71,29 +70,29 @@ int FrameWriter::row_cost(const Row& now, const Row& was) const {
   return address + std::min(last + 1, trailing_blanks(now) + 3) - first;
 }
 
-// Roughly the bytes of the text rows after a shift by shift rows: rows scrolled in cost a line
+// Roughly the bytes of the region's rows after a shift by shift rows: rows scrolled in cost a line
 // feed and their text, rows left in place what it takes to write them over.
 int FrameWriter::shift_cost(const std::array<Row, Screen::rows>& now, int shift) const {
   int cost = 0;
-  for (int row = top; row <= bottom; ++row) {
+  for (int row = top_; row <= bottom_; ++row) {
     int from = row + shift;
-    cost += from >= top && from <= bottom ? row_cost(now[row], sent_[from])
-                                          : 2 + trailing_blanks(now[row]);
+    cost += from >= top_ && from <= bottom_ ? row_cost(now[row], sent_[from])
+                                            : 2 + trailing_blanks(now[row]);
   }
   return cost;
 }
 
-// How far the text rows moved (positive: up, as Down and PgDn move them), if that is cheaper
+// How far the region's rows moved (positive: up, as Down and PgDn move them), if that is cheaper
 // to send than writing the rows over; 0 otherwise. The candidate is the shift that leaves the
 // most rows in place, the largest on a tie.
 int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
   int best = 0, best_kept = -1;
-  for (int shift = top - bottom - 1; shift <= bottom - top + 1; ++shift) {
+  for (int shift = top_ - bottom_ - 1; shift <= bottom_ - top_ + 1; ++shift) {
     if (shift == 0) continue;
     int kept = 0;
-    for (int row = top; row <= bottom; ++row) {
+    for (int row = top_; row <= bottom_; ++row) {
       int from = row + shift;
-      kept += from >= top && from <= bottom && same_row(now[row], sent_[from]);
+      kept += from >= top_ && from <= bottom_ && same_row(now[row], sent_[from]);
     }
     if (kept > best_kept || (kept == best_kept && std::abs(shift) >= std::abs(best))) {
       best = shift;
@@ -103,35 +102,35 @@ int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
   return shift_cost(now, best) < shift_cost(now, 0) ? best : 0;
 }
 
-// Scrolls the text rows by shift and draws the rows that come in, each on a row the terminal
+// Scrolls the region's rows by shift and draws the rows that come in, each on a row the terminal
 // has already painted in the colours of its trailing blanks.
 void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shift) {
   if (!region_set_) {
-    out_ += caps_.csr(top, bottom);
+    out_ += caps_.csr(top_, bottom_);
     region_set_ = region_used_ = true;
     row_ = col_ = -1;  // setting the region homes the cursor on many terminals
   }
   const int count = std::abs(shift);
   for (int n = 0; n < count; ++n) {
-    const int row = shift > 0 ? bottom - count + 1 + n : top + count - 1 - n;
+    const int row = shift > 0 ? bottom_ - count + 1 + n : top_ + count - 1 - n;
     const Row& incoming = now[row];
     int fill = trailing_blanks(incoming);
     colours(incoming[Screen::cols - 1]);
-    move_to(shift > 0 ? bottom : top, 0);
+    move_to(shift > 0 ? bottom_ : top_, 0);
     out_ += shift > 0 ? caps_.ind : caps_.ri;
     col_ = 0;
     write_cells(incoming, 0, fill);
   }
   // What the terminal holds now, moved as it moved them.
-  const auto first = sent_.begin() + top, last = sent_.begin() + bottom + 1;
-  if (count <= bottom - top) {
+  const auto first = sent_.begin() + top_, last = sent_.begin() + bottom_ + 1;
+  if (count <= bottom_ - top_) {
     if (shift > 0)
       std::copy(first + count, last, first);
     else
       std::copy_backward(first, last - count, last);
   }
   for (int n = 0; n < count; ++n) {
-    const int row = shift > 0 ? bottom - n : top + n;
+    const int row = shift > 0 ? bottom_ - n : top_ + n;
     sent_[row] = now[row];
   }
 }
@@ -215,10 +214,10 @@ void FrameWriter::move_to(int row, int col) {
   col_ = col;
 }
 
-// Leaving the bottom text row, where the next line feed scrolls: save the cursor, to come back
+// Leaving the region's bottom row, where the next line feed scrolls: save the cursor, to come back
 // with rc instead of an address.
 void FrameWriter::keep_cursor() {
-  if (saved_ || row_ != bottom) return;
+  if (saved_ || row_ != bottom_) return;
   out_ += caps_.sc;  // the colours too
   saved_ = true;
   saved_fg_ = fg_;
@@ -239,12 +238,13 @@ const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
   }
   int shift = best_shift(now);
   if (shift != 0) scroll_rows(now, shift);
-  for (int row = top; row <= bottom; ++row) update_row(row, now[row]);
-  update_row(topstatusline - 1, now[topstatusline - 1]);
-  update_row(bottomstatusline - 1, now[bottomstatusline - 1]);
+  for (int row = top_; row <= bottom_; ++row) update_row(row, now[row]);
+  for (int row = 0; row < Screen::rows; ++row) {
+    if (row < top_ || row > bottom_) update_row(row, now[row]);
+  }
   if (saved_) {
     out_ += caps_.rc;
-    row_ = bottom;
+    row_ = bottom_;
     col_ = -1;
     fg_ = saved_fg_;
     bg_ = saved_bg_;

@@ -1,9 +1,9 @@
 #pragma once
 // A frame writer of our own: sends a Screen to the terminal in few bytes, from what it sent
-// last. Text rows that moved are scrolled within rows 2-24 (line feeds at the bottom, reverse
-// index at the top) and arrive on rows the terminal has already painted in the background
-// colour (bce); other rows get only the span that changed; the indicator is reached with a
-// saved cursor. A frame is one string, for one write().
+// last. Rows of the scroll region that moved are scrolled within it (line feeds at the bottom,
+// reverse index at the top) and arrive on rows the terminal has already painted in the
+// background colour (bce); other rows get only the span that changed; the rows below the region
+// are reached with a saved cursor. A frame is one string, for one write().
 
 #include <array>
 #include <functional>
@@ -21,9 +21,14 @@ struct TermCaps {
   bool sixteen_colours = false;  // bright foregrounds as colours 8-15, else as bold
 };
 
+// The rows that scroll together (1-based, both included), as the program lays out its screen.
+struct ScrollRegion {
+  int first, last;
+};
+
 class FrameWriter {
  public:
-  explicit FrameWriter(TermCaps caps);
+  FrameWriter(TermCaps caps, ScrollRegion region);
 
   // The character that draws each code page 437 byte, one column wide; the next frame draws
   // everything anew.
@@ -54,6 +59,7 @@ class FrameWriter {
   void keep_cursor();
 
   TermCaps caps_;
+  int top_, bottom_;  // the scroll region, 0-based
   struct Glyph {
     char bytes[4];
     uint8_t size;
@@ -61,7 +67,7 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_{};
   std::array<Row, Screen::rows> sent_{};
   bool known_ = false;        // sent_ is what the terminal shows
-  bool region_set_ = false;   // scrolling is limited to rows 2-24
+  bool region_set_ = false;   // scrolling is limited to the region
   bool region_used_ = false;  // a region was set, to be undone at the end
   int row_ = -1, col_ = -1;   // the terminal's cursor, 0-based; -1: not known
   int fg_ = -1, bg_ = -1;     // the colours set; -1: not known

@@ -305,7 +305,7 @@ void choose_glyphs(Terminal::State& s) {
 // The frame writer, where the terminal has all it needs: cursor addressing, a scroll region,
 // scrolling both ways, save and restore of the cursor, an erase that paints the background
 // (bce), colours, and no scrolling when the bottom right cell is written. Elsewhere curses draws.
-void choose_writer(Terminal::State& s) {
+void choose_writer(Terminal::State& s, ScrollRegion region) {
   TermCaps caps;
   std::string cup = terminfo_string(cursor_address), csr = terminfo_string(change_scroll_region),
               setaf = terminfo_string(set_a_foreground), setab = terminfo_string(set_a_background);
@@ -328,7 +328,7 @@ void choose_writer(Terminal::State& s) {
   caps.csr = [csr](int top, int bottom) { return with_params(csr, top, bottom); };
   caps.setaf = [setaf](int colour) { return with_params(setaf, colour); };
   caps.setab = [setab](int colour) { return with_params(setab, colour); };
-  s.writer = std::make_unique<FrameWriter>(std::move(caps));
+  s.writer = std::make_unique<FrameWriter>(std::move(caps), region);
   s.writer->set_glyphs(s.glyphs);
 }
 
@@ -394,7 +394,7 @@ bool Terminal::available(std::string& why) {
   return true;
 }
 
-Terminal::Terminal() = default;
+Terminal::Terminal(ScrollRegion region) : region_(region) {}
 
 Terminal::~Terminal() {
   stop();
@@ -407,7 +407,7 @@ void Terminal::start() {
   read_terminfo(*s);
   choose_terminfo_colours(*s);
   choose_glyphs(*s);
-  choose_writer(*s);
+  choose_writer(*s, region_);
   if (!s->writer) {
     load_locale();  // curses draws wide characters by it
     choose_glyphs(*s);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/framewriter.h"
 #include "platform/run.h"
 
 class Terminal : public Backend {
@@ -19,7 +20,8 @@ class Terminal : public Backend {
   // status 1 and a message, nothing written to it.
   static bool available(std::string& why);
 
-  Terminal();
+  // The frame writer scrolls the rows of region.
+  explicit Terminal(ScrollRegion region);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -54,6 +56,7 @@ class Terminal : public Backend {
     bool rows_stale = true;          // curses' rows (State::painted) are not what it shows
   };
 
+  ScrollRegion region_;
   std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
   UndoHandle undo_ = 0;           // the stop registered while started
   Shown shown_;

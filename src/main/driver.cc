@@ -13,6 +13,7 @@
 #include "platform/signals.h"
 #include "text/linetable.h"
 #include "unitgen/writeunit.h"
+#include "viewer/layout.h"
 #include "viewer/viewfile.h"
 
 namespace {
@@ -57,7 +58,7 @@ namespace {
   std::string why;
   if (!Terminal::available(why)) complain_and_end(why + ".", 1);
   install_signal_handlers();
-  Terminal terminal;
+  Terminal terminal({firstrow, lastrow});
   Console console(terminal);
   CursorOff(console);
   viewfile(console, options);

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "console/colours.h"
-#include "console/layout.h"
+#include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/probe.h"
@@ -14,10 +14,12 @@
 
 namespace {
 
+constexpr int question_row = Screen::rows;  // the viewer's bottom bar
+
 void clear_question_row(Console& console) {
   console.textbackground(lightgray);
   console.textcolor(black);
-  console.gotoxy(1, bottomstatusline);
+  console.gotoxy(1, question_row);
   console.clreol();
 }
 
@@ -62,7 +64,7 @@ std::optional<std::string> ask_unitname(Console& console, const std::string& fal
 // Only a lower-case y is a yes.
 bool overwrite_allowed(Console& console) {
   clear_question_row(console);
-  console.gotoxy(1, bottomstatusline);
+  console.gotoxy(1, question_row);
   console.write("File already exist! Overwrite (");
   console.textcolor(red);
   console.write("Y");

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cassert>
 
-#include "console/layout.h"
+#include "viewer/layout.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
-#include "console/layout.h"
 #include "platform/numbers.h"
 #include "platform/run.h"
 #include "platform/signals.h"
+#include "viewer/layout.h"
 
 namespace {
 

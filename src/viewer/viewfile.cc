@@ -5,11 +5,11 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
-#include "console/layout.h"
 #include "platform/run.h"
 #include "text/linetable.h"
 #include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
+#include "viewer/layout.h"
 #include "viewer/loading.h"
 
 namespace {

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr ScrollRegion text_rows{2, 24};
+
 // Capabilities spelled as tokens that Emulator reads; line feed is itself.
 TermCaps token_caps(bool sixteen_colours) {
   TermCaps caps;
@@ -204,7 +206,7 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
       {"Home", 1, 0, 23 * 3 + 30},
   };
   for (bool sixteen : {true, false}) {
-    FrameWriter writer(token_caps(sixteen));
+    FrameWriter writer(token_caps(sixteen), text_rows);
     writer.set_glyphs(token_glyphs());
     Emulator terminal;
     int shown_first = 0;
@@ -228,7 +230,7 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
 }
 
 TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
-  FrameWriter writer(token_caps(true));
+  FrameWriter writer(token_caps(true), text_rows);
   writer.set_glyphs(token_glyphs());
   Emulator terminal;
   Screen screen = viewer(1);
@@ -242,7 +244,7 @@ TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
 }
 
 TEST(FrameWriter, NoticeIsCutToTheWindowAndTheNextFrameRepaintsAll) {
-  FrameWriter writer(token_caps(true));
+  FrameWriter writer(token_caps(true), text_rows);
   writer.set_glyphs(token_glyphs());
   Emulator terminal;
   terminal.feed(writer.frame(viewer(1), false));

@@ -27,11 +27,11 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/layout.h"
 #include "platform/options.h"
 #include "scripted_backend.h"
 #include "text/linetable.h"
 #include "viewer/indicator.h"
+#include "viewer/layout.h"
 #include "viewer/viewfile.h"
 
 namespace {
