@@ -18,7 +18,8 @@
 
 #include "fuzz/require.h"
 #include "text/convert.h"
-#include "text/linetable.h"
+#include "text/linesplitter.h"
+#include "text/loader.h"
 
 namespace {
 

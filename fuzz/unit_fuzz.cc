@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "unitgen/unitsource.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "unitgen/writeunit.h"
 #include "viewer/layout.h"
 #include "viewer/viewfile.h"

@@ -12,11 +12,6 @@ uint64_t mask_of(char target, const char* bytes);
 // How many of the first bytes are ASCII (below 0x80), counted in whole 64s.
 size_t ascii_run(std::string_view bytes);
 
-// A check of the bytes that a change to any of them changes, all but certainly: where the
-// processor has AES instructions one round of them per 16 bytes, in four lanes, else a multiply
-// per 8. It differs between the two, so it is for comparing within one run.
-uint64_t block_check(std::string_view bytes);
-
 // What find_line_starts found.
 struct LineStarts {
   size_t scanned = 0;       // the bytes looked at: all of them, unless full

@@ -19,6 +19,9 @@ class Utf8Check {
   uint8_t low_ = 0x80, high_ = 0xBF;  // the range of the next continuation byte
 };
 
+// The byte-order mark a UTF-8 text may begin with.
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 // The longest run of UTF-8 bytes that can make up one stored line (a byte-order mark included).
 constexpr size_t max_raw_line = 4 * 80 + 4;
 

@@ -1,49 +1,12 @@
 #include "text/linetable.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <new>
 #include <utility>
 
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/run.h"
-#include "text/bytescan.h"
-
-namespace {
-
-// A file is read in blocks of this size, and its lines are read back a block or two at a time:
-// small enough that the buffer costs few fresh pages, large enough that a read costs little.
-constexpr size_t block_size = 16 * 1024;
-// How long a read from a stream waits before loading asks whether to go on.
-constexpr int stream_wait_ms = 50;
-// The bytes from a line's start that decide what is stored of it: its first bytes and the byte
-// that ends it.
-constexpr uint64_t line_window = max_raw_line + 1;
-
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-// Calls found(i) for each i, in order, where bytes[i] is target, until it returns false.
-template <typename Found>
-void each_of(char target, std::string_view bytes, Found found) {
-  size_t at = 0;
-  // 64 bytes at a time: one mask of where target is, its bits taken one by one.
-  for (; at + 64 <= bytes.size(); at += 64) {
-    for (uint64_t mask = mask_of(target, bytes.data() + at); mask != 0; mask &= mask - 1) {
-      if (!found(at + static_cast<size_t>(std::countr_zero(mask)))) return;
-    }
-  }
-  while (at < bytes.size()) {
-    const void* hit = std::memchr(bytes.data() + at, target, bytes.size() - at);
-    if (!hit) return;
-    const auto i = static_cast<size_t>(static_cast<const char*>(hit) - bytes.data());
-    if (!found(i)) return;
-    at = i + 1;
-  }
-}
-
-}  // namespace
+#include "text/blockcheck.h"
 
 LineTable::LineTable() = default;
 LineTable::~LineTable() = default;
@@ -58,7 +21,7 @@ std::string_view LineTable::line(int n) const {
 
 int LineTable::convert(int n) const {
   std::string_view bytes = raw(n);
-  if (n == 1 && reading_.utf8 && bytes.starts_with(byte_order_mark)) bytes.remove_prefix(3);
+  if (n == 1 && reading_.utf8 && bytes.starts_with(utf8_byte_order_mark)) bytes.remove_prefix(3);
   converted_.clear();
   return convert_line(bytes, reading_.utf8, true, line_bytes, converted_);
 }
@@ -154,6 +117,26 @@ void LineTable::add(std::string_view line) {
   kept_.append(line.substr(0, max_raw_line));
 }
 
+void LineTable::finish(const TextReading& reading, char line_end, uint64_t text_end) {
+  reading_ = reading;
+  line_end_ = line_end;
+  text_end_ = text_end;
+}
+
+void LineTable::read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer) {
+  file_ = std::move(file);
+  buffer_ = std::move(buffer);
+}
+
+void LineTable::count_replaced() {
+  if (!reading_.utf8) return;
+  for (int n = 1; n <= lines(); ++n) {
+    const int replaced = convert(n);
+    if (replaced && !reading_.replaced) reading_.first_replaced = n;
+    reading_.replaced += replaced;
+  }
+}
+
 void LineTable::release() {
   std::vector<uint32_t>().swap(starts_);
   std::vector<uint32_t>().swap(high_starts_);
@@ -167,260 +150,6 @@ void LineTable::release() {
   text_end_ = 0;
   line_end_ = '\r';
   reading_ = {};
-}
-
-LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
-    : table_(table), rules_(rules), keep_(keep), cr_rules_(rules.dos_only) {}
-
-void LineSplitter::take(std::string_view bytes) {
-  const size_t room = max_raw_line - std::min(table_.kept_.size() - kept_start_, max_raw_line);
-  // Past the limit by the LF rules, only the first line would still matter, and it is kept.
-  if (room > 0 && !overflow_) table_.kept_.append(bytes.substr(0, room));
-}
-
-bool LineSplitter::end_line(uint64_t next_start) {
-  if (table_.lines() == max_lines) {
-    overflow();
-  } else {
-    table_.add_start(keep_ ? kept_start_ : line_start_);
-  }
-  line_start_ = next_start;
-  kept_start_ = table_.kept_.size();
-  return !ended_;
-}
-
-// By the DOS rules the text is too long; by the LF rules only unless a CR turns up later.
-void LineSplitter::overflow() {
-  overflow_ = true;
-  ended_ = cr_rules_;
-  if (keep_) table_.kept_.resize(kept_start_);
-}
-
-// A file's lines: only where each begins is kept, found 64 bytes at a time and handed to the
-// table a few hundred at a time. Past the limit by the CR rules the text is too long; by the LF
-// rules only its last line end still matters, unless a CR turns up later.
-void LineSplitter::split_file(char line_end, std::string_view bytes, uint64_t at) {
-  uint64_t line_start = line_start_;
-  for (;;) {
-    uint64_t found[256];
-    const size_t room = std::min(std::size(found), static_cast<size_t>(max_lines - table_.lines()));
-    const LineStarts got = find_line_starts(line_end, bytes, at, line_start, found, room);
-    table_.add_starts(found, got.found);
-    line_start = got.line_start;
-    skip_lf_ = skip_lf_ || got.ends_in_cr;
-    if (!got.full) break;
-    bytes.remove_prefix(got.scanned);
-    at += got.scanned;
-    if (table_.lines() < max_lines) continue;
-    overflow();
-    if (!ended_) line_start = at + bytes.rfind('\n') + 1;
-    break;
-  }
-  if (line_end == '\n' && line_start != line_start_) saw_lf_ = true;
-  line_start_ = line_start;
-}
-
-void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
-  if (!keep_) return split_file('\n', bytes, at);
-  size_t from = 0;
-  each_of('\n', bytes, [&](size_t lf) {
-    saw_lf_ = true;
-    take(bytes.substr(from, lf - from));
-    end_line(at + lf + 1);
-    from = lf + 1;
-    return true;
-  });
-  take(bytes.substr(from));
-}
-
-void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
-  if (skip_lf_ && !bytes.empty()) {
-    skip_lf_ = false;
-    if (bytes.front() == '\n') {
-      bytes.remove_prefix(1);
-      line_start_ = ++at;
-    }
-  }
-  if (!keep_) return split_file('\r', bytes, at);
-  // Where the line that a CR ends is followed by the next one: past an LF right after it.
-  auto next_line = [&](size_t cr) {
-    size_t next = cr + 1;
-    if (next == bytes.size())
-      skip_lf_ = true;
-    else if (bytes[next] == '\n')
-      ++next;
-    return next;
-  };
-  size_t from = 0;
-  each_of('\r', bytes, [&](size_t cr) {
-    take(bytes.substr(from, cr - from));
-    from = next_line(cr);
-    return end_line(at + from);
-  });
-  if (!ended_) take(bytes.substr(from));
-}
-
-// The first CR of a text read by the LF rules so far: the DOS rules hold after all, and all
-// before the CR is its first line.
-void LineSplitter::switch_to_cr(uint64_t cr_at) {
-  cr_rules_ = true;
-  overflow_ = false;
-  table_.clear_starts();
-  line_start_ = 0;
-  kept_start_ = 0;
-  if (keep_) table_.kept_.assign(std::string_view(text_head_).substr(0, cr_at));
-  std::string().swap(text_head_);
-}
-
-bool LineSplitter::feed(std::string_view block) {
-  if (ended_) return false;
-  // Ctrl-Z ends the text: nothing after it is looked at.
-  auto ctrl_z = static_cast<const char*>(std::memchr(block.data(), 26, block.size()));
-  if (ctrl_z) block = block.substr(0, static_cast<size_t>(ctrl_z - block.data()));
-  const size_t first = std::min(sizeof first_ - first_size_, block.size());
-  std::memcpy(first_ + first_size_, block.data(), first);
-  first_size_ += first;
-  if (!rules_.dos_only) utf8_.feed(block);
-  if (cr_rules_) {
-    split_cr(block, at_);
-  } else {
-    if (keep_ && text_head_.size() < max_raw_line)
-      text_head_.append(block.substr(0, max_raw_line - text_head_.size()));
-    auto cr = static_cast<const char*>(std::memchr(block.data(), '\r', block.size()));
-    if (!cr) {
-      split_lf(block, at_);
-    } else {
-      const auto before = static_cast<size_t>(cr - block.data());
-      switch_to_cr(at_ + before);
-      split_cr(block.substr(before), at_ + before);
-    }
-  }
-  at_ += block.size();
-  if (ctrl_z && !ended_) {
-    if (open_line()) end_line(at_);
-    ended_ = true;
-  }
-  return !ended_;
-}
-
-// Whether bytes are left that make a last line: not when the whole text is a byte-order mark,
-// which is no text (one alone is an empty UTF-8 text).
-bool LineSplitter::open_line() const {
-  const bool mark_only = !rules_.dos_only && at_ == byte_order_mark.size() &&
-                         std::string_view(first_, first_size_) == byte_order_mark;
-  return at_ > line_start_ && !mark_only;
-}
-
-LoadResult LineSplitter::finish() {
-  if (!ended_ && open_line()) end_line(at_);
-  ended_ = true;
-  TextReading& reading = table_.reading_;
-  reading = {};
-  reading.lf_line_ends = !cr_rules_ && saw_lf_;  // with neither, both rules read it alike
-  reading.utf8 = !rules_.dos_only && utf8_.converts();
-  table_.line_end_ = cr_rules_ ? '\r' : '\n';
-  table_.text_end_ = at_;
-  return overflow_ ? LoadResult::too_many_lines : LoadResult::loaded;
-}
-
-// What loading does beyond splitting: reading the file, checking its blocks, and counting what
-// became '?'.
-struct Loader {
-  static void count_replaced(LineTable& table) {
-    if (!table.reading_.utf8) return;
-    for (int n = 1; n <= table.lines(); ++n) {
-      const int replaced = table.convert(n);
-      if (replaced && !table.reading_.replaced) table.reading_.first_replaced = n;
-      table.reading_.replaced += replaced;
-    }
-  }
-
-  // Reads a whole block of a regular file, or what is left of it.
-  static size_t read_block(InputFile& file, char* block, size_t want) {
-    size_t got = 0;
-    while (got < want) {
-      const size_t more = file.read(block + got, want - got);
-      if (more == 0) break;
-      got += more;
-    }
-    return got;
-  }
-
-  // Keeps the check of a block just split that holds the first bytes of some line: one begins in
-  // it, or the line the block before ended in reaches it.
-  static void check_block(LineTable& table, const LineSplitter& splitter, uint64_t block_start,
-                          const char* block, uint64_t& last_line_start) {
-    const uint64_t line_start = splitter.line_start_;
-    const bool holds_lines =
-        line_start >= block_start || last_line_start + line_window > block_start;
-    last_line_start = line_start;
-    if (!holds_lines || splitter.at_ <= block_start) return;
-    const auto size = static_cast<size_t>(splitter.at_ - block_start);
-    table.checks_.push_back({block_start / block_size, block_check({block, size})});
-  }
-
-  static LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
-                              const LoadProgress& progress) {
-    table.release();
-    auto file = std::make_unique<InputFile>(name);
-    const bool regular = file->regular();
-    const uint64_t size = file->size();
-    LineSplitter splitter(table, rules, !regular);
-    // A file's table never grows: no more than the limit, and no more lines than bytes.
-    if (regular) table.starts_.reserve(std::min<uint64_t>(size + 1, max_lines));
-    // Two blocks, for reading lines back; the load uses the first.
-    auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
-    auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
-    uint64_t last_line_start = 0;
-    for (uint64_t done = 0;;) {
-      while (!file->wait(stream_wait_ms)) {
-        if (!go_on(done)) return stop(table);
-      }
-      const size_t got =
-          regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
-                  : file->read(block.get(), block_size);
-      if (got == 0) break;
-      const bool more = splitter.feed(std::string_view(block.get(), got));
-      if (regular) check_block(table, splitter, done, block.get(), last_line_start);
-      done += got;
-      if (!go_on(done)) return stop(table);
-      if (!more) break;
-    }
-    const LoadResult result = splitter.finish();
-    table.name_ = name == "-" ? "standard input" : name;
-    if (regular) {
-      table.file_ = std::move(file);
-      table.buffer_ = std::move(block);
-    } else {
-      file->close();
-    }
-    if (result == LoadResult::loaded) count_replaced(table);
-    return result;
-  }
-
-  static LoadResult stop(LineTable& table) {
-    table.release();
-    return LoadResult::stopped;
-  }
-};
-
-LoadResult load_text(std::string_view text, LineTable& table, TextRules rules) {
-  table.release();
-  LineSplitter splitter(table, rules);
-  splitter.feed(text);
-  const LoadResult result = splitter.finish();
-  if (result == LoadResult::loaded) Loader::count_replaced(table);
-  return result;
-}
-
-LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
-                     const LoadProgress& progress) {
-  try {
-    return Loader::load_file(name, table, rules, progress);
-  } catch (const std::bad_alloc&) {
-    table.release();
-    out_of_memory(Place::store_input, name);
-  }
 }
 
 std::string reading_note(const std::string& name, const TextReading& reading) {

@@ -18,6 +18,12 @@ class InputFile;
 constexpr int max_lines = 32766;
 // The bytes kept of each line; the rest of a longer line is skipped.
 constexpr size_t line_bytes = 80;
+// A file is read in blocks of this size, and its lines are read back a block or two at a time:
+// small enough that the buffer costs few fresh pages, large enough that a read costs little.
+constexpr size_t block_size = 16 * 1024;
+// The bytes from a line's start that decide what is stored of it: its first bytes and the byte
+// that ends it.
+constexpr uint64_t line_window = max_raw_line + 1;
 
 // Which rules a text is read by.
 struct TextRules {
@@ -50,9 +56,28 @@ class LineTable {
   void add(std::string_view line);
   void release();
 
+  // Building a table: the splitter and the loader fill it through these.
+  // A line begins at offset at of the file, or of the kept bytes; starts ascend.
+  void add_start(uint64_t at);
+  void add_starts(const uint64_t* at, size_t count);
+  void clear_starts();
+  void reserve_starts(size_t count) { starts_.reserve(count); }
+  // The bytes kept of the lines when they are not read back from a file.
+  size_t kept_size() const { return kept_.size(); }
+  void keep(std::string_view bytes) { kept_.append(bytes); }
+  void cut_kept(size_t size) { kept_.resize(size); }
+  // What the block of the file at block * block_size held as it was loaded; blocks ascend.
+  void add_check(uint64_t block, uint64_t check) { checks_.push_back({block, check}); }
+  // The text is loaded: how it was read, what ends its lines, and where it ends.
+  void finish(const TextReading& reading, char line_end, uint64_t text_end);
+  // The lines are read back from file, through buffer (two blocks).
+  void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer);
+  // The input as messages name it.
+  void set_name(std::string name) { name_ = std::move(name); }
+  // Counts the characters of a Linux text's lines that became '?', and the first line of one.
+  void count_replaced();
+
  private:
-  friend class LineSplitter;
-  friend struct Loader;
   // What a file's block held when it was loaded.
   struct BlockCheck {
     uint64_t block;
@@ -60,9 +85,6 @@ class LineTable {
   };
   // Where line n begins, in the file or in kept_.
   uint64_t start(int n) const;
-  void add_start(uint64_t at);
-  void add_starts(const uint64_t* at, size_t count);
-  void clear_starts();
   std::string_view raw(int n) const;
   // Reads blocks first to last of the file into buffer_, each checked against what was loaded.
   void read_blocks(uint64_t first, uint64_t last) const;
@@ -85,60 +107,6 @@ class LineTable {
   mutable size_t buffer_size_ = 0;
   mutable std::string converted_;  // the line last converted
 };
-
-// How loading ended.
-enum class LoadResult { loaded, too_many_lines, stopped };
-
-// Splits a text fed in blocks into lines. DOS rules: CR ends a line, an LF right after it is
-// skipped, a lone LF is text. A text with no CR at all is read with LF as its line end instead.
-// Ctrl-Z ends the text, the end ends the last line.
-class LineSplitter {
- public:
-  // keep: the lines' bytes are kept in the table; otherwise they stay in the file being fed.
-  explicit LineSplitter(LineTable& table, TextRules rules = {}, bool keep = true);
-  // Takes the next block; false once nothing more is wanted (Ctrl-Z seen, or table full).
-  bool feed(std::string_view block);
-  // Ends the text and records how it was read.
-  LoadResult finish();
-
- private:
-  friend struct Loader;
-  void take(std::string_view bytes);
-  bool end_line(uint64_t next_start);
-  void overflow();
-  void split_file(char line_end, std::string_view bytes, uint64_t at);
-  void split_lf(std::string_view bytes, uint64_t at);
-  void split_cr(std::string_view bytes, uint64_t at);
-  void switch_to_cr(uint64_t cr_at);
-  bool open_line() const;
-
-  LineTable& table_;
-  const TextRules rules_;
-  const bool keep_;
-  bool cr_rules_;
-  uint64_t at_ = 0;          // offset of the block being split; after it, how far the text goes
-  uint64_t line_start_ = 0;  // where the current line began, as an offset in what was fed
-  size_t kept_start_ = 0;    // and in kept_, when the lines' bytes are kept
-  std::string text_head_;    // the text's first bytes, the first line if a CR turns up late
-  char first_[3] = {};       // its first three, to tell a byte-order mark alone
-  size_t first_size_ = 0;
-  Utf8Check utf8_;
-  bool saw_lf_ = false;
-  bool skip_lf_ = false;
-  bool ended_ = false;
-  bool overflow_ = false;
-};
-
-// Told how far loading has got (bytes read, and the size, 0 when unknown); false stops it.
-using LoadProgress = std::function<bool(uint64_t done, uint64_t size)>;
-
-// Loads text into table.
-LoadResult load_text(std::string_view text, LineTable& table, TextRules rules = {});
-// Loads the file name ("-": standard input) into table; a refused open or read, and running out
-// of memory, end the run with the run-time error report. A regular file is read up to the size
-// it had when opened; progress, told after each block, may stop the load.
-LoadResult load_file(const std::string& name, LineTable& table, TextRules rules = {},
-                     const LoadProgress& progress = {});
 
 // The words that tell the user how a text read as a Linux text was read: empty for a DOS text.
 std::string reading_note(const std::string& name, const TextReading& reading);

@@ -6,7 +6,7 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "platform/run.h"
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"

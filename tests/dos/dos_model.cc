@@ -29,7 +29,7 @@
 #include "console/keys.h"
 #include "platform/options.h"
 #include "scripted_backend.h"
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
 #include "viewer/viewfile.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "unitgen/compilelimits.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/blockcheck.h"
+
 namespace {
 
 // Bytes that look like text: lines of varying length, CR LF or LF ended, now and then a lone CR.

@@ -1,5 +1,3 @@
-#include "text/linetable.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "text/linesplitter.h"
+#include "text/loader.h"
 
 namespace fs = std::filesystem;
 

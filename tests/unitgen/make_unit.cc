@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "text/linetable.h"
+#include "text/loader.h"
 #include "unitgen/unitsource.h"
 
 int main(int argc, char** argv) {

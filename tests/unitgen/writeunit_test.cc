@@ -8,6 +8,7 @@
 #include "platform/run.h"
 #include "scripted_backend.h"
 #include "temp_dir.h"
+#include "text/loader.h"
 #include "unitgen/unitsource.h"
 
 namespace fs = std::filesystem;

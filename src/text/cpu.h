@@ -1,0 +1,7 @@
+#pragma once
+// What the processor offers the text searches and the block check, as the C library read it.
+
+// AVX2: 32-byte compares. False off x86-64.
+bool cpu_has_avx2();
+// The AES round instructions. False off x86-64.
+bool cpu_has_aes();

@@ -1,0 +1,102 @@
+#include "text/loader.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "text/blockcheck.h"
+
+namespace {
+
+// How long a read from a stream waits before loading asks whether to go on.
+constexpr int stream_wait_ms = 50;
+
+// Reads a whole block of a regular file, or what is left of it.
+size_t read_block(InputFile& file, char* block, size_t want) {
+  size_t got = 0;
+  while (got < want) {
+    const size_t more = file.read(block + got, want - got);
+    if (more == 0) break;
+    got += more;
+  }
+  return got;
+}
+
+// Keeps the check of a block just split that holds the first bytes of some line: one begins in
+// it, or the line the block before ended in reaches it.
+void check_block(LineTable& table, const LineSplitter& splitter, uint64_t block_start,
+                 const char* block, uint64_t& last_line_start) {
+  const uint64_t line_start = splitter.line_start();
+  const bool holds_lines = line_start >= block_start || last_line_start + line_window > block_start;
+  last_line_start = line_start;
+  if (!holds_lines || splitter.fed() <= block_start) return;
+  const auto size = static_cast<size_t>(splitter.fed() - block_start);
+  table.add_check(block_start / block_size, block_check({block, size}));
+}
+
+LoadResult stop(LineTable& table) {
+  table.release();
+  return LoadResult::stopped;
+}
+
+LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
+                     const LoadProgress& progress) {
+  table.release();
+  auto file = std::make_unique<InputFile>(name);
+  const bool regular = file->regular();
+  const uint64_t size = file->size();
+  LineSplitter splitter(table, rules, !regular);
+  // A file's table never grows: no more than the limit, and no more lines than bytes.
+  if (regular) table.reserve_starts(std::min<uint64_t>(size + 1, max_lines));
+  // Two blocks, for reading lines back; the load uses the first.
+  auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
+  auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
+  uint64_t last_line_start = 0;
+  for (uint64_t done = 0;;) {
+    while (!file->wait(stream_wait_ms)) {
+      if (!go_on(done)) return stop(table);
+    }
+    const size_t got =
+        regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
+                : file->read(block.get(), block_size);
+    if (got == 0) break;
+    const bool more = splitter.feed(std::string_view(block.get(), got));
+    if (regular) check_block(table, splitter, done, block.get(), last_line_start);
+    done += got;
+    if (!go_on(done)) return stop(table);
+    if (!more) break;
+  }
+  const LoadResult result = splitter.finish();
+  table.set_name(name == "-" ? "standard input" : name);
+  if (regular) {
+    table.read_back_from(std::move(file), std::move(block));
+  } else {
+    file->close();
+  }
+  if (result == LoadResult::loaded) table.count_replaced();
+  return result;
+}
+
+}  // namespace
+
+LoadResult load_text(std::string_view text, LineTable& table, TextRules rules) {
+  table.release();
+  LineSplitter splitter(table, rules);
+  splitter.feed(text);
+  const LoadResult result = splitter.finish();
+  if (result == LoadResult::loaded) table.count_replaced();
+  return result;
+}
+
+LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
+                     const LoadProgress& progress) {
+  try {
+    return load_into(name, table, rules, progress);
+  } catch (const std::bad_alloc&) {
+    table.release();
+    out_of_memory(Place::store_input, name);
+  }
+}
