@@ -19,8 +19,7 @@ void Console::do_break() {
   screen_.write("^C");
   screen_.lineend();
   if (presented_) present();  // a terminal that has shown nothing yet is not started for it
-  say_after_run("^C\n");
-  end_run(255);
+  end_by_break();
 }
 
 void Console::write(std::string_view bytes) {

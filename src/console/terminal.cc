@@ -30,6 +30,7 @@
 #include "console/keys.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/run.h"
 #include "platform/signals.h"
 
 namespace {
@@ -177,18 +178,12 @@ struct Terminal::State {
 
 namespace {
 
-// Fails the start: nothing is changed yet, so the run just ends with why.
-[[noreturn]] void refuse(const std::string& why) {
-  complain_after_run("qorvamel: " + why + "\n");
-  end_run(1);
-}
-
 // The terminal and the modes it has now.
 std::unique_ptr<Terminal::State> open_terminal() {
   int fd = open_tty();
-  if (fd < 0) refuse("there is no terminal to show the text on");
+  if (fd < 0) fail_run("there is no terminal to show the text on");
   auto s = std::make_unique<Terminal::State>(fd);
-  if (tcgetattr(fd, &s->saved) != 0) refuse("there is no terminal to show the text on");
+  if (tcgetattr(fd, &s->saved) != 0) fail_run("there is no terminal to show the text on");
   return s;
 }
 
@@ -203,11 +198,11 @@ std::string terminal_type() {
 void read_terminfo(Terminal::State& s) {
   use_extended_names(FALSE);  // none of them is used, and reading them costs most of the entry
   int error = 0;
-  if (setupterm(nullptr, s.fd, &error) != OK) refuse(terminal_type() + " is unknown.");
+  if (setupterm(nullptr, s.fd, &error) != OK) fail_run(terminal_type() + " is unknown.");
   s.terminfo = cur_term;
   if (terminfo_string(cursor_address).empty())
-    refuse(terminal_type() +
-           " cannot place the cursor, so there is no screen to show the text on.");
+    fail_run(terminal_type() +
+             " cannot place the cursor, so there is no screen to show the text on.");
   s.alternate_screen = !terminfo_string(enter_ca_mode).empty();
   s.rows = LINES;
   s.cols = COLS;
@@ -229,10 +224,10 @@ void start_curses(Terminal::State& s) {
   s.out = tty_stream(s.fd, "w");
   s.in = s.out ? tty_stream(s.fd, "r") : nullptr;
   if (!s.in) check_descriptors(errno);
-  if (!s.in) refuse(std::string("cannot use the terminal: ") + std::strerror(errno));
+  if (!s.in) fail_run(std::string("cannot use the terminal: ") + std::strerror(errno));
   s.painted = std::make_unique<std::array<Screen::Row, Screen::rows>>();
   s.screen = newterm(nullptr, s.out, s.in);
-  if (!s.screen) refuse(terminal_type() + " is unknown.");
+  if (!s.screen) fail_run(terminal_type() + " is unknown.");
   set_term(s.screen);
   raw();
   noecho();
@@ -618,7 +613,7 @@ void Terminal::suspend() {
 }
 
 void Terminal::act_on_signals() {
-  if (int sig = ending_signal()) end_by_signal(sig);
+  act_on_ending_signal();
   if (state_ && take_suspend()) suspend();
   if (state_ && take_resize()) follow_resize();
 }

@@ -23,21 +23,14 @@ namespace {
   end_run(status);
 }
 
-[[noreturn]] void complain_and_end(const std::string& text, int status) {
-  complain_after_run("qorvamel: " + text + "\n");
-  end_run(status);
-}
-
 // The conversion for a build: load, write, and say nothing unless something is wrong.
 [[noreturn]] void convert_at_once(const Options& options) {
-  if (!options.reads_stdin() && !probe(options.filein))
-    complain_and_end(options.filein + " not found.", 1);
+  if (!options.reads_stdin() && !probe(options.filein)) fail_run(options.filein + " not found.");
   LineTable table;
   switch (load_file(options.filein, table, TextRules{options.dos})) {
     case LoadResult::too_many_lines:
-      complain_and_end(options.input_name() + " has more than " + std::to_string(max_lines) +
-                           " lines, the most a unit can hold; no unit was written.",
-                       1);
+      fail_run(options.input_name() + " has more than " + std::to_string(max_lines) +
+               " lines, the most a unit can hold; no unit was written.");
     case LoadResult::loaded:
     case LoadResult::stopped:  // nothing here stops a load
       break;
@@ -51,12 +44,11 @@ namespace {
     say_and_end(options.filein + " not found!\n", 0);
   // The load would read the keys meant for the viewer as text, Esc and the break among them.
   if (options.reads_stdin() && isatty(STDIN_FILENO))
-    complain_and_end(
+    fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
-        "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).",
-        1);
+        "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
   std::string why;
-  if (!Terminal::available(why)) complain_and_end(why + ".", 1);
+  if (!Terminal::available(why)) fail_run(why + ".");
   install_signal_handlers();
   Terminal terminal({firstrow, lastrow});
   Console console(terminal);
@@ -82,7 +74,7 @@ void run(const std::vector<std::string>& args) {
     case Command::version:
       say_and_end(version_text(), 0);
     case Command::mistake:
-      complain_and_end(line.mistake + " (qorvamel --help lists the options)", 2);
+      fail_run(line.mistake + " (qorvamel --help lists the options)", 2);
     case Command::unit:
       convert_at_once(line.options);
     case Command::view:

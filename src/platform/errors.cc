@@ -100,8 +100,7 @@ void runtime_error(int number, Place place) {
 }
 
 std::string failure_words(Place place, int err, const std::string& path) {
-  return std::string("qorvamel: cannot ") + action(place) + " " + path + ": " + std::strerror(err) +
-         "\n";
+  return own_line(std::string("cannot ") + action(place) + " " + path + ": " + std::strerror(err));
 }
 
 int report_file_failure(Place place, int err, const std::string& path, Direction direction) {

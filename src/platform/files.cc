@@ -96,11 +96,8 @@ mode_t creation_mode() {
 // A signal that ends the run, or the break, that came while the file was written takes effect
 // now that the write is complete or undone.
 void act_on_deferred_signal() {
-  if (int sig = ending_signal()) end_by_signal(sig);
-  if (break_pending()) {
-    say_after_run("^C\n");
-    end_run(255);
-  }
+  act_on_ending_signal();
+  if (break_pending()) end_by_break();
 }
 
 // The file being written: its descriptor and, once it has one, its name. While it has a name,

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/signals.h"
+
 namespace {
 
 struct Undo {
@@ -83,4 +85,25 @@ void end_by_signal(int sig) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
   _exit(128 + sig);
+}
+
+std::string own_line(std::string_view words) {
+  std::string line = "qorvamel: ";
+  line.append(words);
+  line += '\n';
+  return line;
+}
+
+void fail_run(std::string_view words, int status) {
+  complain_after_run(own_line(words));
+  end_run(status);
+}
+
+void end_by_break() {
+  say_after_run("^C\n");
+  end_run(255);
+}
+
+void act_on_ending_signal() {
+  if (int sig = ending_signal()) end_by_signal(sig);
 }

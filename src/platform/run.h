@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Names a registered undo, so that its owner can take it back.
@@ -32,3 +33,15 @@ std::vector<std::string> queued_after_run(FILE* stream);
 
 // Runs the undos, prints the queued texts, then dies of the signal as if it had not been caught.
 [[noreturn]] void end_by_signal(int sig);
+
+// A line in the program's own words: "qorvamel: ", words, a line feed.
+std::string own_line(std::string_view words);
+
+// Ends the run as a failure: words on standard error as own_line gives them, then status.
+[[noreturn]] void fail_run(std::string_view words, int status = 1);
+
+// Ends the run as the break does: "^C" on standard output, status 255.
+[[noreturn]] void end_by_break();
+
+// Ends the run by the signal that ends it (signals.h), if one has arrived; else returns.
+void act_on_ending_signal();

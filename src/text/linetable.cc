@@ -106,10 +106,7 @@ void LineTable::read_blocks(uint64_t first, uint64_t last) const {
 }
 
 void LineTable::changed() const {
-  complain_after_run("qorvamel: " + name_ +
-                     " was changed by another program while it was open; stopped, nothing "
-                     "written.\n");
-  end_run(1);
+  fail_run(name_ + " was changed by another program while it was open; stopped, nothing written.");
 }
 
 void LineTable::add(std::string_view line) {
@@ -156,13 +153,13 @@ std::string reading_note(const std::string& name, const TextReading& reading) {
   if (!reading.linux_text()) return "";
   std::string why = reading.lf_line_ends ? "LF line ends, as it holds no CR" : "";
   if (reading.utf8) why += std::string(why.empty() ? "" : ", ") + "UTF-8 in code page 437";
-  std::string note = "qorvamel: read " + name + " as a Linux text (" + why +
-                     ", tabs every 8 columns); --dos reads it as a DOS text.\n";
+  std::string note = own_line("read " + name + " as a Linux text (" + why +
+                              ", tabs every 8 columns); --dos reads it as a DOS text.");
   if (reading.replaced) {
-    note += "qorvamel: " + name + ": " + std::to_string(reading.replaced) +
-            (reading.replaced == 1 ? " character" : " characters") +
-            " that code page 437 lacks became ?, the first on line " +
-            std::to_string(reading.first_replaced) + ".\n";
+    note += own_line(name + ": " + std::to_string(reading.replaced) +
+                     (reading.replaced == 1 ? " character" : " characters") +
+                     " that code page 437 lacks became ?, the first on line " +
+                     std::to_string(reading.first_replaced) + ".");
   }
   return note;
 }

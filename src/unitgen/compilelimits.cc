@@ -112,7 +112,7 @@ std::string refusal_note(const std::string& outname, const LineTable& table) {
     for (const Refusal& refusal : refusals(table))
       text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
     if (text.empty()) return "";
-    return "qorvamel: warning: Free Pascal will not compile " + outname + " for " + text + ".\n";
+    return own_line("warning: Free Pascal will not compile " + outname + " for " + text + ".");
   } catch (const std::bad_alloc&) {
     out_of_memory(Place::build_output, outname);
   }

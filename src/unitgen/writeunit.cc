@@ -92,16 +92,16 @@ std::string write_unit(const std::string& unitname, const Options& options,
   });
   if (!refusals.empty()) complain_after_run(refusals);
   int lines = table.lines();
-  return "qorvamel: wrote " + outname + " (" + std::to_string(lines) +
-         (lines == 1 ? " line" : " lines") + ", unit " + identifier + ")\n";
+  return own_line("wrote " + outname + " (" + std::to_string(lines) +
+                  (lines == 1 ? " line" : " lines") + ", unit " + identifier + ")");
 }
 
 }  // namespace
 
 void writeunit(Console& console, const Options& options, const LineTable& table) {
   if (table.lines() == 0) {
-    say_after_run("Nothing to convert: " + options.input_name() +
-                  " holds no lines, so no unit was written.\n");
+    say_after_run(own_line("nothing to convert: " + options.input_name() +
+                           " holds no lines, so no unit was written."));
     return;
   }
   std::optional<std::string> unitname = options.fileout;
@@ -111,7 +111,7 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
     unitname = ask_unitname(console, default_unitname(options.filein), reason);
   }
   if (!unitname || (probe(*unitname + ".pas") && !overwrite_allowed(console))) {
-    say_after_run("qorvamel: nothing written\n");
+    say_after_run(own_line("nothing written"));
     return;
   }
   say_after_run(write_unit(*unitname, options, table));
@@ -119,18 +119,17 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
   if (table.lines() == 0) {
-    complain_after_run("qorvamel: " + options.input_name() +
-                       " holds no lines, so no unit was written.\n");
+    complain_after_run(own_line(options.input_name() + " holds no lines, so no unit was written."));
     return 1;
   }
   std::string unitname = options.fileout ? *options.fileout : default_unitname(options.filein);
   if (std::string fault = unitname_fault(unitname); !fault.empty()) {
-    complain_after_run("qorvamel: no unit written: " + refusal(unitname, fault) + "\n");
+    complain_after_run(own_line("no unit written: " + refusal(unitname, fault)));
     return 1;
   }
   std::string outname = unitname + ".pas";
   if (probe(outname) && !options.force) {
-    complain_after_run("qorvamel: " + outname + " exists; --force replaces it.\n");
+    complain_after_run(own_line(outname + " exists; --force replaces it."));
     return 1;
   }
   write_unit(unitname, options, table);

@@ -6,7 +6,6 @@
 #include "console/keys.h"
 #include "platform/numbers.h"
 #include "platform/run.h"
-#include "platform/signals.h"
 #include "viewer/layout.h"
 
 namespace {
@@ -52,7 +51,7 @@ LoadWatch::LoadWatch(Console& console, LoadClock clock)
     : console_(console), clock_(std::move(clock)), started_(clock_()) {}
 
 bool LoadWatch::go_on(uint64_t done, uint64_t size) {
-  if (int sig = ending_signal()) end_by_signal(sig);
+  act_on_ending_signal();
   console_.check_break();
   if (size != 0 && ++blocks_ % look_every != 0) return true;
   const int64_t now = clock_();

@@ -105,12 +105,6 @@ Action move(Action action, int& currline, int lastpageline) {
   return currline == before ? Action::none : action;
 }
 
-[[noreturn]] void refuse_long_text(const std::string& name) {
-  complain_after_run("qorvamel: " + name + " has more than " + std::to_string(max_lines) +
-                     " lines, the most it can hold; nothing was shown.\n");
-  end_run(1);
-}
-
 }  // namespace
 
 void viewfile(Console& console, const Options& options) {
@@ -121,7 +115,8 @@ void viewfile(Console& console, const Options& options) {
     case LoadResult::stopped:  // Esc while it loaded
       return;
     case LoadResult::too_many_lines:
-      refuse_long_text(options.input_name());
+      fail_run(options.input_name() + " has more than " + std::to_string(max_lines) +
+               " lines, the most it can hold; nothing was shown.");
     case LoadResult::loaded:
       break;
   }

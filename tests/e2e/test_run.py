@@ -145,7 +145,7 @@ class ConversionTest(TempDirTest):
         self.wait_screen(run, self.scripted(["EMPTY.TXT"], [])[0])
         run.keys(b"U")
         self.assertEqual(run.wait_exit(), 0)
-        self.assertRegex(run.said(), rb"^Nothing to convert: EMPTY\.TXT[^\r\n]*\r\n$")
+        self.assertRegex(run.said(), rb"^qorvamel: nothing to convert: EMPTY\.TXT[^\r\n]*\r\n$")
         self.assertTerminalRestored(run)
         self.assertEqual(self.names(), ["EMPTY.TXT"])
 

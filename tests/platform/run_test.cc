@@ -41,6 +41,12 @@ TEST(Run, AnUndoMayDropItselfWhileItRuns) {
       ExitedWithCode(4), "^inner outer $");
 }
 
+TEST(Run, EndingsWithWords) {
+  EXPECT_EXIT(fail_run("no such thing"), ExitedWithCode(1), "^qorvamel: no such thing\n$");
+  EXPECT_EXIT(fail_run("a mistake", 2), ExitedWithCode(2), "^qorvamel: a mistake\n$");
+  EXPECT_EXIT(end_by_break(), ExitedWithCode(255), "^$");
+}
+
 TEST(Run, QueuedTextsCanBeRead) {
   const size_t said = queued_after_run(stdout).size();
   const size_t complained = queued_after_run(stderr).size();

@@ -183,7 +183,7 @@ TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {
   std::vector<std::string> after = queued_after_run(stdout);
   ASSERT_EQ(after.size(), said + 1);
   EXPECT_EQ(after.back(),
-            "Nothing to convert: EMPTY.TXT holds no lines, so no unit was written.\n");
+            "qorvamel: nothing to convert: EMPTY.TXT holds no lines, so no unit was written.\n");
 }
 
 TEST_F(WriteUnitTest, MissingDirectoryEndsTheRunWith3) {
