@@ -1,6 +1,7 @@
 // Fuzzes the unit writer on texts loaded by the line rules: every row ends with CR LF and holds
 // no other CR or LF, there is one case row per stored line, and each case row is
-// "NNNNN : writeln(" + one well-formed literal + ");" whose decoding is the stored line.
+// "NNNNN : writeln(" + one well-formed literal + ");" whose decoding is the stored line, with no
+// raw NUL in it (the compiler reads one as a blank).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ std::string number5(int n) {
   return std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits;
 }
 
-// Reads a literal of quoted parts joined by #10 from the front of text, '' standing for a
+// Reads a literal of quoted parts joined by #10 or #0 from the front of text, '' standing for a
 // quote; returns what it stands for and leaves text after it.
 std::string decode_literal(std::string_view& text) {
   std::string decoded;
@@ -47,15 +48,22 @@ std::string decode_literal(std::string_view& text) {
     while (true) {
       const size_t quote = text.find('\'');
       require(quote != text.npos, "a literal part is closed");
+      require(text.substr(0, quote).find('\0') == text.npos, "a NUL is written by its code");
       decoded.append(text.substr(0, quote));
       text.remove_prefix(quote + 1);
       if (!text.starts_with('\'')) break;
       decoded += '\'';
       text.remove_prefix(1);
     }
-    if (!text.starts_with("#10")) return decoded;
-    decoded += '\n';
-    text.remove_prefix(3);
+    if (text.starts_with("#10")) {
+      decoded += '\n';
+      text.remove_prefix(3);
+    } else if (text.starts_with("#0")) {
+      decoded += '\0';
+      text.remove_prefix(2);
+    } else {
+      return decoded;
+    }
   }
 }
 

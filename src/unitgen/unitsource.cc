@@ -258,8 +258,6 @@ static_assert(std::size(unit_rows) == row_count);
 
 constexpr std::string_view row_end = "\r\n";
 constexpr std::string_view line_row_end = ");\r\n";
-// A line feed closes the literal, adds the character by its code and opens it again.
-constexpr std::string_view line_feed = "'#10'";
 constexpr size_t number_width = 5;
 
 constexpr size_t fixed_size() {
@@ -278,13 +276,22 @@ void append_number(std::string& out, int n) {
   out.append(digits, length);
 }
 
-// The first quote or line feed in line, or its end.
+// The bytes a literal cannot hold as they are, and what each is written as. The quote is doubled.
+// A line feed would split the literal and Free Pascal reads a NUL in one as a blank, so each closes
+// the literal, adds the byte by its code and opens the literal again.
+constexpr char specials[] = {'\'', '\n', '\0'};
+std::string_view written_as(char special) {
+  return special == '\'' ? "''" : special == '\n' ? "'#10'" : "'#0'";
+}
+
+// The first special byte in line, or its end.
 const char* next_special(const char* at, const char* end) {
   if (at == end) return end;  // an empty line's view may hold no pointer at all
-  size_t length = static_cast<size_t>(end - at);
-  auto quote = static_cast<const char*>(std::memchr(at, '\'', length));
-  auto lf = static_cast<const char*>(std::memchr(at, '\n', quote ? quote - at : length));
-  return lf ? lf : quote ? quote : end;
+  for (char special : specials) {
+    auto found = std::memchr(at, special, static_cast<size_t>(end - at));
+    if (found) end = static_cast<const char*>(found);
+  }
+  return end;
 }
 
 void append_literal(std::string& out, std::string_view line) {
@@ -295,7 +302,7 @@ void append_literal(std::string& out, std::string_view line) {
     const char* stop = next_special(at, end);
     out.append(at, stop);
     if (stop == end) break;
-    out += *stop == '\'' ? std::string_view("''") : line_feed;
+    out += written_as(*stop);
     at = stop + 1;
   }
   out += '\'';

@@ -28,5 +28,6 @@ std::string unit_source(std::string_view unitname, const LineTable& table,
 // it.
 bool unit_uses_word(std::string_view word);
 
-// A stored line as one Pascal string literal: quotes doubled, each line feed as '#10'.
+// A stored line as one Pascal string literal: quotes doubled, each line feed as '#10' and each
+// NUL as '#0'.
 std::string pascal_literal(std::string_view line);

@@ -50,6 +50,11 @@ text_control_bytes() {
   line '\x01\x02\x03\x04\x05\x06\x09\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19'
   line '\x1b\x1c\x1d\x1e\x1f\x7f and escape \x1b[31m'
 }
+# NUL is written into the unit by its code: DOS shows it as the blank glyph of byte 0.
+text_nul() {
+  line '\x00'
+  line 'a\x00b\x00\x00 and a quote\x00'"'"
+}
 text_line_feed() {
   line 'before\nafter the line feed'
   line '\nat the start'
@@ -100,6 +105,7 @@ scroll_cases=(
   "quotes same"
   "control_bytes same"
   "line_feed same"
+  "nul same"
   "box_drawing same"
   "full_rows scrolled"
   "full_rows same down"
@@ -109,8 +115,8 @@ scroll_cases=(
   "utf8 same"
 )
 
-texts=(one short page page_and_one forty hundred long quotes control_bytes line_feed full_rows
-  box_drawing utf8)
+texts=(one short page page_and_one forty hundred long quotes control_bytes nul line_feed
+  full_rows box_drawing utf8)
 
 # Each text: its unit and the harness compiled once, then one DOSBox run per job.
 for text in "${texts[@]}"; do

@@ -47,18 +47,29 @@ text_quotes() {
   last_line "the last line's end is the end of the file"
 }
 
-# Every control byte but NUL (below), CR and Ctrl-Z, which cannot be inside a stored line, and LF,
-# which has its own case.
+# Every control byte but CR and Ctrl-Z, which cannot be inside a stored line, and NUL and LF, which
+# have their own cases.
 text_control_bytes() {
   line '\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f'
   line '\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1b\x1c\x1d\x1e\x1f\x7f'
   line 'tab\tbetween, escape \x1b[31mred\x1b[0m, form feed \x0c'
 }
 
-# fpc compiles a NUL byte inside a literal but reads it as a blank, so this text is only compiled.
+# A raw NUL in a literal reads as a blank: the unit writes it by its code, as it does a line feed.
 text_nul_byte() {
   line '\x00'
+  line '\x00\x00'
   line 'a\x00b\x00\x01'
+  line "'\x00'\n\x00"
+}
+
+# Every byte that can stand in a stored line (all but CR and Ctrl-Z), each inside a literal.
+text_every_byte() {
+  local byte
+  for ((byte = 0; byte < 256; byte++)); do
+    ((byte == 13 || byte == 26)) && continue
+    line "[$(printf '\\x%02x' "$byte")]"
+  done
 }
 
 text_high_bytes() {
@@ -104,7 +115,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for text in quotes control_bytes nul_byte high_bytes line_feeds 300_lines full_lines; do
+for text in quotes control_bytes nul_byte every_byte high_bytes line_feeds 300_lines full_lines; do
   case_dir=$work/$text
   mkdir -p "$case_dir/real" "$case_dir/plain"
   "text_$text"
@@ -115,10 +126,6 @@ for text in quotes control_bytes nul_byte high_bytes line_feeds 300_lines full_l
   if ! fpc -Mtp -Rintel -Fureal-crt -FU"$case_dir/real" "$case_dir/helptext.pas" \
     >"$case_dir/real.log" 2>&1; then
     fail "$text" "the unit does not compile with the real crt" "$case_dir/real.log"
-    continue
-  fi
-  if [[ $text == nul_byte ]]; then
-    echo "ok $text (compiled only)"
     continue
   fi
   if ! fpc -Mtp -Rintel -Fuplain-crt -Fu"$case_dir" -FU"$case_dir/plain" -FE"$case_dir/plain" \

@@ -180,7 +180,7 @@ TEST(UnitSource, StreamedInPiecesThatMakeUpTheWholeUnit) {
   }
 }
 
-TEST(PascalLiteral, QuotesDoubledLineFeedsByCode) {
+TEST(PascalLiteral, QuotesDoubledLineFeedsAndNulsByCode) {
   const struct {
     const char* label;
     std::string line;
@@ -196,8 +196,10 @@ TEST(PascalLiteral, QuotesDoubledLineFeedsByCode) {
       {"only a line feed", "\n", "''#10''"},
       {"two line feeds", "\n\n", "''#10''#10''"},
       {"quote beside line feed", "'\n'", "''''#10''''"},
-      {"other bytes as they stand", std::string("\0\1\t\x1b\x7f\x80\xff", 7),
-       std::string("'\0\1\t\x1b\x7f\x80\xff'", 9)},
+      {"NUL inside", std::string("a\0b", 3), "'a'#0'b'"},
+      {"NULs at both ends", std::string("\0a\0\0", 4), "''#0'a'#0''#0''"},
+      {"NUL beside a quote and a line feed", std::string("'\0\n", 3), "''''#0''#10''"},
+      {"other bytes as they stand", "\1\t\x1b\x7f\x80\xff", "'\1\t\x1b\x7f\x80\xff'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
