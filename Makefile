@@ -29,12 +29,13 @@ run:
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target qorvamel
 	@./$(RUN_BUILD)/qorvamel docs/qorvamel.txt
 
-# The DOS tier's toolchain is built here, once, so that its progress line shows; the tier skips
-# with the reason when it cannot be built.
+# The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
+# lines show; a tier skips with the reason when its toolchain cannot be built.
 test:
 	@bash .ci/install-deps test
 	@$(MAKE) all
 	@bash tests/dos/toolchain.sh >/dev/null || true
+	@for target in win64 go32v2; do bash tests/cross/toolchain.sh $$target >/dev/null || true; done
 	@ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # Free Pascal's i8086-msdos cross compiler, built once from Debian's source of the installed fpc;
