@@ -10,7 +10,7 @@
 # compiler's own linker.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=toolchain_steps.sh
+# shellcheck source=tests/cross/toolchain_steps.sh
 source "$here/toolchain_steps.sh"
 
 case ${1:-} in

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # src and the others set here are read by the scripts that source this
 # The steps every cross toolchain of the tests shares, sourced by the scripts that build one:
 # each is built once from Debian's source package of the installed fpc into a folder of its own
 # under ${XDG_CACHE_HOME:-~/.cache}/qorvamel/, named after the target and the fpc version.

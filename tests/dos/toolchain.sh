@@ -7,7 +7,7 @@
 # use, its units and a config:
 #   fpc-small.cfg, fpc-large.cfg   (ppc8086 -n @DIR/fpc-large.cfg -Mtp -Rintel PROGRAM.pas)
 set -euo pipefail
-# shellcheck source=../cross/toolchain_steps.sh
+# shellcheck source=tests/cross/toolchain_steps.sh
 source "$(dirname "$0")/../cross/toolchain_steps.sh"
 
 models=(small large)
