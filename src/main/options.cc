@@ -76,6 +76,13 @@ std::string title_fault(std::string_view typed, std::string_view stored) {
   return "";
 }
 
+// Whether an operand after <filein> is an option put after the operands: a word of "-" and
+// more with no "/", since a unit name without a directory cannot begin with "-" ("-out/HELP" is
+// the unit HELP in the directory -out).
+bool misplaced_option(std::string_view word) {
+  return word.size() > 1 && word[0] == '-' && word.find('/') == std::string_view::npos;
+}
+
 class Parser {
  public:
   explicit Parser(const std::vector<std::string>& args) : args_(args) {}
@@ -85,6 +92,7 @@ class Parser {
       const std::string& word = args_[next_];
       if (word == "--") {
         ++next_;
+        options_ended_ = true;
         break;
       }
       if (word.size() < 2 || word[0] != '-') break;
@@ -151,6 +159,13 @@ class Parser {
       if (options.unit) mistake("--unit needs <filein>");
       return;
     }
+    if (!options_ended_) {
+      for (size_t at = next_ + 1; at < args_.size(); ++at) {
+        if (misplaced_option(args_[at]))
+          return mistake("'" + args_[at] +
+                         "' comes after <filein>: options come before the operands");
+      }
+    }
     options.filein = args_[next_];
     // The unit name is taken only when it is the one operand after filein; with more, the
     // viewer asks for the name as it always has. Writing without a question wants no doubt.
@@ -161,6 +176,7 @@ class Parser {
 
   const std::vector<std::string>& args_;
   size_t next_ = 0;
+  bool options_ended_ = false;  // by "--"
   CommandLine result_;
 };
 

@@ -16,8 +16,10 @@ struct CommandLine {
 };
 
 // Options come before the operands; "--" ends them, and so does the first operand. A lone "-"
-// is an operand (standard input). Short options may be joined (-uf) and take a value joined or
-// as the next word (-tX, -t X); long ones as --title=X or --title X.
+// is an operand (standard input). Without "--", a later operand that begins with "-" and has no
+// "/" is an option put after the operands, a mistake: it could never name a unit. Short options may
+// be joined (-uf) and take a value joined or as the next word (-tX, -t X); long ones as --title=X
+// or --title X.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The most characters of a title, so that the unit's top row stays within 80 columns.
