@@ -16,6 +16,8 @@ const char* const help_text =
     "  -f, --force       with --unit, replace an existing unit file\n"
     "  -t, --title TEXT  the program name the unit shows on its top row (at most 38\n"
     "                    characters; default YOUR PROGRAM)\n"
+    "  -p, --portable    write the portable unit, whose scroll runs on Linux and Windows\n"
+    "                    terminals as well as on DOS, with or without --unit\n"
     "  -d, --dos         read the text by the DOS rules alone (CR ends a line, code page 437)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
@@ -37,8 +39,10 @@ struct Flag {
 };
 
 constexpr Flag flags[] = {
-    {'u', "unit", &Options::unit}, {'f', "force", &Options::force}, {'d', "dos", &Options::dos},
-    {'t', "title", nullptr},       {'h', "help", nullptr},          {'V', "version", nullptr},
+    {'u', "unit", &Options::unit}, {'f', "force", &Options::force},
+    {'d', "dos", &Options::dos},   {'p', "portable", &Options::portable},
+    {'t', "title", nullptr},       {'h', "help", nullptr},
+    {'V', "version", nullptr},
 };
 
 const Flag* by_letter(char letter) {

@@ -12,6 +12,7 @@ struct Options {
   bool unit = false;                   // write the unit at once: no viewer, no terminal
   bool force = false;                  // with unit: an existing unit file may be replaced
   bool dos = false;                    // read the text by the DOS rules alone
+  bool portable = false;               // write the unit whose scroll runs on Linux and Windows too
 
   bool reads_stdin() const { return filein == "-"; }
   // The input as messages name it.

@@ -42,7 +42,7 @@ bool among(std::string_view words, std::string_view word) {
 
 }  // namespace
 
-std::string default_unitname(const std::string& filein) {
+std::string default_unitname(const std::string& filein, UnitKind kind) {
   if (filein == "-") return "stdin";
   PathParts parts = split_path(filein);
   std::string_view last = parts.last;
@@ -57,7 +57,8 @@ std::string default_unitname(const std::string& filein) {
   }
   if (name.empty()) name = "help";
   if (word_digit(name[0])) name.insert(0, "_");
-  if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name)) name += '_';
+  if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name, kind))
+    name += '_';
   return parts.directory + name;
 }
 
@@ -73,7 +74,7 @@ std::string each_part(std::string_view name, Check check) {
   }
 }
 
-std::string unitname_fault(const std::string& name) {
+std::string unitname_fault(const std::string& name, UnitKind kind) {
   const std::string last = split_path(name).last;
   if (last.empty()) return "names no unit";
   std::string fault = each_part(last, [](std::string_view part) {
@@ -85,7 +86,7 @@ std::string unitname_fault(const std::string& name) {
       return among(reserved_words, part) ? "is a reserved word" : "";
     });
   // The unit's name, or the first part of a dotted one, hides any word of its source.
-  if (fault.empty() && unit_uses_word(last.substr(0, last.find('.'))))
+  if (fault.empty() && unit_uses_word(last.substr(0, last.find('.')), kind))
     fault = "is a word the unit itself uses";
   return fault;
 }

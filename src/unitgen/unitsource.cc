@@ -6,18 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "unitgen/unittemplate.h"
 #include "unitgen/words.h"
 
 namespace {
 
-constexpr int row_count = 234;
-// Rows whose text depends on the input. The table holds only their fixed part.
-constexpr int unitname_row = 4;
-constexpr int lines_row = 10;
-constexpr int line_row = 71;  // written once per stored line
-constexpr int title_row = 113;
-
-// Rows 1 to 234 of the unit, one entry per row, without the line end.
+// Rows 1 to 234 of the DOS unit, one entry per row, without the line end.
 constexpr std::string_view unit_rows[] = {
     "(* Txt converted using qorvamel V 1.0 *)",
     "",
@@ -254,18 +248,23 @@ constexpr std::string_view unit_rows[] = {
     "begin",
     "end.",
 };
-static_assert(std::size(unit_rows) == row_count);
+static_assert(std::size(unit_rows) == 234);
+// Rows whose text depends on the input: the table holds only their fixed part.
+constexpr UnitTemplate dos_template{unit_rows, 4, 10, 71, 113, 0};
+static_assert(unit_rows[71 - 1] == " : writeln(" && unit_rows[113 - 1] == "   write(' ");
+
+const UnitTemplate& template_of(UnitKind kind) {
+  return kind == UnitKind::portable ? portable_template() : dos_template;
+}
 
 constexpr std::string_view row_end = "\r\n";
 constexpr std::string_view line_row_end = ");\r\n";
 constexpr size_t number_width = 5;
 
-constexpr size_t fixed_size() {
+size_t fixed_size(const UnitTemplate& unit) {
   size_t size = 0;
-  for (int row = 1; row <= row_count; ++row) {
-    if (row != line_row) size += unit_rows[row - 1].size() + row_end.size();
-  }
-  return size;
+  for (std::string_view row : unit.rows) size += row.size() + row_end.size();
+  return size - unit.rows[unit.line_row - 1].size() - row_end.size();
 }
 
 // n right-aligned in 5 columns; a wider number takes the room it needs.
@@ -309,10 +308,11 @@ void append_literal(std::string& out, std::string_view line) {
 }
 
 // The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
-size_t unit_size(std::string_view unitname, std::string_view title, const LineTable& table) {
-  size_t size = fixed_size() + unitname.size() + 1 + number_width + 1 + title.size() + 3;
+size_t unit_size(const UnitTemplate& unit, std::string_view unitname, std::string_view title,
+                 const LineTable& table) {
+  size_t size = fixed_size(unit) + unitname.size() + 1 + number_width + 1 + title.size() + 3;
   const size_t line_row_fixed =
-      number_width + unit_rows[line_row - 1].size() + 2 + line_row_end.size();
+      number_width + unit.rows[unit.line_row - 1].size() + 2 + line_row_end.size();
   for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + table.line(n).size();
   return size;
 }
@@ -324,9 +324,9 @@ bool word_char(char ch) {
 }  // namespace
 
 // Scans the fixed rows in place, taking nothing from the heap: it may run when memory is short.
-bool unit_uses_word(std::string_view word) {
+bool unit_uses_word(std::string_view word, UnitKind kind) {
   std::string_view comment_end;  // what ends the comment the scan is in, if any
-  for (std::string_view row : unit_rows) {
+  for (std::string_view row : template_of(kind).rows) {
     size_t at = 0;
     while (at < row.size()) {
       if (!comment_end.empty()) {
@@ -358,7 +358,9 @@ bool unit_uses_word(std::string_view word) {
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
-                 const std::function<void(std::string_view)>& put) {
+                 const std::function<void(std::string_view)>& put, UnitKind kind) {
+  const UnitTemplate& unit = template_of(kind);
+  const int row_count = static_cast<int>(unit.rows.size());
   std::string out;
   out.reserve(piece_bytes + 1024);  // a piece and the row that ends it
   auto hand_on = [&] {
@@ -366,8 +368,12 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
     out.clear();
   };
   for (int row = 1; row <= row_count; ++row) {
-    std::string_view text = unit_rows[row - 1];
-    if (row == line_row) {
+    std::string_view text = unit.rows[row - 1];
+    if (row == unit.glyph_row) {
+      append_glyph_rows(out);
+      continue;
+    }
+    if (row == unit.line_row) {
       for (int n = 1; n <= table.lines(); ++n) {
         append_number(out, n);
         out += text;
@@ -378,15 +384,15 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
       continue;
     }
     out += text;
-    if (row == unitname_row) {
+    if (row == unit.unitname_row) {
       out += unitname;
       out += ';';
     }
-    if (row == title_row) {
+    if (row == unit.title_row) {
       for (char ch : title) out.append(ch == '\'' ? 2 : 1, ch);
       out += "');";
     }
-    if (row == lines_row) {
+    if (row == unit.lines_row) {
       append_number(out, table.lines());
       out += ';';
     }
@@ -395,10 +401,12 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
   hand_on();
 }
 
-std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title) {
+std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
+                        UnitKind kind) {
   std::string out;
-  out.reserve(unit_size(unitname, title, table));
-  unit_source(unitname, table, title, [&out](std::string_view piece) { out += piece; });
+  out.reserve(unit_size(template_of(kind), unitname, title, table));
+  unit_source(
+      unitname, table, title, [&out](std::string_view piece) { out += piece; }, kind);
   return out;
 }
 

@@ -10,6 +10,10 @@
 // The program name the unit's viewer shows on its top row unless another is given.
 constexpr std::string_view default_title = "YOUR PROGRAM";
 
+// The kinds of unit: the DOS one, whose scroll calls the video BIOS, and the portable one, whose
+// scroll also runs on a Unix terminal and in a Windows console.
+enum class UnitKind { dos, portable };
+
 // The most bytes the unit source is handed on in at once, plus at most one row.
 constexpr size_t piece_bytes = 64 * 1024;
 
@@ -17,16 +21,17 @@ constexpr size_t piece_bytes = 64 * 1024;
 // put in pieces of about piece_bytes, so that the whole unit is never held in memory; title
 // (code page 437, no control bytes) is shown in red on the unit viewer's top row.
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
-                 const std::function<void(std::string_view piece)>& put);
+                 const std::function<void(std::string_view piece)>& put,
+                 UnitKind kind = UnitKind::dos);
 
 // The whole unit source as one text.
 std::string unit_source(std::string_view unitname, const LineTable& table,
-                        std::string_view title = default_title);
+                        std::string_view title = default_title, UnitKind kind = UnitKind::dos);
 
 // True when word, in any case, is an identifier the unit's own source uses (its routines,
 // variables, the units it uses, the types and routines it calls): a unit of that name would hide
 // it.
-bool unit_uses_word(std::string_view word);
+bool unit_uses_word(std::string_view word, UnitKind kind = UnitKind::dos);
 
 // A stored line as one Pascal string literal: quotes doubled, each line feed as '#10' and each
 // NUL as '#0'.

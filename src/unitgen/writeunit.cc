@@ -43,7 +43,7 @@ std::string refusal(const std::string& name, const std::string& fault) {
 // the question, when there is one, comes first. None when Esc gives the question up. The cursor
 // shows while the name is typed.
 std::optional<std::string> ask_unitname(Console& console, const std::string& fallback,
-                                        std::string reason) {
+                                        std::string reason, UnitKind kind) {
   for (;;) {
     clear_question_row(console);
     if (!reason.empty()) console.write(reason + " ");
@@ -55,7 +55,7 @@ std::optional<std::string> ask_unitname(Console& console, const std::string& fal
     console.show_cursor(false);
     if (!answer) return std::nullopt;
     std::string name = answer->empty() ? fallback : utf8_of_typed(*answer);
-    std::string fault = unitname_fault(name);
+    std::string fault = unitname_fault(name, kind);
     if (fault.empty()) return name;
     reason = refusal(name, fault);
   }
@@ -77,6 +77,10 @@ bool overwrite_allowed(Console& console) {
   return console.readkey() == 'y';  // readkey itself waits until a key is ready
 }
 
+UnitKind kind_of(const Options& options) {
+  return options.portable ? UnitKind::portable : UnitKind::dos;
+}
+
 std::string title_of(const Options& options) {
   return options.title.value_or(std::string(default_title));
 }
@@ -88,7 +92,7 @@ std::string write_unit(const std::string& unitname, const Options& options,
   std::string identifier = unit_identifier(unitname);
   const std::string refusals = refusal_note(outname, table);
   replace_file(outname, [&](const PutPiece& put) {
-    unit_source(identifier, table, title_of(options), put);
+    unit_source(identifier, table, title_of(options), put, kind_of(options));
   });
   if (!refusals.empty()) complain_after_run(refusals);
   int lines = table.lines();
@@ -105,10 +109,11 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
     return;
   }
   std::optional<std::string> unitname = options.fileout;
-  std::string fault = unitname ? unitname_fault(*unitname) : "";
+  const UnitKind kind = kind_of(options);
+  std::string fault = unitname ? unitname_fault(*unitname, kind) : "";
   if (!unitname || !fault.empty()) {
     std::string reason = fault.empty() ? "" : refusal(*unitname, fault);
-    unitname = ask_unitname(console, default_unitname(options.filein), reason);
+    unitname = ask_unitname(console, default_unitname(options.filein, kind), reason, kind);
   }
   if (!unitname || (probe(*unitname + ".pas") && !overwrite_allowed(console))) {
     say_after_run(own_line("nothing written"));
@@ -122,8 +127,10 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
     complain_after_run(own_line(options.input_name() + " holds no lines, so no unit was written."));
     return 1;
   }
-  std::string unitname = options.fileout ? *options.fileout : default_unitname(options.filein);
-  if (std::string fault = unitname_fault(unitname); !fault.empty()) {
+  const UnitKind kind = kind_of(options);
+  std::string unitname =
+      options.fileout ? *options.fileout : default_unitname(options.filein, kind);
+  if (std::string fault = unitname_fault(unitname, kind); !fault.empty()) {
     complain_after_run(own_line("no unit written: " + refusal(unitname, fault)));
     return 1;
   }

@@ -16,6 +16,7 @@ std::string reading(const CommandLine& line) {
   if (o.title) out += " title=" + *o.title;
   if (o.force) out += " force";
   if (o.dos) out += " dos";
+  if (o.portable) out += " portable";
   return out;
 }
 
@@ -55,6 +56,8 @@ TEST(CommandLine, Readings) {
        {"--unit", "--force", "--dos", "--title", "MY PROGRAM", "HELP.TXT", "HELP"},
        "unit in=HELP.TXT out=HELP title=MY PROGRAM force dos"},
       {"short options joined", {"-ufd", "IN"}, "unit in=IN force dos"},
+      {"portable unit", {"--unit", "--portable", "IN"}, "unit in=IN portable"},
+      {"portable in the viewer", {"-p", "IN", "OUT"}, "view in=IN out=OUT portable"},
       {"title joined to its letter", {"-ufTitle", "IN"}, "mistake: unknown option '-T'"},
       {"title after joined letters", {"-uftTitle", "IN"}, "unit in=IN title=Title force"},
       {"title as the next word", {"-t", "-u", "IN"}, "view in=IN title=-u"},
@@ -103,7 +106,8 @@ TEST(CommandLine, Readings) {
 TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
-  for (const char* option : {"--unit", "--force", "--title", "--dos", "--help", "--version"})
+  for (const char* option :
+       {"--unit", "--force", "--title", "--dos", "--portable", "--help", "--version"})
     EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
   EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
 }

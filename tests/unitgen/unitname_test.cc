@@ -77,6 +77,20 @@ TEST(UnitName, WhichNamesAreTaken) {
   }
 }
 
+// The portable unit's own words and the units it uses on Unix and Windows are refused there, and
+// taken for the DOS unit, which has none of them.
+TEST(UnitName, ThePortableUnitsWords) {
+  for (const char* word : {"Windows", "fpSelect", "TextRec", "helpout", "scrshow", "glyphs"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(unitname_fault(word, UnitKind::portable), "is a word the unit itself uses");
+    EXPECT_NE(unitname_fault(word, UnitKind::portable), unitname_fault(word, UnitKind::dos));
+    EXPECT_EQ(default_unitname(std::string(word) + ".txt", UnitKind::portable),
+              std::string(word) + "_");
+  }
+  EXPECT_EQ(unitname_fault("scroll", UnitKind::portable), "is a word the unit itself uses");
+  EXPECT_EQ(unitname_fault("HELP", UnitKind::portable), "");
+}
+
 TEST(UnitName, TheUnitCallsItselfByTheLastComponent) {
   EXPECT_EQ(unit_identifier("docs/qorvamel"), "qorvamel");
   EXPECT_EQ(unit_identifier("../out/HELP"), "HELP");

@@ -68,16 +68,23 @@ const std::vector<std::string> small_lines = {
 };
 
 TEST(UnitSource, MatchesGoldenByteForByte) {
-  const std::string golden = read_golden("small.pas");
-  const std::string source = unit_source("HELP", table_of(small_lines));
-  // Row by row first, so that a difference names its row.
-  std::vector<std::string> got = rows_of(source);
-  std::vector<std::string> want = rows_of(golden);
-  for (size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
-    EXPECT_EQ(got[i], want[i]) << "output row " << i + 1;
+  const struct {
+    const char* golden;
+    UnitKind kind;
+  } units[] = {{"small.pas", UnitKind::dos}, {"portable.pas", UnitKind::portable}};
+  for (const auto& unit : units) {
+    SCOPED_TRACE(unit.golden);
+    const std::string golden = read_golden(unit.golden);
+    const std::string source = unit_source("HELP", table_of(small_lines), default_title, unit.kind);
+    // Row by row first, so that a difference names its row.
+    std::vector<std::string> got = rows_of(source);
+    std::vector<std::string> want = rows_of(golden);
+    for (size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
+      EXPECT_EQ(got[i], want[i]) << "output row " << i + 1;
+    }
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(source == golden) << "output differs from the golden unit";
   }
-  EXPECT_EQ(got.size(), want.size());
-  EXPECT_TRUE(source == golden) << "output differs from golden small.pas";
 }
 
 struct UnitCase {
