@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int dos_to_curses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int dos_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int bold_attribute = 1, reverse_attribute = 2;
 
 // A blank drawn by an erase: what the terminal paints there in the colours set.
 bool blank(const Cell& cell) {
@@ -39,7 +40,14 @@ bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Sc
 }  // namespace
 
 FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
-    : caps_(std::move(caps)), top_(region.first - 1), bottom_(region.last - 1) {
+    : caps_(std::move(caps)),
+      top_(region.first - 1),
+      bottom_(region.last - 1),
+      scrolls_(caps_.csr && !caps_.ind.empty() && !caps_.ri.empty()),
+      colours_(caps_.setaf && caps_.setab),
+      // Without a way to stop it wrapping, column 80 is left alone rather than scroll.
+      writable_cols_(caps_.last_column_wraps && caps_.wrap_off.empty() ? Screen::cols - 1
+                                                                       : Screen::cols) {
   out_.reserve(8 * 1024);  // a frame of the whole screen, once, rather than growing to it
 }
 
@@ -59,33 +67,46 @@ void FrameWriter::forget() {
   row_ = col_ = fg_ = bg_ = -1;
 }
 
-// Roughly the bytes that write now over was in place (see update_row): an address, the span.
-int FrameWriter::row_cost(const Row& now, const Row& was) const {
+// The cells of now that differ from was.
+FrameWriter::Span FrameWriter::differing(const Row& now, const Row& was) const {
   int first = 0;
   while (first < Screen::cols && same_look(now[first], was[first])) ++first;
-  if (first == Screen::cols) return 0;
   int last = Screen::cols - 1;
-  while (same_look(now[last], was[last])) --last;
-  constexpr int address = 8;
-  return address + std::min(last + 1, trailing_blanks(now) + 3) - first;
+  while (last > first && same_look(now[last], was[last])) --last;
+  return {first, first < Screen::cols ? last : -1};
 }
 
-// Roughly the bytes of the region's rows after a shift by shift rows: rows scrolled in cost a line
-// feed and their text, rows left in place what it takes to write them over.
+// Where an erase can take over the writing of row: at its trailing blanks where the erase
+// paints them in their colours, else nowhere.
+int FrameWriter::fill_from(const Row& row) const {
+  return caps_.bce && !caps_.el.empty() ? trailing_blanks(row) : Screen::cols;
+}
+
+// Roughly the bytes that write now over was in place (see update_row): an address, the span.
+int FrameWriter::row_cost(const Row& now, const Row& was) const {
+  const Span span = differing(now, was);
+  if (span.first > span.last) return 0;
+  constexpr int address = 8;
+  return address + std::min(span.last + 1, fill_from(now) + 3) - span.first;
+}
+
+// Roughly the bytes of the region's rows after a shift by shift rows: rows scrolled in cost a
+// line feed and their text, rows left in place what it takes to write them over.
 int FrameWriter::shift_cost(const std::array<Row, Screen::rows>& now, int shift) const {
   int cost = 0;
   for (int row = top_; row <= bottom_; ++row) {
     int from = row + shift;
-    cost += from >= top_ && from <= bottom_ ? row_cost(now[row], sent_[from])
-                                            : 2 + trailing_blanks(now[row]);
+    cost +=
+        from >= top_ && from <= bottom_ ? row_cost(now[row], sent_[from]) : 2 + fill_from(now[row]);
   }
   return cost;
 }
 
-// How far the region's rows moved (positive: up, as Down and PgDn move them), if that is cheaper
-// to send than writing the rows over; 0 otherwise. The candidate is the shift that leaves the
-// most rows in place, the largest on a tie.
+// How far the region's rows moved (positive: up, as Down and PgDn move them), if that is
+// cheaper to send than writing the rows over; 0 otherwise, and always where the terminal cannot
+// scroll. The candidate is the shift that leaves the most rows in place, the largest on a tie.
 int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
+  if (!scrolls_) return 0;
   int best = 0, best_kept = -1;
   for (int shift = top_ - bottom_ - 1; shift <= bottom_ - top_ + 1; ++shift) {
     if (shift == 0) continue;
@@ -102,24 +123,23 @@ int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
   return shift_cost(now, best) < shift_cost(now, 0) ? best : 0;
 }
 
-// Scrolls the region's rows by shift and draws the rows that come in, each on a row the terminal
-// has already painted in the colours of its trailing blanks.
+// Scrolls the region's rows by shift and draws the rows that come in; with bce each comes on a
+// row the terminal has already painted in the colours of its trailing blanks.
 void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shift) {
   if (!region_set_) {
     out_ += caps_.csr(top_, bottom_);
-    region_set_ = region_used_ = true;
+    region_set_ = true;
     row_ = col_ = -1;  // setting the region homes the cursor on many terminals
   }
   const int count = std::abs(shift);
   for (int n = 0; n < count; ++n) {
     const int row = shift > 0 ? bottom_ - count + 1 + n : top_ + count - 1 - n;
     const Row& incoming = now[row];
-    int fill = trailing_blanks(incoming);
-    colours(incoming[Screen::cols - 1]);
+    if (caps_.bce) colours(incoming[Screen::cols - 1]);
     move_to(shift > 0 ? bottom_ : top_, 0);
     out_ += shift > 0 ? caps_.ind : caps_.ri;
     col_ = 0;
-    write_cells(incoming, 0, fill);
+    write_cells(incoming, 0, fill_from(incoming));
   }
   // What the terminal holds now, moved as it moved them.
   const auto first = sent_.begin() + top_, last = sent_.begin() + bottom_ + 1;
@@ -136,15 +156,12 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
 }
 
 // Writes the span of row that differs from what was sent; trailing blanks in the span are
-// erased at once where that is shorter than writing them.
+// erased at once where that paints them and is shorter than writing them.
 void FrameWriter::update_row(int row, const Row& now) {
   Row& was = sent_[row];
-  int first = 0;
-  while (first < Screen::cols && same_look(now[first], was[first])) ++first;
-  if (first == Screen::cols) return;
-  int last = Screen::cols - 1;
-  while (same_look(now[last], was[last])) --last;
-  const int fill = trailing_blanks(now);
+  const auto [first, last] = differing(now, was);
+  if (first > last) return;
+  const int fill = fill_from(now);
   keep_cursor();
   move_to(row, first);
   if (last + 1 - std::max(first, fill) > static_cast<int>(caps_.el.size())) {
@@ -159,6 +176,7 @@ void FrameWriter::update_row(int row, const Row& now) {
 
 // Each run of cells in one pair of colours goes out after its colours.
 void FrameWriter::write_cells(const Row& now, int from, int to) {
+  to = std::min(to, writable_cols_);
   for (int col = from; col < to;) {
     colours(now[col]);
     int end = col + 1;
@@ -183,22 +201,34 @@ void FrameWriter::write_glyphs(const Row& now, int from, int to) {
   out_.resize(static_cast<size_t>(end - out_.data()));
 }
 
-// The curses colour a foreground is drawn in: bright ones as 8-15, or as bold (see colours).
+// The ANSI colour a foreground is drawn in: bright ones as 8-15, or as bold (see attributes).
 int FrameWriter::foreground(int fg) const {
-  return dos_to_curses[fg & 7] + (caps_.sixteen_colours && fg > 7 ? 8 : 0);
+  return dos_to_ansi[fg & 7] + (caps_.sixteen_colours && fg > 7 ? 8 : 0);
+}
+
+// What stands in for colours the terminal lacks: bold for a bright foreground where there are
+// 8 colours or none, reverse video for a background other than black where there are none.
+int FrameWriter::attributes(int fg, int bg) const {
+  if (fg < 0) return 0;
+  int attributes = fg > 7 && !caps_.sixteen_colours ? bold_attribute : 0;
+  if (!colours_ && bg != 0) attributes |= reverse_attribute;
+  return attributes;
 }
 
 void FrameWriter::colours(const Cell& cell) {
   if (cell.fg == fg_ && cell.bg == bg_) return;
-  const bool bold = !caps_.sixteen_colours && cell.fg > 7;
-  const bool was_bold = !caps_.sixteen_colours && fg_ > 7;
-  if (fg_ < 0 || (was_bold && !bold)) {  // only a reset takes bold away
+  const int want = attributes(cell.fg, cell.bg), had = attributes(fg_, bg_);
+  if (fg_ < 0 || (had & ~want) != 0) {  // only a reset takes an attribute away
     out_ += caps_.sgr0;
     fg_ = bg_ = -1;
   }
-  if (bold && !(fg_ > 7)) out_ += caps_.bold;
-  if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) out_ += caps_.setaf(foreground(cell.fg));
-  if (cell.bg != bg_) out_ += caps_.setab(dos_to_curses[cell.bg & 7]);
+  const int have = attributes(fg_, bg_);
+  if ((want & bold_attribute) > (have & bold_attribute)) out_ += caps_.bold;
+  if ((want & reverse_attribute) > (have & reverse_attribute)) out_ += caps_.rev;
+  if (colours_) {
+    if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) out_ += caps_.setaf(foreground(cell.fg));
+    if (cell.bg != bg_) out_ += caps_.setab(dos_to_ansi[cell.bg & 7]);
+  }
   fg_ = cell.fg;
   bg_ = cell.bg;
 }
@@ -214,10 +244,10 @@ void FrameWriter::move_to(int row, int col) {
   col_ = col;
 }
 
-// Leaving the region's bottom row, where the next line feed scrolls: save the cursor, to come back
-// with rc instead of an address.
+// Leaving the region's bottom row, where the next line feed scrolls: save the cursor, to come
+// back with rc instead of an address.
 void FrameWriter::keep_cursor() {
-  if (saved_ || row_ != bottom_) return;
+  if (saved_ || row_ != bottom_ || caps_.sc.empty() || caps_.rc.empty()) return;
   out_ += caps_.sc;  // the colours too
   saved_ = true;
   saved_fg_ = fg_;
@@ -225,14 +255,14 @@ void FrameWriter::keep_cursor() {
 }
 
 const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
-  out_.clear();
+  out_.assign(caps_.wrap_off);
   saved_ = false;
   const std::array<Row, Screen::rows>& now = screen.cells();
   if (!known_) {
     out_ += caps_.sgr0;
     out_ += caps_.clear;
     fg_ = bg_ = -1;
-    row_ = col_ = 0;
+    row_ = col_ = caps_.clear.empty() ? -1 : 0;
     for (Row& row : sent_) row.fill(Cell{' ', 0xFF, 0xFF});  // matches nothing
     known_ = true;
   }
@@ -250,6 +280,10 @@ const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
     bg_ = saved_bg_;
   }
   if (with_cursor) move_to(screen.wherey() - 1, screen.wherex() - 1);
+  if (out_.size() == caps_.wrap_off.size())
+    out_.clear();  // nothing to draw
+  else
+    out_ += caps_.wrap_on;
   return out_;
 }
 
@@ -263,8 +297,7 @@ std::string FrameWriter::notice(const std::vector<std::string>& text, int rows, 
 
 std::string FrameWriter::finish(int window_rows) {
   std::string out = caps_.sgr0;
-  if (region_used_) out += caps_.csr(0, window_rows - 1);
-  region_used_ = false;
+  if (caps_.csr) out += caps_.csr(0, window_rows - 1);
   forget();
   return out;
 }

@@ -1,24 +1,31 @@
 #pragma once
 // A frame writer of our own: sends a Screen to the terminal in few bytes, from what it sent
-// last. Rows of the scroll region that moved are scrolled within it (line feeds at the bottom,
-// reverse index at the top) and arrive on rows the terminal has already painted in the
-// background colour (bce); other rows get only the span that changed; the rows below the region
-// are reached with a saved cursor. A frame is one string, for one write().
+// last, on whatever the terminal can do once it can place the cursor. Rows of the scroll region
+// that moved are scrolled within it (line feeds at the bottom, reverse index at the top) where
+// the terminal has a scroll region and both; rows that arrive, and the span of other rows that
+// changed, are written, their trailing blanks erased where an erase paints the background
+// (bce). The rows below the region are reached with a saved cursor where the terminal can save
+// it, else with addresses. A frame is one string, for one write().
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 
-// The terminfo capabilities the writer uses, parameterised ones as functions.
+// The terminfo capabilities the writer uses, parameterised ones as functions. An empty string
+// or function is one the terminal lacks; only cup is needed.
 struct TermCaps {
-  std::string clear, sgr0, bold, el, ind, ri, sc, rc;
+  std::string clear, sgr0, bold, rev, el, ind, ri, sc, rc;
+  std::string wrap_off, wrap_on;  // set where writing the last column wraps at once (am, no xenl)
   std::function<std::string(int row, int col)> cup;     // 0-based
   std::function<std::string(int top, int bottom)> csr;  // 0-based rows, both included
-  std::function<std::string(int colour)> setaf, setab;  // curses colour numbers
-  bool sixteen_colours = false;  // bright foregrounds as colours 8-15, else as bold
+  std::function<std::string(int colour)> setaf, setab;  // ANSI colour numbers
+  bool sixteen_colours = false;    // bright foregrounds as colours 8-15, else as bold
+  bool bce = false;                // an erase, and a scroll, paint in the background colour
+  bool last_column_wraps = false;  // writing column 80 moves the cursor on (am without xenl)
 };
 
 // The rows that scroll together (1-based, both included), as the program lays out its screen.
@@ -45,7 +52,12 @@ class FrameWriter {
 
  private:
   using Row = Screen::Row;
+  struct Span {
+    int first, last;  // both included; first > last: none
+  };
 
+  Span differing(const Row& now, const Row& was) const;
+  int fill_from(const Row& row) const;
   int row_cost(const Row& now, const Row& was) const;
   int shift_cost(const std::array<Row, Screen::rows>& now, int shift) const;
   int best_shift(const std::array<Row, Screen::rows>& now) const;
@@ -54,24 +66,27 @@ class FrameWriter {
   void write_cells(const Row& now, int from, int to);
   void write_glyphs(const Row& now, int from, int to);
   int foreground(int fg) const;
+  int attributes(int fg, int bg) const;
   void colours(const Cell& cell);
   void move_to(int row, int col);
   void keep_cursor();
 
   TermCaps caps_;
-  int top_, bottom_;  // the scroll region, 0-based
+  int top_, bottom_;   // the scroll region, 0-based
+  bool scrolls_;       // the terminal can scroll the region both ways
+  bool colours_;       // the terminal sets colours; without them attributes stand in
+  int writable_cols_;  // the columns a row may be written to
   struct Glyph {
     char bytes[4];
     uint8_t size;
   };
   std::array<Glyph, 256> glyphs_{};
   std::array<Row, Screen::rows> sent_{};
-  bool known_ = false;        // sent_ is what the terminal shows
-  bool region_set_ = false;   // scrolling is limited to the region
-  bool region_used_ = false;  // a region was set, to be undone at the end
-  int row_ = -1, col_ = -1;   // the terminal's cursor, 0-based; -1: not known
-  int fg_ = -1, bg_ = -1;     // the colours set; -1: not known
-  bool saved_ = false;        // the cursor was saved (sc) this frame, to come back to
+  bool known_ = false;       // sent_ is what the terminal shows
+  bool region_set_ = false;  // scrolling is limited to the region
+  int row_ = -1, col_ = -1;  // the terminal's cursor, 0-based; -1: not known
+  int fg_ = -1, bg_ = -1;    // the colours set; -1: not known
+  bool saved_ = false;       // the cursor was saved (sc) this frame, to come back to
   int saved_fg_ = -1, saved_bg_ = -1;
   std::string out_;
 };

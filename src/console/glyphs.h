@@ -1,6 +1,7 @@
 #pragma once
 // How code page 437 bytes look on a terminal.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -12,3 +13,20 @@ char cp437_ascii(uint8_t byte);
 // Unicode and the glyph takes one column there (wcwidth, so LC_CTYPE must be set), else its
 // ASCII stand-in.
 char32_t cp437_drawn(uint8_t byte, bool unicode);
+
+// What the user's character set makes of the terminal: the character that draws each code page
+// 437 byte, and whether typed characters come as UTF-8. Nothing else of the locale is used.
+struct GlyphChoice {
+  std::array<char32_t, 256> glyphs{};
+  bool utf8 = false;
+
+  bool operator==(const GlyphChoice&) const = default;
+};
+
+// Loading the locale takes longer than drawing a frame, so the first frame goes out on what the
+// locale's name says (LC_ALL, LC_CTYPE or LANG: UTF-8 or not, each glyph taken to be one column
+// wide), and the locale is loaded right after it.
+void load_locale();
+bool locale_loaded();
+// The choice by the locale once it is loaded, else by its name.
+GlyphChoice choose_glyphs();

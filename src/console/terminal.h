@@ -1,8 +1,8 @@
 #pragma once
-// The real terminal: shows a Screen on /dev/tty through the frame writer on terminfo alone, or
-// through curses where the writer lacks a capability, and reads its keys as DOS codes.
-// Nothing on the terminal changes until the first present, wait_key or key_waiting, which start
-// it; every change is undone at the end of the run, or when the Terminal goes away.
+// The real terminal: shows a Screen on /dev/tty through the frame writer, on whatever terminfo
+// says the terminal can do, and reads its keys as DOS codes. Nothing on the terminal changes
+// until the first present, wait_key or key_waiting, which start it; every change is undone at
+// the end of the run, or when the Terminal goes away.
 
 #include <cstdint>
 #include <memory>
@@ -32,18 +32,16 @@ class Terminal : public Backend {
   void discard_keys() override;
   void show_cursor(bool visible) override;
 
-  // The terminal while it is started: descriptors, curses, colours, glyphs, input.
+  // The terminal while it is started: the device, its entry, the writer, glyphs, input.
   struct State;
 
  private:
   void start();
   void stop();
-  void paint(const Screen& screen);
   void write_frame(const Screen& screen);
   void settle_glyphs(const Screen& screen);
-  void paint_too_small_notice();
   bool notice_shown() const;
-  void clear_for_the_prompt();
+  void present_again();
   void follow_resize();
   void suspend();
   void act_on_signals();
@@ -53,7 +51,6 @@ class Terminal : public Backend {
     const Screen* screen = nullptr;  // the Screen last presented; null: none, or present anew
     uint64_t generation = 0;         // its generation when presented
     int bells = 0;                   // its bells rung so far
-    bool rows_stale = true;          // curses' rows (State::painted) are not what it shows
   };
 
   ScrollRegion region_;

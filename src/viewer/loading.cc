@@ -1,7 +1,5 @@
 #include "viewer/loading.h"
 
-#include <chrono>
-
 #include "console/colours.h"
 #include "console/keys.h"
 #include "platform/numbers.h"
@@ -34,11 +32,6 @@ class Amounts {
 };
 
 }  // namespace
-
-int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string loading_words(uint64_t done, uint64_t size) {
   if (size == 0) return "Loading: " + Amounts(done)(done) + " so far";

@@ -10,11 +10,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/clock.h"
 
 // Milliseconds on a clock that only goes forward.
 using LoadClock = std::function<int64_t()>;
-
-int64_t steady_ms();
 
 // The words on row 25 for a load that has read done bytes of size (0: a stream of unknown size).
 std::string loading_words(uint64_t done, uint64_t size);

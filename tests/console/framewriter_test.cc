@@ -29,6 +29,7 @@ TermCaps token_caps(bool sixteen_colours) {
   caps.setaf = [](int c) { return "<f" + std::to_string(c) + ">"; };
   caps.setab = [](int c) { return "<b" + std::to_string(c) + ">"; };
   caps.sixteen_colours = sixteen_colours;
+  caps.bce = true;
   return caps;
 }
 

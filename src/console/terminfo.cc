@@ -1,0 +1,107 @@
+#include "console/terminfo.h"
+
+#include <curses.h>  // use_env and use_extended_names, which are terminfo's
+#include <term.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A string capability of the entry read (one of term.h's names for them), without padding:
+// empty when the entry lacks it or cancels it. Padding is a delay for terminals on slow serial
+// lines, which a terminal program does not need.
+std::string capability(const char* cap) {
+  if (!cap || cap == reinterpret_cast<const char*>(-1)) return "";
+  std::string out(cap);
+  for (size_t at; (at = out.find("$<")) != std::string::npos;) {
+    const size_t end = out.find('>', at);
+    if (end == std::string::npos) break;
+    out.erase(at, end + 1 - at);
+  }
+  return out;
+}
+
+// A parameterised capability as a function of its parameters; none where the entry lacks it.
+template <typename... Params>
+std::function<std::string(Params...)> parameterised(const char* cap) {
+  std::string format = capability(cap);
+  if (format.empty()) return nullptr;
+  return [format](Params... params) { return capability(tiparm(format.c_str(), params...)); };
+}
+
+// The terminal type, for a refusal.
+std::string terminal_type() {
+  const char* term = std::getenv("TERM");
+  return std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
+}
+
+TermCaps frame_caps() {
+  TermCaps caps;
+  caps.clear = capability(clear_screen);
+  caps.sgr0 = capability(exit_attribute_mode);
+  caps.bold = capability(enter_bold_mode);
+  caps.rev = capability(enter_reverse_mode);
+  caps.el = capability(clr_eol);
+  caps.ind = capability(scroll_forward);
+  caps.ri = capability(scroll_reverse);
+  caps.sc = capability(save_cursor);
+  caps.rc = capability(restore_cursor);
+  caps.cup = parameterised<int, int>(cursor_address);
+  caps.csr = parameterised<int, int>(change_scroll_region);
+  caps.setaf = parameterised<int>(set_a_foreground);
+  caps.setab = parameterised<int>(set_a_background);
+  if (max_colors < 8) caps.setaf = caps.setab = nullptr;
+  caps.sixteen_colours = max_colors >= 16;
+  caps.bce = back_color_erase;
+  caps.last_column_wraps = auto_right_margin && !eat_newline_glitch;
+  if (caps.last_column_wraps) {
+    caps.wrap_off = capability(exit_am_mode);
+    caps.wrap_on = capability(enter_am_mode);
+  }
+  return caps;
+}
+
+}  // namespace
+
+std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
+  use_env(FALSE);             // LINES and COLUMNS may be stale: the terminal says its size
+  use_extended_names(FALSE);  // none of them is used, and reading them costs most of the entry
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) {
+    why = terminal_type() + " is unknown.";
+    return std::nullopt;
+  }
+  Terminfo info;
+  info.caps = frame_caps();
+  info.enter_ca = capability(enter_ca_mode);
+  info.exit_ca = capability(exit_ca_mode);
+  info.keypad_off = capability(keypad_local);
+  info.cursor_on = capability(cursor_normal);
+  info.cursor_off = capability(cursor_invisible);
+  info.ring = capability(bell);  // as curses rings it: the bell, else a flash
+  if (info.ring.empty()) info.ring = capability(flash_screen);
+  info.alternate_screen = !info.enter_ca.empty();
+  info.entry_rows = lines;
+  info.entry_cols = columns;
+  del_curterm(cur_term);
+  if (!info.caps.cup) {
+    why = terminal_type() + " cannot place the cursor, so there is no screen to show the text on.";
+    return std::nullopt;
+  }
+  return info;
+}
+
+std::string Terminfo::start(int rows) const {
+  return enter_ca + (caps.csr ? caps.csr(0, rows - 1) : "") + caps.sgr0 + keypad_off;
+}
+
+std::string Terminfo::end(int rows, bool cursor_was_shown) const {
+  std::string out =
+      alternate_screen ? caps.cup(rows - 1, 0) : caps.sgr0 + caps.clear + caps.cup(0, 0);
+  if (!cursor_was_shown) out += cursor_on;
+  return out + exit_ca + keypad_off;
+}
+
+std::string Terminfo::emergency_end(int rows) const {
+  return caps.sgr0 + cursor_on + (caps.csr ? caps.csr(0, rows - 1) : "") + exit_ca;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The terminal device: /dev/tty, its modes, its window size, and the bytes to and from it.
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/keyinput.h"
+
+// Opens /dev/tty; -1 (errno set) when there is none. A run with no file descriptor left for it
+// ends with the run-time error report (004).
+int open_tty();
+// Whether, besides fd, there are descriptors for what a run opens while it holds the terminal;
+// if not, the run ends with the run-time error report.
+void check_room_beside(int fd);
+
+struct WindowSize {
+  int rows = 0, cols = 0;
+};
+
+class Tty : public ByteSource {
+ public:
+  // Takes fd, a terminal, and the modes it has now (saved_ok: they could be read).
+  explicit Tty(int fd);
+  ~Tty() override;
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  int fd() const { return fd_; }
+  const termios& saved_modes() const { return saved_; }
+  bool saved_ok() const { return saved_ok_; }
+  // Exactly the modes the key decoder expects: bytes as typed, no signals from keys; and line
+  // feeds sent as they are (the frame writer scrolls with them).
+  void set_key_modes();
+  // The modes the terminal had, once what was written has gone out; with drop_typeahead, what
+  // was typed and not yet read is dropped too, so that it never reaches the shell as a command.
+  void restore_modes(bool drop_typeahead);
+  // Drops what was typed and not yet read: it must not reach the shell as a command.
+  void discard_input();
+  // The window's size as the terminal says it; none where it does not.
+  std::optional<WindowSize> window() const;
+
+  // Bytes that go out with the next send.
+  void queue(std::string_view bytes) { pending_ += bytes; }
+  bool has_pending() const { return !pending_.empty(); }
+  // Writes what is queued and bytes, in one write where it can.
+  void send(std::string_view bytes = {});
+
+  // Waits up to timeout_ms for the bytes typed; a terminal that has gone ends the run (SIGHUP).
+  Wait read(int timeout_ms, std::string& bytes) override;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool saved_ok_;
+  std::string pending_;
+};
