@@ -96,8 +96,7 @@ std::string Terminfo::start(int rows) const {
 }
 
 std::string Terminfo::end(int rows, bool cursor_was_shown) const {
-  std::string out =
-      alternate_screen ? caps.cup(rows - 1, 0) : caps.sgr0 + caps.clear + caps.cup(0, 0);
+  std::string out = caps.clear + caps.cup(alternate_screen ? rows - 1 : 0, 0);
   if (!cursor_was_shown) out += cursor_on;
   return out + exit_ca + keypad_off;
 }

@@ -16,9 +16,11 @@ struct Terminfo {
   // The alternate screen, scrolling over the whole window (rows high), plain colours, the
   // keypad in its normal mode.
   std::string start(int rows) const;
-  // After the frame writer's finish: a terminal without an alternate screen cleared in its own
-  // colours with the cursor at the top left, for the shell's prompt; else the cursor on the
-  // bottom row. Then the cursor visible, the normal screen, the keypad in its normal mode.
+  // After the frame writer's finish (plain colours): the screen cleared, so that a terminal
+  // without an alternate screen keeps no frame under the shell's prompt, and one with it brings
+  // none back when the window has grown meanwhile (tmux would); the cursor at the top left for
+  // the prompt where there is no alternate screen, else on the bottom row. Then the cursor
+  // visible, the normal screen, the keypad in its normal mode.
   std::string end(int rows, bool cursor_was_shown) const;
   // What a crash restores before the process dies: plain colours, the cursor, scrolling over
   // the whole window, the normal screen.
