@@ -70,6 +70,13 @@ text_full_rows() {
   line "${full:0:79}@"
   numbered 3
 }
+# A lone LF in the line on row 24: in the viewer the rest of the line goes over the bottom bar, on
+# DOS the line end after it scrolls the screen.
+text_line_feed_row24() {
+  numbered 22
+  line 'row 24\nand the rest'
+  numbered 3
+}
 text_box_drawing() {
   line '\xc9\xcd\xcd\xcd\xcb\xcd\xcd\xcd\xbb  \xda\xc4\xc4\xc2\xc4\xc4\xbf'
   line '\xba   \xba   \xba  \xb3  \xb3  \xb3'
@@ -109,6 +116,8 @@ scroll_cases=(
   "box_drawing same"
   "full_rows scrolled"
   "full_rows same down"
+  "line_feed_row24 scrolled"
+  "line_feed_row24 same down"
   "hundred indicator=53 pgdn down down down down down down down"
   "hundred indicator=28 down down down down down down"
   "hundred same pgdn"
@@ -116,7 +125,7 @@ scroll_cases=(
 )
 
 texts=(one short page page_and_one forty hundred long quotes control_bytes nul line_feed
-  full_rows box_drawing utf8)
+  line_feed_row24 full_rows box_drawing utf8)
 
 # Each text: its unit and the harness compiled once, then one DOSBox run per job.
 for text in "${texts[@]}"; do

@@ -40,15 +40,24 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir "$work/run"
 cd "$work/run"
-printf 'first line\r\nIt'\''s the second\r\n\r\nthe last\r\n' >HELP.TXT
+# A DOS text with what Free Pascal's crt acts on: a line of 80 bytes (crt breaks the row after
+# it), a tab, control bytes and an escape sequence, and 30 lines, past the 25 rows after which crt
+# writes CR before each line feed into a pipe. The printed text is each stored line and an LF.
+{
+  printf '%080d\r\n' 0 | tr 0 '#'
+  printf 'a tab\tin a DOS text, a quote'\''s two\r\n'
+  printf 'bell\a back\b nul\0 escape \033[31mred\033[0m, lone LF\nand on\r\n'
+  for ((n = 4; n <= 30; n++)); do printf 'line %d\r\n' "$n"; done
+} >HELP.TXT
+tr -d '\r' <HELP.TXT >expected
 if ! PATH=$work/prefix/bin:$PATH bash -e -c "${readme//\/usr\/local/$work/prefix}" >log 2>&1; then
   echo "FAIL the recipe does not run as written:"
   cat log
   exit 1
 fi
-if [[ $(./printhelp) != $'first line\nIt\'s the second\n\nthe last' ]]; then
-  echo "FAIL printhelp does not write the text back:"
-  ./printhelp
+if ! cmp expected HELP.OUT; then
+  echo "FAIL printhelp does not write the stored lines back byte for byte:"
+  diff <(od -c expected) <(od -c HELP.OUT) | head -20 || true
   failures=$((failures + 1))
 fi
 [[ $failures -eq 0 ]] && echo "ok the recipe is the same in the three documents and works"
