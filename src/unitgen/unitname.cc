@@ -74,20 +74,32 @@ std::string each_part(std::string_view name, Check check) {
   }
 }
 
+// What is wrong with part of name, as the end of a sentence that begins with name: "is" what
+// when the part is the whole name; otherwise the part named, so that a dotted name says which
+// of its parts is at fault.
+std::string part_fault(std::string_view name, std::string_view part, std::string_view what) {
+  if (part.size() == name.size()) return "is " + std::string(what);
+  if (part.empty()) return "has an empty part";
+  std::string shown(part.size() > 20 ? part.substr(0, 17) : part);
+  if (shown.size() < part.size()) shown += "...";
+  return "holds \"" + shown + "\", " + std::string(what);
+}
+
 std::string unitname_fault(const std::string& name, UnitKind kind) {
   const std::string last = split_path(name).last;
   if (last.empty()) return "names no unit";
-  std::string fault = each_part(last, [](std::string_view part) {
-    return identifier(part) ? "" : "is no Pascal identifier";
+  std::string fault = each_part(last, [&](std::string_view part) {
+    return identifier(part) ? "" : part_fault(last, part, "no Pascal identifier");
   });
   if (fault.empty() && among(needed_units, last)) fault = "names a standard unit";
   if (fault.empty())
-    fault = each_part(last, [](std::string_view part) {
-      return among(reserved_words, part) ? "is a reserved word" : "";
+    fault = each_part(last, [&](std::string_view part) {
+      return among(reserved_words, part) ? part_fault(last, part, "a reserved word") : "";
     });
   // The unit's name, or the first part of a dotted one, hides any word of its source.
-  if (fault.empty() && unit_uses_word(last.substr(0, last.find('.')), kind))
-    fault = "is a word the unit itself uses";
+  const std::string_view first = std::string_view(last).substr(0, last.find('.'));
+  if (fault.empty() && unit_uses_word(first, kind))
+    fault = part_fault(last, first, "a word the unit itself uses");
   return fault;
 }
 
