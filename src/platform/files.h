@@ -40,16 +40,29 @@ class InputFile {
 // Takes the next piece of a file's contents.
 using PutPiece = std::function<void(std::string_view piece)>;
 
+// Whether a regular file that is there when the new one is put in place may be replaced.
+enum class Existing { keep, replace };
+
+// What replace_file did: wrote the file, or left one that existed as it was (Existing::keep).
+enum class Replaced { written, existed };
+
 // Puts the contents that produce hands to put, piece by piece, into the file name so that the
 // file is never seen half written: a new file in the same directory (unnamed where the file
-// system allows, so that even a killed run leaves nothing behind), flushed to disk, named and
-// renamed over the target only when complete, and the directory flushed after. On any failure,
-// running out of memory included, the old file stays as it was and the new one is removed. An
-// existing file keeps its permission bits and is refused (005) when it has no write bit; a
-// symbolic link is replaced at the file it points to, and a loop of links is refused (003); a
-// target that exists but is not a regular file (a FIFO, a device) is written in place. A signal
-// that ends the run, or the break, arriving meanwhile acts once the write is complete or undone.
-void replace_file(const std::string& name, const std::function<void(const PutPiece& put)>& produce);
+// system allows), flushed to disk, and put in place only when complete: linked straight to the
+// name where no file has it, else named .qorvamel-PID-XXXXXX and renamed over the old one; the
+// directory is flushed after. With Existing::keep the name is taken only if no file has it at
+// that moment. On any failure, running out of memory included, the old file stays as it was and
+// the new one is removed. An existing file keeps its permission bits where the file system keeps
+// them, and is refused (005) when it has no write bit; a symbolic link is replaced at the file it
+// points to, and a loop of links is refused (003); a target that exists but is not a regular
+// file (a FIFO, a device, a link to either) is written in place. A signal that ends the run, or
+// the break, arriving meanwhile acts once the write is complete or undone, or at once while a
+// FIFO or a device is not taking what is written. Temporary files that runs since gone left in
+// the directory are removed first.
+Replaced replace_file(const std::string& name,
+                      const std::function<void(const PutPiece& put)>& produce,
+                      Existing existing = Existing::replace);
 
 // The same for contents already in memory.
-void replace_file(const std::string& name, std::string_view contents);
+Replaced replace_file(const std::string& name, std::string_view contents,
+                      Existing existing = Existing::replace);

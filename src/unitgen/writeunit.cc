@@ -85,15 +85,17 @@ std::string title_of(const Options& options) {
   return options.title.value_or(std::string(default_title));
 }
 
-// Writes unitname.pas and returns what was written, for the line after the run.
-std::string write_unit(const std::string& unitname, const Options& options,
-                       const LineTable& table) {
+// Writes unitname.pas, replacing a file there only as existing allows, and returns what was
+// written, for the line after the run; none when the file was there.
+std::optional<std::string> write_unit(const std::string& unitname, const Options& options,
+                                      const LineTable& table, Existing existing) {
   std::string outname = unitname + ".pas";
   std::string identifier = unit_identifier(unitname);
   const std::string refusals = refusal_note(outname, table);
-  replace_file(outname, [&](const PutPiece& put) {
+  auto source = [&](const PutPiece& put) {
     unit_source(identifier, table, title_of(options), put, kind_of(options));
-  });
+  };
+  if (replace_file(outname, source, existing) == Replaced::existed) return std::nullopt;
   if (!refusals.empty()) complain_after_run(refusals);
   int lines = table.lines();
   return own_line("wrote " + outname + " (" + std::to_string(lines) +
@@ -115,11 +117,18 @@ void writeunit(Console& console, const Options& options, const LineTable& table)
     std::string reason = fault.empty() ? "" : refusal(*unitname, fault);
     unitname = ask_unitname(console, default_unitname(options.filein, kind), reason, kind);
   }
-  if (!unitname || (probe(*unitname + ".pas") && !overwrite_allowed(console))) {
+  const bool exists = unitname && probe(*unitname + ".pas");
+  if (!unitname || (exists && !overwrite_allowed(console))) {
     say_after_run(own_line("nothing written"));
     return;
   }
-  say_after_run(write_unit(*unitname, options, table));
+  // A file that another program makes after the question is kept, as one asked about is kept
+  // unless the answer is yes.
+  std::optional<std::string> written =
+      write_unit(*unitname, options, table, exists ? Existing::replace : Existing::keep);
+  if (!written)
+    fail_run(*unitname + ".pas exists; another program made it meanwhile, nothing written.");
+  say_after_run(*written);
 }
 
 int writeunit_at_once(const Options& options, const LineTable& table) {
@@ -135,10 +144,10 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
     return 1;
   }
   std::string outname = unitname + ".pas";
-  if (probe(outname) && !options.force) {
+  Existing existing = options.force ? Existing::replace : Existing::keep;
+  if ((probe(outname) && !options.force) || !write_unit(unitname, options, table, existing)) {
     complain_after_run(own_line(outname + " exists; --force replaces it."));
     return 1;
   }
-  write_unit(unitname, options, table);
   return 0;
 }

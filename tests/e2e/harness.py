@@ -23,6 +23,7 @@ import pyte.graphics
 
 QORVAMEL = os.environ.get("QORVAMEL", "")
 SCREEN_DUMP = os.environ.get("SCREEN_DUMP", "")
+REFUSE = os.environ.get("REFUSE", "")
 DEADLINE = 5.0  # seconds for anything we wait for; a healthy run needs a fraction of it
 NOBODY = 65534
 
@@ -123,10 +124,12 @@ class Run:
     """One run of the tool. With pty=False the program gets no terminal: stdin is /dev/null and
     stdout and stderr are pipes. With a pty, stdout goes to the pty unless stdout="pipe"; stderr
     is always a pipe, so complaints can be told from the screen. limits: resource limits for the
-    program, {resource.RLIMIT_...: value}."""
+    program, {resource.RLIMIT_...: value}. refuse: system calls that fail for the program, as
+    on a file system that lacks them, in the words of tests/e2e/refuse ("tmpfile=95")."""
 
     def __init__(self, args, *, rows=25, cols=80, term="xterm-256color", locale="C.UTF-8",
-                 env=None, cwd=None, user=None, pty=True, stdout="pty", program=None, limits=None):
+                 env=None, cwd=None, user=None, pty=True, stdout="pty", program=None, limits=None,
+                 refuse=()):
         self.output = b""  # everything written to the terminal
         self.stdout = b""  # stdout, when it is a pipe
         self.stderr = b""
@@ -141,6 +144,8 @@ class Run:
         environment.update(env or {})
         environment = {k: v for k, v in environment.items() if v is not None}
         argv = [program or QORVAMEL] + list(args)
+        if refuse:
+            argv = [REFUSE] + list(refuse) + ["--"] + argv
         if user is not None:
             argv = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + argv
 

@@ -2,6 +2,8 @@
 real pty. Each row checks the exit status, what was printed, the files left behind, and that the
 terminal is exactly as it was before the run."""
 
+import errno
+import fcntl
 import os
 import random
 import re
@@ -9,7 +11,9 @@ import resource
 import shutil
 import signal
 import stat
+import struct
 import subprocess
+import termios
 import tempfile
 import time
 import unittest
@@ -150,6 +154,8 @@ def scripted_unit(text, name, cache={}):
 
 
 def described(entry):
+    if entry is None:
+        return None
     if isinstance(entry, Dir):
         return ("dir", entry.mode)
     if isinstance(entry, Link):
@@ -179,10 +185,10 @@ class Case:
     # signal sent to the program, a function is called with the run.
     script: list = field(default_factory=list)
     status: int = 0
-    said: bytes = b""  # printed on stdout once the terminal was given back
+    said: object = b""  # printed on stdout once the terminal was given back (or a Unit)
     stderr: bytes = b""  # a pattern
     files: dict = field(default_factory=lambda: {"HELP.TXT": HELP})
-    changed: dict = field(default_factory=dict)  # files that differ after the run
+    changed: dict = field(default_factory=dict)  # files that differ after the run; None: gone
     cwd: str = "."
     disk: str = ""  # a directory to mount a small tmpfs on (needs root)
     unprivileged: bool = False  # run as nobody when we are root
@@ -194,6 +200,7 @@ class Case:
     # Caps on memory or descriptors meet the sanitizers' own needs first (terabytes of address
     # space, their runtime's files), so such rows tell nothing about a sanitized build.
     plain_build: bool = False
+    before: object = None  # called with the test and the case's directory before the run
 
 
 def viewed(*script):
@@ -452,6 +459,78 @@ CHANGED_TEXT = [
 ]
 
 
+# Where the unit goes: file systems that lack a call, a kill at the worst moment, what killed
+# runs left, links through /proc, and FIFOs whose reader stops reading.
+NO_UNNAMED = "tmpfile=%d" % errno.EOPNOTSUPP
+NO_CHMOD = "fchmod=%d" % errno.ENOSYS
+KILLED_AT_RENAME = "rename=kill"
+with open("/proc/sys/kernel/pid_max") as f:
+    GONE = ".qorvamel-%d-Ab3xY9" % (int(f.read()) + 1)  # no process can have that id
+LIVE = ".qorvamel-%d-Ab3xY9" % os.getpid()  # this test stands in for a run still writing
+STRAYS = {GONE: b"left by a killed run", LIVE: b"being written", ".qorvamel-Ab3xY9": b"not ours",
+          ".qorvamel-%s-Ab3xY" % GONE.split("-")[1]: b"not our pattern"}
+AT_ONCE = dict(pty=False)
+
+
+def fifo_reader(name):
+    """Before the run: a reader holds the FIFO open and never reads from it."""
+    def hold(test, root):
+        reader = os.open(os.path.join(root, name), os.O_RDONLY | os.O_NONBLOCK)
+        test.addCleanup(os.close, reader)
+    return hold
+
+
+def fifo_full(name):
+    """A step: waits until the program has filled the FIFO, so that its write waits."""
+    def full(run):
+        path = os.path.join(os.readlink(f"/proc/{run.process.pid}/cwd"), name)
+        probe = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            capacity = fcntl.fcntl(probe, F_GETPIPE_SZ)
+            pending = lambda: struct.unpack("i", fcntl.ioctl(probe, termios.FIONREAD, b"\0" * 4))[0]
+            run.wait_for(lambda: pending() >= capacity, f"{name} full")
+        finally:
+            os.close(probe)
+    return full
+
+
+F_GETPIPE_SZ = 1032
+STALLED = {"BIG.TXT": BIG, "BIG.pas": FIFO}
+HELD = fifo_reader("BIG.pas")
+FULL = fifo_full("BIG.pas")
+
+WRITES = [
+    Case("a new unit is linked straight to its name: no rename, so no kill there",
+         ["--unit", "HELP.TXT", "MYHELP"], changed={"MYHELP.pas": Unit("MYHELP")},
+         options=dict(AT_ONCE, refuse=[KILLED_AT_RENAME])),
+    Case("the next conversion removes what killed runs of ours left there, and nothing else",
+         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE,
+         files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+         changed={GONE: None, "MYHELP.pas": Unit("MYHELP")}),
+    Case("no chmod and no unnamed files: a new unit is written as cp writes one",
+         ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
+         changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),
+    Case("no chmod and no unnamed files: an overwrite too", ["HELP.TXT", "MYHELP"],
+         viewed(b"U", "Overwrite", b"y"), said=wrote("MYHELP"),
+         files={"HELP.TXT": HELP, "MYHELP.pas": Mode(OLD, 0o600)},
+         changed={"MYHELP.pas": Unit("MYHELP", mode=0o600)},
+         options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),
+    Case("a link to a pipe by its descriptor (/proc/self/fd/1) is written through",
+         ["--unit", "HELP.TXT", "OUT"], said=Unit("OUT"), options=AT_ONCE,
+         files={"HELP.TXT": HELP, "OUT.pas": Link("/proc/self/fd/1")}),
+    Case("U into a FIFO that is never read: SIGTERM acts", ["BIG.TXT", "BIG"],
+         viewed(b"U", FULL, signal.SIGTERM), status=-signal.SIGTERM, files=STALLED, before=HELD),
+    Case("U into a FIFO that is never read: SIGHUP acts", ["BIG.TXT", "BIG"],
+         viewed(b"U", FULL, signal.SIGHUP), status=-signal.SIGHUP, files=STALLED, before=HELD),
+    Case("U into a FIFO that is never read: SIGINT is the break", ["BIG.TXT", "BIG"],
+         viewed(b"U", FULL, signal.SIGINT), status=255, said=b"^C\r\n", files=STALLED,
+         before=HELD),
+    Case("--unit into a FIFO that is never read: SIGTERM acts", ["--unit", "BIG.TXT", "BIG"],
+         [FULL, signal.SIGTERM], status=-signal.SIGTERM, files=STALLED, before=HELD,
+         options=AT_ONCE),
+]
+
+
 class FaultMatrixTest(E2ETest):
     @classmethod
     def setUpClass(cls):
@@ -486,6 +565,8 @@ class FaultMatrixTest(E2ETest):
         if case.disk and not is_root():
             self.skipTest("needs root to mount a small disk")
         root = self.place(case)
+        if case.before:
+            case.before(self, root)
         before = snapshot(root)
         options = dict(case.options)
         options.setdefault("program", self.program)
@@ -501,7 +582,8 @@ class FaultMatrixTest(E2ETest):
             else:
                 run.signal(step)
         self.assertEqual(run.wait_exit(deadline=case.within), case.status, run.stderr)
-        self.assertEqual(run.said(), case.said)
+        said = described(case.said)[1] if isinstance(case.said, Unit) else case.said
+        self.assertEqual(run.said(), said)
         if case.stderr:
             self.assertRegex(run.stderr, case.stderr)
         else:
@@ -514,6 +596,7 @@ class FaultMatrixTest(E2ETest):
         if case.never_shown:
             self.assertNotIn(case.never_shown, run.output)
         expected = dict(before, **{path: described(entry) for path, entry in case.changed.items()})
+        expected = {path: entry for path, entry in expected.items() if entry is not None}
         self.assertEqual(snapshot(root), expected)
         self.assertTerminalRestored(run)
 
@@ -542,44 +625,51 @@ class FaultMatrixTest(E2ETest):
     def test_changed_text(self):
         self.play_all(CHANGED_TEXT)
 
-    def test_signal_while_the_unit_is_written(self):
-        """A signal that comes while the unit is written acts once the whole unit is out. The
-        unit goes to a FIFO whose reader holds back, so the write is still under way when the
-        signal comes; then the reader takes the rest."""
-        endings = [(signal.SIGTERM, -signal.SIGTERM, b""), (signal.SIGHUP, -signal.SIGHUP, b""),
-                   (signal.SIGQUIT, -signal.SIGQUIT, b""), (signal.SIGINT, 255, b"^C\r\n")]
-        for sig, status, said in endings:
-            with self.subTest(signal.Signals(sig).name):
-                root = self.place(Case("", [], files={"BIG.TXT": BIG, "BIG.pas": FIFO}))
-                reader = os.open(os.path.join(root, "BIG.pas"), os.O_RDONLY | os.O_NONBLOCK)
-                self.addCleanup(os.close, reader)
-                run = self.start(["BIG.TXT", "BIG"], cwd=root, program=self.program)
-                run.wait_text(VIEW)
-                run.keys(b"U")
-                got = []
+    def test_writes(self):
+        self.play_all(WRITES)
 
-                def take(drain):
-                    """Reads one piece, or everything until the end once the unit has begun."""
-                    while True:
-                        try:
-                            piece = os.read(reader, 1 << 16)
-                        except BlockingIOError:
-                            return False
-                        if not piece:
-                            return bool(got)  # the end; before the first byte, no writer yet
-                        got.append(piece)
-                        if not drain:
-                            return True
+    def test_killed_at_the_rename_over_an_old_unit(self):
+        """The one moment a kill leaves something: the new unit complete under its temporary
+        name, named for the run's process, just before the rename. The old unit stays, and the
+        next conversion into the directory removes the stray."""
+        for refuse in ([KILLED_AT_RENAME], [NO_UNNAMED, KILLED_AT_RENAME]):
+            with self.subTest(refuse=refuse):
+                root = self.place(Case("", [], files={"HELP.TXT": HELP, "MYHELP.pas": OLD}))
+                args = ["--unit", "--force", "HELP.TXT", "MYHELP"]
+                run = self.start(args, cwd=root, program=self.program, refuse=refuse, **AT_ONCE)
+                self.assertEqual(run.wait_exit(), -signal.SIGSYS)
+                stray = [n for n in os.listdir(root) if n.startswith(".qorvamel-")]
+                self.assertEqual(len(stray), 1, stray)
+                self.assertRegex(stray[0], r"^\.qorvamel-%d-[A-Za-z0-9]{6}$" % run.process.pid)
+                self.assertEqual(content(os.path.join(root, "MYHELP.pas")), OLD)
+                again = self.start(args, cwd=root, program=self.program, **AT_ONCE)
+                self.assertEqual(again.wait_exit(), 0, again.stderr)
+                self.assertEqual(sorted(os.listdir(root)), ["HELP.TXT", "MYHELP.pas"])
+                self.assertEqual(content(os.path.join(root, "MYHELP.pas")),
+                                 described(Unit("MYHELP"))[1])
 
-                # The unit is larger than twice the pipe, so it is still being written after
-                # one piece was taken.
-                run.wait_for(lambda: take(drain=False), "the unit's first bytes")
-                run.signal(sig)
-                run.wait_for(lambda: take(drain=True), "the whole unit")
-                self.assertEqual(run.wait_exit(), status)
-                self.assertEqual(run.said(), said)
-                self.assertEqual(b"".join(got), scripted_unit(BIG, "BIG"))
-                self.assertTerminalRestored(run)
+    def test_two_runs_without_force_one_writes(self):
+        """Started together on a missing unit: one writes it, the other says it exists and ends
+        with status 1, and the unit is the winner's, whole."""
+        units = {}
+        for title in ("A", "B"):
+            scratch = self.place(Case("", []))
+            made = self.start(["--unit", "--title", title, "HELP.TXT", "U"], cwd=scratch,
+                              **AT_ONCE)
+            self.assertEqual(made.wait_exit(), 0)
+            units[title] = content(os.path.join(scratch, "U.pas"))
+        for attempt in range(20):
+            with self.subTest(attempt=attempt):
+                root = self.place(Case("", []))
+                runs = [self.start(["--unit", "--title", title, "HELP.TXT", "U"], cwd=root,
+                                   program=self.program, **AT_ONCE) for title in units]
+                statuses = [run.wait_exit() for run in runs]
+                self.assertEqual(sorted(statuses), [0, 1])
+                winner, loser = (0, 1) if statuses[0] == 0 else (1, 0)
+                self.assertEqual(runs[winner].stderr, b"")
+                self.assertEqual(runs[loser].stderr, b"qorvamel: U.pas exists; --force replaces it.\n")
+                self.assertEqual(sorted(os.listdir(root)), ["HELP.TXT", "U.pas"])
+                self.assertEqual(content(os.path.join(root, "U.pas")), list(units.values())[winner])
 
     def test_killed_while_the_unit_is_written(self):
         """SIGKILL during U leaves the old unit or the whole new one, and no temporary file: the

@@ -2,24 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 
 #include "platform/run.h"
 #include "platform/signals.h"
+#include "refuse_calls.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -33,17 +32,7 @@ int entries_in(const std::string& dir) {
 // From here on, opening an unnamed file fails as on a file system that has none (EOPNOTSUPP), so
 // that the named temporary file is used instead. False when the kernel refuses the filter.
 bool refuse_unnamed_files() {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return refuse(refusals_named("tmpfile", EOPNOTSUPP));
 }
 
 bool unnamed_files_can_be_refused() {
@@ -259,6 +248,205 @@ TEST_F(FilesTest, FullDiskDuringOverwriteKeepsTheOldFile) {
   EXPECT_EXIT(replace_file(dir_ + "/NEW.pas", huge), ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(read_file(dir_ + "/U.pas"), "old unit");
   EXPECT_EQ(entries_in(dir_), 1) << "no temporary file is left behind";
+}
+
+// Runs body in a child process with the refusals in force; its exit status, or minus the signal
+// that ended it.
+int in_child(const std::vector<Refusal>& refusals, const std::function<void()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (!refuse(refusals)) _exit(97);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::vector<Refusal> refusals_of(std::initializer_list<std::pair<const char*, int>> words) {
+  std::vector<Refusal> all;
+  for (auto [word, err] : words) {
+    auto named = refusals_named(word, err);
+    all.insert(all.end(), named.begin(), named.end());
+  }
+  return all;
+}
+
+// The ways the file systems met here put a new file in place.
+struct Kind {
+  const char* label;
+  std::vector<Refusal> refusals;
+};
+
+std::vector<Kind> file_system_kinds() {
+  return {
+      {"unnamed files", {}},
+      {"no unnamed files", refusals_of({{"tmpfile", EOPNOTSUPP}})},
+      {"no rename that keeps a taken name",
+       refusals_of({{"tmpfile", EOPNOTSUPP}, {"renameat2", EINVAL}})},
+      {"neither that nor hard links",
+       refusals_of({{"tmpfile", EOPNOTSUPP}, {"renameat2", EINVAL}, {"link", EPERM}})},
+  };
+}
+
+TEST_F(FilesTest, KeepTakesTheNameOnlyWhereNoFileHasItAtThatMoment) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  for (const Kind& kind : file_system_kinds()) {
+    SCOPED_TRACE(kind.label);
+    TempDir temp;
+    const std::string unit = temp.path() + "/U.pas";
+    auto outcome = [&](const std::function<void(const PutPiece&)>& produce) {
+      return in_child(kind.refusals, [&] {
+        _exit(replace_file(unit, produce, Existing::keep) == Replaced::written ? 0 : 1);
+      });
+    };
+    auto another_run_wins = [&](const PutPiece& put) {
+      put("mine, ");
+      std::ofstream(unit) << "the other run's unit";
+      put("half way");
+    };
+    EXPECT_EQ(outcome(another_run_wins), 1) << "the name was taken meanwhile";
+    EXPECT_EQ(read_file(unit), "the other run's unit");
+    EXPECT_EQ(entries_in(temp.path()), 1) << "nothing of ours is left";
+    EXPECT_EQ(outcome([](const PutPiece& put) { put("mine"); }), 1) << "taken from the start";
+    fs::remove(unit);
+    EXPECT_EQ(outcome([](const PutPiece& put) { put("mine"); }), 0);
+    EXPECT_EQ(read_file(unit), "mine");
+    EXPECT_EQ(entries_in(temp.path()), 1);
+  }
+}
+
+// A kill at the worst moment is one at the rename: the new file is complete and named.
+TEST_F(FilesTest, KilledAtTheRenameLeavesAStrayTheNextWriteRemoves) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  const auto killed_at_rename = refusals_of({{"rename", 0}});
+  for (const Kind& kind : file_system_kinds()) {
+    SCOPED_TRACE(kind.label);
+    TempDir temp;
+    const std::string unit = temp.path() + "/U.pas";
+    auto refusals = kind.refusals;
+    refusals.insert(refusals.end(), killed_at_rename.begin(), killed_at_rename.end());
+    auto write = [&] { replace_file(unit, "new unit"); };
+    if (kind.refusals.empty()) {
+      EXPECT_EQ(in_child(refusals, write), 0) << "a new file is linked straight to its name";
+      EXPECT_EQ(entries_in(temp.path()), 1);
+    }
+    std::ofstream(unit) << "old unit";
+    EXPECT_EQ(in_child(refusals, write), -SIGSYS);
+    EXPECT_EQ(read_file(unit), "old unit");
+    EXPECT_EQ(entries_in(temp.path()), 2);
+    EXPECT_TRUE(holds_temporary_file(temp.path()));
+    replace_file(unit, "newer unit");
+    EXPECT_EQ(read_file(unit), "newer unit");
+    EXPECT_EQ(entries_in(temp.path()), 1) << "the stray of the killed run is gone";
+  }
+}
+
+TEST_F(FilesTest, OnlyStraysOfGoneRunsOfOursAreRemoved) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {".qorvamel-" + dead + "-Ab3xY9", false},
+      {".qorvamel-" + alive + "-Ab3xY9", true},  // a run still writing
+      {".qorvamel-Ab3xY9", true},                // not named for a process
+      {".qorvamel-" + dead + "-Ab3xY", true},    // five letters
+      {".qorvamel-" + dead + "-Ab3x.9", true},   // not a letter or digit
+      {".qorvamel-" + dead + "x-Ab3xY9", true},  // not a number
+      {"qorvamel-" + dead + "-Ab3xY9", true},    // no dot
+      {".qorvamel-" + dead + "-Ab3xY9.pas", true},
+  };
+  for (const auto& c : cases) std::ofstream(dir_ + "/" + c.name) << "x";
+  fs::create_directory(dir_ + "/.qorvamel-" + dead + "-dir123");
+  fs::create_symlink("U.pas", dir_ + "/.qorvamel-" + dead + "-lnk123");
+  std::string others = dir_ + "/.qorvamel-" + dead + "-nobody";
+  std::ofstream(others) << "x";
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+  }
+  replace_file(dir_ + "/U.pas", "unit");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ + "/" + c.name), c.kept) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ + "/.qorvamel-" + dead + "-dir123"));
+  EXPECT_TRUE(fs::is_symlink(dir_ + "/.qorvamel-" + dead + "-lnk123"));
+  if (root) {
+    EXPECT_TRUE(fs::exists(others)) << "another user's";
+  }
+}
+
+TEST_F(FilesTest, DirectoryMovedDuringTheWriteLeavesNothingWhenTheRunEnds) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  for (const Kind& kind : file_system_kinds()) {
+    SCOPED_TRACE(kind.label);
+    TempDir temp;
+    fs::create_directory(temp.path() + "/sub");
+    std::ofstream(temp.path() + "/sub/U.pas") << "old unit";
+    auto moved = [&](const PutPiece& put) {
+      put("new ");
+      fs::rename(temp.path() + "/sub", temp.path() + "/moved");
+      end_run(1);
+    };
+    EXPECT_EQ(in_child(kind.refusals, [&] { replace_file(temp.path() + "/sub/U.pas", moved); }), 1);
+    EXPECT_EQ(read_file(temp.path() + "/moved/U.pas"), "old unit");
+    EXPECT_EQ(entries_in(temp.path() + "/moved"), 1) << "no temporary file is left behind";
+  }
+}
+
+TEST_F(FilesTest, FileSystemWithoutPermissionBitsIsWrittenAsCpWould) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  std::ofstream(dir_ + "/OLD.pas") << "old";
+  chmod((dir_ + "/OLD.pas").c_str(), 0640);
+  mode_t old_mask = umask(022);
+  auto no_chmod = refusals_of({{"tmpfile", EOPNOTSUPP}, {"fchmod", ENOSYS}});
+  EXPECT_EQ(in_child(no_chmod, [&] { replace_file(dir_ + "/NEW.pas", "new"); }), 0);
+  EXPECT_EQ(in_child(no_chmod, [&] { replace_file(dir_ + "/OLD.pas", "replaced"); }), 0);
+  umask(old_mask);
+  EXPECT_EQ(read_file(dir_ + "/NEW.pas"), "new");
+  EXPECT_EQ(fs::status(dir_ + "/NEW.pas").permissions(), fs::perms(0644));
+  EXPECT_EQ(read_file(dir_ + "/OLD.pas"), "replaced");
+  EXPECT_EQ(fs::status(dir_ + "/OLD.pas").permissions(), fs::perms(0640));
+  EXPECT_EQ(entries_in(dir_), 2);
+}
+
+TEST_F(FilesTest, LinkToAPipeByItsDescriptorIsWrittenThrough) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(pipe_ends[1]), dir_ + "/U.pas");
+  replace_file(dir_ + "/U.pas", "through the pipe");
+  char got[64] = {};
+  EXPECT_EQ(read(pipe_ends[0], got, sizeof got), 16);
+  EXPECT_STREQ(got, "through the pipe");
+  EXPECT_TRUE(fs::is_symlink(dir_ + "/U.pas"));
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+// A reader that holds a FIFO open and never reads: the write waits, and the signals act.
+TEST_F(FilesTest, SignalEndsAWriteThatAFifoDoesNotTake) {
+  mkfifo((dir_ + "/U.pas").c_str(), 0600);
+  for (auto [sig, status] : {std::pair{SIGTERM, -SIGTERM}, {SIGHUP, -SIGHUP}, {SIGINT, 255}}) {
+    SCOPED_TRACE(strsignal(sig));
+    auto stalled = [&, sig = sig] {
+      install_signal_handlers();
+      if (open((dir_ + "/U.pas").c_str(), O_RDONLY | O_NONBLOCK) < 0) _exit(96);
+      sigevent event{};
+      event.sigev_notify = SIGEV_SIGNAL;
+      event.sigev_signo = sig;
+      timer_t timer{};
+      itimerspec soon{{0, 0}, {0, 50'000'000}};
+      if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
+          timer_settime(timer, 0, &soon, nullptr) != 0)
+        _exit(98);
+      replace_file(dir_ + "/U.pas", std::string(1 << 20, 'x'));
+      _exit(99);  // written whole, though no one read it
+    };
+    EXPECT_EQ(in_child({}, stalled), status);
+  }
 }
 
 TEST_F(FilesTest, InputFileReadsToTheEndAndRefusesAMissingFile) {
