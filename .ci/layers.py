@@ -6,9 +6,11 @@ import sys
 
 src = pathlib.Path(__file__).resolve().parent.parent / "src"
 # The floors, from the ground up; a folder may use only folders on lower floors, or its
-# neighbour where the calls say so (the viewer hands U over to the unit writer).
+# neighbour where the calls say so (the viewer's U hands a settled name to the converter), and
+# never a folder it must stay clear of (the converter writes a file and knows no console).
 floors = {"platform": 0, "console": 1, "text": 1, "viewer": 2, "unitgen": 2, "main": 3}
 sideways = {("viewer", "unitgen")}
+forbidden = {("unitgen", "console")}
 
 libraries = {}  # CMake library name -> folder
 links = {}  # folder -> folders its library links
@@ -36,6 +38,8 @@ for folder in floors:
             faults.append(f"src/{folder} includes an unknown folder {other}")
         elif floors[other] >= floors[folder] and (folder, other) not in sideways:
             faults.append(f"src/{folder} includes src/{other}, which is not below it")
+        elif (folder, other) in forbidden:
+            faults.append(f"src/{folder} includes src/{other}, which it must not use")
 
 for fault in faults:
     print("layers:", fault, file=sys.stderr)

@@ -5,14 +5,14 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/terminal.h"
+#include "main/atonce.h"
 #include "main/cursor.h"
 #include "main/options.h"
-#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 #include "text/loader.h"
-#include "unitgen/writeunit.h"
 #include "viewer/layout.h"
 #include "viewer/viewfile.h"
 
@@ -25,11 +25,12 @@ namespace {
 
 // The conversion for a build: load, write, and say nothing unless something is wrong.
 [[noreturn]] void convert_at_once(const Options& options) {
-  if (!options.reads_stdin() && !probe(options.filein)) fail_run(options.filein + " not found.");
+  if (!names_stdin(options.filein) && !probe(options.filein))
+    fail_run(options.filein + " not found.");
   LineTable table;
   switch (load_file(options.filein, table, TextRules{options.dos})) {
     case LoadResult::too_many_lines:
-      fail_run(options.input_name() + " has more than " + std::to_string(max_lines) +
+      fail_run(input_name(options.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most a unit can hold; no unit was written.");
     case LoadResult::loaded:
     case LoadResult::stopped:  // nothing here stops a load
@@ -40,10 +41,10 @@ namespace {
 
 [[noreturn]] void view(const Options& options) {
   // A missing file is reported on the normal screen, so the terminal is never touched for it.
-  if (!options.reads_stdin() && !probe(options.filein))
+  if (!names_stdin(options.filein) && !probe(options.filein))
     say_and_end(options.filein + " not found!\n", 0);
   // The load would read the keys meant for the viewer as text, Esc and the break among them.
-  if (options.reads_stdin() && isatty(STDIN_FILENO))
+  if (names_stdin(options.filein) && isatty(STDIN_FILENO))
     fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
         "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
@@ -53,8 +54,10 @@ namespace {
   Terminal terminal({firstrow, lastrow});
   Console console(terminal);
   CursorOff(console);
-  viewfile(console, options);
-  // The screen the user had before the run comes back as the terminal is restored.
+  viewfile(console, view_settings(options));
+  // The twin of the end of the unit's scroll (unitgen/unitsource.cc). No terminal shows it: the
+  // screen the user had comes back as the terminal is restored (or is cleared, without an
+  // alternate screen).
   console.textcolor(lightgray);
   console.textbackground(black);
   console.clrscr();

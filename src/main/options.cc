@@ -189,3 +189,16 @@ class Parser {
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   return Parser(args).parse();
 }
+
+UnitSettings unit_settings(const Options& options) {
+  UnitSettings settings;
+  if (options.title) settings.title = *options.title;
+  if (options.portable) settings.kind = UnitKind::portable;
+  return settings;
+}
+
+ViewSettings view_settings(const Options& options) {
+  ViewSettings settings{options.filein, TextRules{options.dos}, {}, unit_settings(options)};
+  if (options.fileout) settings.unitname = parse_unitname(*options.fileout);
+  return settings;
+}

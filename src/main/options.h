@@ -1,10 +1,24 @@
 #pragma once
 // Reading the command line: qorvamel [options] <filein> [fileout].
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "unitgen/unitfile.h"
+#include "viewer/viewfile.h"
+
+// What the command line asks of a run. The driver reads it once and hands the viewer and the
+// conversion the settings each takes; they never look at the arguments themselves.
+struct Options {
+  std::string filein;                  // the input text as typed; "-" is standard input
+  std::optional<std::string> fileout;  // the unit name, when the command line gives it
+  std::optional<std::string> title;    // the program name the unit shows on row 1, code page 437
+  bool unit = false;                   // write the unit at once: no viewer, no terminal
+  bool force = false;                  // with unit: an existing unit file may be replaced
+  bool dos = false;                    // read the text by the DOS rules alone
+  bool portable = false;               // write the unit whose scroll runs on Linux and Windows too
+};
 
 // What a run does, as the command line says.
 enum class Command { usage, help, version, view, unit, mistake };
@@ -21,6 +35,10 @@ struct CommandLine {
 // be joined (-uf) and take a value joined or as the next word (-tX, -t X); long ones as --title=X
 // or --title X.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// What the command line tells the conversion, and the viewer.
+UnitSettings unit_settings(const Options& options);
+ViewSettings view_settings(const Options& options);
 
 // The most characters of a title, so that the unit's top row stays within 80 columns.
 constexpr size_t max_title = 38;

@@ -10,9 +10,17 @@
 
 #include "platform/errors.h"
 
+bool names_stdin(const std::string& name) {
+  return name == "-";
+}
+
+std::string input_name(const std::string& name) {
+  return names_stdin(name) ? "standard input" : name;
+}
+
 InputFile::InputFile(const std::string& name) : name_(name) {
-  fd_ = name == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                    : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  fd_ = names_stdin(name) ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                          : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) file_failure(Place::open_input, errno, name_, Direction::reading);
   struct stat info {};
   if (fstat(fd_, &info) != 0) return;

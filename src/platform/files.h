@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The name "-" is standard input; input_name says which input a name is, for messages.
+bool names_stdin(const std::string& name);
+std::string input_name(const std::string& name);
+
 // A file opened read-only; the name "-" is standard input.
 class InputFile {
  public:

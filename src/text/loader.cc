@@ -70,7 +70,7 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
     if (!more) break;
   }
   const LoadResult result = splitter.finish();
-  table.set_name(name == "-" ? "standard input" : name);
+  table.set_name(input_name(name));
   if (regular) {
     table.read_back_from(std::move(file), std::move(block));
   } else {

@@ -42,8 +42,13 @@ bool among(std::string_view words, std::string_view word) {
 
 }  // namespace
 
-std::string default_unitname(const std::string& filein, UnitKind kind) {
-  if (filein == "-") return "stdin";
+UnitName parse_unitname(const std::string& name) {
+  PathParts parts = split_path(name);
+  return {parts.directory, parts.last, name + ".pas"};
+}
+
+UnitName default_unitname(const std::string& filein, UnitKind kind) {
+  if (filein == "-") return parse_unitname("stdin");
   PathParts parts = split_path(filein);
   std::string_view last = parts.last;
   last.remove_prefix(std::min(last.find_first_not_of('.'), last.size()));
@@ -59,7 +64,7 @@ std::string default_unitname(const std::string& filein, UnitKind kind) {
   if (word_digit(name[0])) name.insert(0, "_");
   if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name, kind))
     name += '_';
-  return parts.directory + name;
+  return {parts.directory, name, parts.directory + name + ".pas"};
 }
 
 // Calls check on each dot-separated part of name until it gives a fault; that fault, or empty.
@@ -85,8 +90,8 @@ std::string part_fault(std::string_view name, std::string_view part, std::string
   return "holds \"" + shown + "\", " + std::string(what);
 }
 
-std::string unitname_fault(const std::string& name, UnitKind kind) {
-  const std::string last = split_path(name).last;
+std::string unitname_fault(const UnitName& name, UnitKind kind) {
+  const std::string& last = name.identifier;
   if (last.empty()) return "names no unit";
   std::string fault = each_part(last, [&](std::string_view part) {
     return identifier(part) ? "" : part_fault(last, part, "no Pascal identifier");
@@ -103,6 +108,10 @@ std::string unitname_fault(const std::string& name, UnitKind kind) {
   return fault;
 }
 
-std::string unit_identifier(const std::string& name) {
-  return split_path(name).last;
+std::string unitname_refusal(const UnitName& name, UnitKind kind) {
+  const std::string fault = unitname_fault(name, kind);
+  if (fault.empty()) return "";
+  std::string last = name.identifier;
+  if (last.size() > 20) last = last.substr(0, 17) + "...";
+  return "\"" + last + "\" " + fault + ".";
 }

@@ -5,12 +5,13 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
+#include "platform/files.h"
 #include "platform/run.h"
 #include "text/loader.h"
-#include "unitgen/writeunit.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
+#include "viewer/unitdialog.h"
 
 namespace {
 
@@ -107,20 +108,20 @@ Action move(Action action, int& currline, int lastpageline) {
 
 }  // namespace
 
-void viewfile(Console& console, const Options& options) {
+void viewfile(Console& console, const ViewSettings& settings) {
   LineTable table;
   LoadWatch watch(console);
   auto progress = [&watch](uint64_t done, uint64_t size) { return watch.go_on(done, size); };
-  switch (load_file(options.filein, table, TextRules{options.dos}, progress)) {
+  switch (load_file(settings.filein, table, settings.rules, progress)) {
     case LoadResult::stopped:  // Esc while it loaded
       return;
     case LoadResult::too_many_lines:
-      fail_run(options.input_name() + " has more than " + std::to_string(max_lines) +
+      fail_run(input_name(settings.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most it can hold; nothing was shown.");
     case LoadResult::loaded:
       break;
   }
-  if (std::string note = reading_note(options.input_name(), table.reading()); !note.empty())
+  if (std::string note = reading_note(input_name(settings.filein), table.reading()); !note.empty())
     complain_after_run(note);
   int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
   int currline = 1;
@@ -132,7 +133,7 @@ void viewfile(Console& console, const Options& options) {
   for (bool fim = false; !fim;) {
     if (action != Action::none) redraw(console, table, currline);
     action = move(read_action(console), currline, lastpageline);
-    if (action == Action::convert) writeunit(console, options, table);
+    if (action == Action::convert) writeunit(console, settings, table);
     fim = action == Action::quit || action == Action::convert;
   }
   table.release();

@@ -27,7 +27,6 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/keys.h"
-#include "platform/options.h"
 #include "scripted_backend.h"
 #include "text/loader.h"
 #include "viewer/indicator.h"
@@ -138,10 +137,10 @@ Screen preview(const std::string& text, const std::vector<Key>& keys) {
   ScriptedBackend backend;
   for (const Key& key : keys) backend.press({key.dos});
   Console console(backend);
-  Options options;
-  options.filein = text;
+  ViewSettings settings;
+  settings.filein = text;
   try {
-    viewfile(console, options);
+    viewfile(console, settings);
   } catch (const std::runtime_error&) {
     // The keys ran out with the viewer waiting for the next: the screen is as they left it.
   }

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
   Console console(backend);
   try {
-    viewfile(console, line.options);
+    viewfile(console, view_settings(line.options));
   } catch (const std::runtime_error&) {
     // The keys ran out with the viewer still waiting: the screen is as the last key left it.
   }

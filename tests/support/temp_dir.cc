@@ -18,6 +18,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+TempWorkDir::TempWorkDir() : old_(std::filesystem::current_path()) {
+  std::filesystem::current_path(path());
+}
+
+TempWorkDir::~TempWorkDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(old_, ignored);
+}
+
 std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream text;

@@ -16,5 +16,16 @@ class TempDir {
   std::string path_;
 };
 
+// A TempDir that is the working directory while it lives, for code that writes where a relative
+// name says.
+class TempWorkDir : public TempDir {
+ public:
+  TempWorkDir();
+  ~TempWorkDir();
+
+ private:
+  std::string old_;
+};
+
 // The whole content of the file name ("" if it cannot be read).
 std::string read_file(const std::string& name);

@@ -28,8 +28,10 @@ TEST(UnitName, Defaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filein);
-    EXPECT_EQ(default_unitname(c.filein), c.name);
-    EXPECT_EQ(unitname_fault(c.name), "") << "every default is taken";
+    const UnitName name = default_unitname(c.filein);
+    EXPECT_EQ(name.path(), c.name);
+    EXPECT_EQ(name.file, c.name + ".pas");
+    EXPECT_EQ(unitname_fault(name), "") << "every default is taken";
   }
 }
 
@@ -78,7 +80,7 @@ TEST(UnitName, WhichNamesAreTaken) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(unitname_fault(c.name), c.fault);
+    EXPECT_EQ(unitname_fault(parse_unitname(c.name)), c.fault);
   }
 }
 
@@ -87,17 +89,42 @@ TEST(UnitName, WhichNamesAreTaken) {
 TEST(UnitName, ThePortableUnitsWords) {
   for (const char* word : {"Windows", "fpSelect", "TextRec", "helpout", "scrshow", "glyphs"}) {
     SCOPED_TRACE(word);
-    EXPECT_EQ(unitname_fault(word, UnitKind::portable), "is a word the unit itself uses");
-    EXPECT_NE(unitname_fault(word, UnitKind::portable), unitname_fault(word, UnitKind::dos));
-    EXPECT_EQ(default_unitname(std::string(word) + ".txt", UnitKind::portable),
+    const UnitName name = parse_unitname(word);
+    EXPECT_EQ(unitname_fault(name, UnitKind::portable), "is a word the unit itself uses");
+    EXPECT_NE(unitname_fault(name, UnitKind::portable), unitname_fault(name, UnitKind::dos));
+    EXPECT_EQ(default_unitname(std::string(word) + ".txt", UnitKind::portable).path(),
               std::string(word) + "_");
   }
-  EXPECT_EQ(unitname_fault("scroll", UnitKind::portable), "is a word the unit itself uses");
-  EXPECT_EQ(unitname_fault("HELP", UnitKind::portable), "");
+  EXPECT_EQ(unitname_fault(parse_unitname("scroll"), UnitKind::portable),
+            "is a word the unit itself uses");
+  EXPECT_EQ(unitname_fault(parse_unitname("HELP"), UnitKind::portable), "");
 }
 
 TEST(UnitName, TheUnitCallsItselfByTheLastComponent) {
-  EXPECT_EQ(unit_identifier("docs/qorvamel"), "qorvamel");
-  EXPECT_EQ(unit_identifier("../out/HELP"), "HELP");
-  EXPECT_EQ(unit_identifier("MYHELP.PAS"), "MYHELP.PAS");
+  const struct {
+    const char* name;
+    std::string directory, identifier, file;
+  } cases[] = {
+      {"docs/qorvamel", "docs/", "qorvamel", "docs/qorvamel.pas"},
+      {"../out/HELP", "../out/", "HELP", "../out/HELP.pas"},
+      {"MYHELP.PAS", "", "MYHELP.PAS", "MYHELP.PAS.pas"},
+      {"/abs/x.y/U", "/abs/x.y/", "U", "/abs/x.y/U.pas"},
+      {"dir/", "dir/", "", "dir/.pas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UnitName name = parse_unitname(c.name);
+    EXPECT_EQ(name.directory, c.directory);
+    EXPECT_EQ(name.identifier, c.identifier);
+    EXPECT_EQ(name.file, c.file);
+    EXPECT_EQ(name.path(), c.name);
+  }
+}
+
+TEST(UnitName, ARefusalNamesTheIdentifierOnOneRow) {
+  EXPECT_EQ(unitname_refusal(parse_unitname("sub/HELP")), "");
+  EXPECT_EQ(unitname_refusal(parse_unitname("sub/my-help")),
+            "\"my-help\" is no Pascal identifier.");
+  EXPECT_EQ(unitname_refusal(parse_unitname("a_very_long_unit_name.begin")),
+            "\"a_very_long_unit_...\" holds \"begin\", a reserved word.");
 }

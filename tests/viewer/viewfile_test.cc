@@ -69,11 +69,11 @@ std::string text_of(const std::vector<std::string>& lines) {
   return text;
 }
 
-Options from(std::string filein, std::optional<std::string> fileout = {}) {
-  Options options;
-  options.filein = std::move(filein);
-  options.fileout = std::move(fileout);
-  return options;
+ViewSettings from(std::string filein, std::optional<std::string> fileout = {}) {
+  ViewSettings settings;
+  settings.filein = std::move(filein);
+  if (fileout) settings.unitname = parse_unitname(*fileout);
+  return settings;
 }
 
 class ViewerTest : public ::testing::Test {

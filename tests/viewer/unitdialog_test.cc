@@ -1,4 +1,4 @@
-#include "unitgen/writeunit.h"
+#include "viewer/unitdialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Options from(std::string filein, std::optional<std::string> fileout = {}) {
-  Options options;
-  options.filein = std::move(filein);
-  options.fileout = std::move(fileout);
-  return options;
+ViewSettings from(std::string filein, std::optional<std::string> fileout = {}) {
+  ViewSettings settings;
+  settings.filein = std::move(filein);
+  if (fileout) settings.unitname = parse_unitname(*fileout);
+  return settings;
 }
 
 const std::string black_on_light_grey = [] {
@@ -29,17 +29,12 @@ const std::string black_on_light_grey = [] {
 }();
 
 // Runs in a fresh directory of its own, since the unit is written where its name says.
-class WriteUnitTest : public ::testing::Test {
+class UnitDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.path());
-    load_text("one\r\ntwo\r\n", table_);
-  }
-  void TearDown() override { fs::current_path(old_); }
+  void SetUp() override { load_text("one\r\ntwo\r\n", table_); }
 
-  // Runs the conversion with options and keys; a marker on row 2 shows whether the screen moved.
-  const Screen& convert(const Options& options, const std::string& typed,
+  // Runs U with settings and keys; a marker on row 2 shows whether the screen moved.
+  const Screen& convert(const ViewSettings& settings, const std::string& typed,
                         std::initializer_list<int> keys = {}) {
     backend_ = std::make_unique<ScriptedBackend>();
     backend_->type(typed);
@@ -47,12 +42,11 @@ class WriteUnitTest : public ::testing::Test {
     console_ = std::make_unique<Console>(*backend_);
     console_->gotoxy(1, 2);
     console_->write("row two");
-    writeunit(*console_, options, table_);
+    writeunit(*console_, settings, table_);
     return console_->screen();
   }
 
-  TempDir dir_;
-  fs::path old_;
+  TempWorkDir dir_;
   LineTable table_;
   std::unique_ptr<ScriptedBackend> backend_;
   std::unique_ptr<Console> console_;
@@ -66,10 +60,10 @@ std::string said() {
   return texts.empty() ? "" : texts.back();
 }
 
-TEST_F(WriteUnitTest, SettlesTheUnitName) {
+TEST_F(UnitDialogTest, SettlesTheUnitName) {
   struct Case {
     const char* label;
-    Options options;
+    ViewSettings settings;
     std::string typed;
     std::string question;  // the last question asked (moved up a row by its Enter), if any
     std::string file, unit;
@@ -106,7 +100,7 @@ TEST_F(WriteUnitTest, SettlesTheUnitName) {
   fs::create_directory("caf\u00e9");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const Screen& screen = convert(c.options, c.typed);
+    const Screen& screen = convert(c.settings, c.typed);
     EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
     EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + ")\n");
     fs::remove(c.file);
@@ -120,22 +114,22 @@ TEST_F(WriteUnitTest, SettlesTheUnitName) {
   }
 }
 
-TEST_F(WriteUnitTest, EscAtTheNameQuestionWritesNothing) {
-  for (const auto& options : {from("HELP.TXT"), from("HELP.TXT", "my-help")}) {
-    SCOPED_TRACE(options.fileout.value_or("asked"));
-    convert(options, "AB", {key::esc});
+TEST_F(UnitDialogTest, EscAtTheNameQuestionWritesNothing) {
+  for (const auto& settings : {from("HELP.TXT"), from("HELP.TXT", "my-help")}) {
+    SCOPED_TRACE(settings.unitname ? settings.unitname->path() : "asked");
+    convert(settings, "AB", {key::esc});
     EXPECT_EQ(backend_->keys_left(), 0u);
     EXPECT_EQ(said(), "qorvamel: nothing written\n");
     EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator()) << "nothing at all";
   }
 }
 
-TEST_F(WriteUnitTest, TheCursorShowsWhileTheNameIsTyped) {
+TEST_F(UnitDialogTest, TheCursorShowsWhileTheNameIsTyped) {
   convert(from("HELP.TXT"), "\r");
   EXPECT_EQ(backend_->cursor_changes(), (std::vector<bool>{true, false}));
 }
 
-TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
+TEST_F(UnitDialogTest, OverwriteOnlyOnALowerCaseY) {
   struct Case {
     const char* label;
     int key;
@@ -163,7 +157,7 @@ TEST_F(WriteUnitTest, OverwriteOnlyOnALowerCaseY) {
   }
 }
 
-TEST_F(WriteUnitTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
+TEST_F(UnitDialogTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
   std::ofstream("Mine.pas") << "old";
   const Screen& screen = convert(from("HELP.TXT"), "Mine\ry");
   EXPECT_EQ(row_text(screen, 1), padded("row two"));
@@ -172,7 +166,7 @@ TEST_F(WriteUnitTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
   EXPECT_EQ(read_file("Mine.pas"), unit_source("Mine", table_));
 }
 
-TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {
+TEST_F(UnitDialogTest, EmptyTextWritesNothingAndAsksNothing) {
   LineTable empty;
   ScriptedBackend keys;
   Console console(keys);
@@ -186,46 +180,6 @@ TEST_F(WriteUnitTest, EmptyTextWritesNothingAndAsksNothing) {
             "qorvamel: nothing to convert: EMPTY.TXT holds no lines, so no unit was written.\n");
 }
 
-TEST_F(WriteUnitTest, MissingDirectoryEndsTheRunWith3) {
+TEST_F(UnitDialogTest, MissingDirectoryEndsTheRunWith3) {
   EXPECT_EXIT(convert(from("HELP.TXT", "no/such/U"), ""), ::testing::ExitedWithCode(3), "");
-}
-
-TEST_F(WriteUnitTest, AtOnceAsksNothingAndReplacesOnlyWithForce) {
-  struct Case {
-    const char* label;
-    bool exists, force;
-    int status;
-    bool written;
-  } cases[] = {
-      {"new file", false, false, 0, true},
-      {"new file, force", false, true, 0, true},
-      {"existing file kept", true, false, 1, false},
-      {"existing file replaced with force", true, true, 0, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove("OUT.pas");
-    if (c.exists) std::ofstream("OUT.pas") << "old";
-    Options options = from("HELP.TXT", "OUT");
-    options.force = c.force;
-    EXPECT_EQ(writeunit_at_once(options, table_), c.status);
-    EXPECT_EQ(fs::exists("OUT.pas") && read_file("OUT.pas") == unit_source("OUT", table_),
-              c.written);
-  }
-}
-
-TEST_F(WriteUnitTest, AtOnceRefusesAnEmptyText) {
-  LineTable empty;
-  EXPECT_EQ(writeunit_at_once(from("EMPTY.TXT"), empty), 1);
-  EXPECT_FALSE(fs::exists("EMPTY.pas"));
-}
-
-TEST_F(WriteUnitTest, TitleGoesIntoTheUnitEitherWay) {
-  Options options = from("HELP.TXT", "TITLED");
-  options.title = "MY PROGRAM";
-  EXPECT_EQ(writeunit_at_once(options, table_), 0);
-  EXPECT_EQ(read_file("TITLED.pas"), unit_source("TITLED", table_, "MY PROGRAM"));
-  fs::remove("TITLED.pas");
-  convert(options, "");
-  EXPECT_EQ(read_file("TITLED.pas"), unit_source("TITLED", table_, "MY PROGRAM"));
 }

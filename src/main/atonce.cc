@@ -1,0 +1,28 @@
+#include "main/atonce.h"
+
+#include "platform/files.h"
+#include "platform/probe.h"
+#include "platform/run.h"
+#include "unitgen/unitfile.h"
+#include "unitgen/unitname.h"
+
+int writeunit_at_once(const Options& options, const LineTable& table) {
+  if (table.lines() == 0) {
+    complain_after_run(
+        own_line(input_name(options.filein) + " holds no lines, so no unit was written."));
+    return 1;
+  }
+  const UnitSettings settings = unit_settings(options);
+  const UnitName name = options.fileout ? parse_unitname(*options.fileout)
+                                        : default_unitname(options.filein, settings.kind);
+  if (std::string refusal = unitname_refusal(name, settings.kind); !refusal.empty()) {
+    complain_after_run(own_line("no unit written: " + refusal));
+    return 1;
+  }
+  const Existing existing = options.force ? Existing::replace : Existing::keep;
+  if ((probe(name.file) && !options.force) || !write_unit(name, settings, table, existing)) {
+    complain_after_run(own_line(name.file + " exists; --force replaces it."));
+    return 1;
+  }
+  return 0;
+}

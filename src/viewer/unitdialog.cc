@@ -1,0 +1,94 @@
+#include "viewer/unitdialog.h"
+
+#include <optional>
+
+#include "console/colours.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/probe.h"
+#include "platform/run.h"
+#include "unitgen/unitfile.h"
+#include "unitgen/unitname.h"
+#include "viewer/layout.h"
+
+namespace {
+
+void clear_question_row(Console& console) {
+  console.textbackground(lightgray);
+  console.textcolor(black);
+  console.gotoxy(1, bottomstatusline);
+  console.clreol();
+}
+
+// The typed bytes (code page 437, as the keyboard gives them) as a UTF-8 file name.
+std::string utf8_of_typed(const std::string& typed) {
+  std::string out;
+  for (unsigned char byte : typed) {
+    out += utf8_encode(byte < 0x80 ? byte : cp437_unicode(byte));
+  }
+  return out;
+}
+
+// Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
+// the question, when there is one, comes first. None when Esc gives the question up. The cursor
+// shows while the name is typed.
+std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback, std::string reason,
+                                     UnitKind kind) {
+  for (;;) {
+    clear_question_row(console);
+    if (!reason.empty()) console.write(reason + " ");
+    console.write("Output filename (default: ");
+    console.write(fallback.path());
+    console.write(")?");
+    console.show_cursor(true);
+    std::optional<std::string> answer = console.readline();
+    console.show_cursor(false);
+    if (!answer) return std::nullopt;
+    UnitName name = answer->empty() ? fallback : parse_unitname(utf8_of_typed(*answer));
+    reason = unitname_refusal(name, kind);
+    if (reason.empty()) return name;
+  }
+}
+
+// Only a lower-case y is a yes.
+bool overwrite_allowed(Console& console) {
+  clear_question_row(console);
+  console.gotoxy(1, bottomstatusline);
+  console.write("File already exist! Overwrite (");
+  console.textcolor(red);
+  console.write("Y");
+  console.textcolor(black);
+  console.write("/");
+  console.textcolor(red);
+  console.write("N");
+  console.textcolor(black);
+  console.write(")?");
+  return console.readkey() == 'y';  // readkey itself waits until a key is ready
+}
+
+}  // namespace
+
+void writeunit(Console& console, const ViewSettings& settings, const LineTable& table) {
+  if (table.lines() == 0) {
+    say_after_run(own_line("nothing to convert: " + input_name(settings.filein) +
+                           " holds no lines, so no unit was written."));
+    return;
+  }
+  std::optional<UnitName> unitname = settings.unitname;
+  const UnitKind kind = settings.unit.kind;
+  std::string reason = unitname ? unitname_refusal(*unitname, kind) : "";
+  if (!unitname || !reason.empty())
+    unitname = ask_unitname(console, default_unitname(settings.filein, kind), reason, kind);
+  const bool exists = unitname && probe(unitname->file);
+  if (!unitname || (exists && !overwrite_allowed(console))) {
+    say_after_run(own_line("nothing written"));
+    return;
+  }
+  // A file that another program makes after the question is kept, as one asked about is kept
+  // unless the answer is yes.
+  std::optional<std::string> written =
+      write_unit(*unitname, settings.unit, table, exists ? Existing::replace : Existing::keep);
+  if (!written)
+    fail_run(unitname->file + " exists; another program made it meanwhile, nothing written.");
+  say_after_run(*written);
+}
