@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/colours.h"
 
@@ -20,6 +23,7 @@ TermCaps token_caps(bool sixteen_colours) {
   caps.el = "<K>";
   caps.ind = "\n";
   caps.ri = "<R>";
+  caps.rev = "<V>";
   caps.sc = "<S>";
   caps.rc = "<T>";
   caps.cup = [](int row, int col) {
@@ -46,9 +50,13 @@ std::array<char32_t, 256> token_glyphs() {
   return glyphs;
 }
 
-// A terminal as the writer relies on it: a scroll region, bce, a cursor saved with its colours.
+// A terminal as the writer may find it: a scroll region, a cursor saved with its colours, and
+// with bce an erase or a scroll that paints the colours set (else the terminal's own, -1).
+// Without colours (mono) a cell's background shows as reverse video and a bright foreground as
+// bold.
 class Emulator {
  public:
+  explicit Emulator(bool bce = true, bool mono = false) : bce_(bce), mono_(mono) {}
   void feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       char c = bytes[i];
@@ -65,7 +73,7 @@ class Emulator {
           ++row_;
       } else {
         ASSERT_LT(col_, 80) << "a character past the last column would wrap";
-        grid_[row_][col_++] = {c, fg_, bg_, bold_};
+        grid_[row_][col_++] = {c, fg_, bg_, bold_, reverse_};
       }
     }
   }
@@ -78,6 +86,11 @@ class Emulator {
         const Shown& got = grid_[row][col];
         SCOPED_TRACE("row " + std::to_string(row + 1) + " col " + std::to_string(col + 1));
         ASSERT_EQ(got.ch, drawn(want.ch));
+        if (mono_) {
+          ASSERT_EQ(got.reverse, want.bg != 0);
+          ASSERT_EQ(got.bold, want.fg > 7);
+          continue;
+        }
         ASSERT_EQ(to_dos[got.fg & 7] + ((got.fg & 8) || got.bold ? 8 : 0), want.fg);
         ASSERT_EQ(to_dos[got.bg & 7], want.bg);
       }
@@ -88,25 +101,30 @@ class Emulator {
   struct Shown {
     char ch = '?';
     int fg = -1, bg = -1;
-    bool bold = false;
+    bool bold = false, reverse = false;
   };
+  // What an erase leaves.
+  Shown erased() const { return bce_ ? Shown{' ', fg_, bg_, bold_, reverse_} : Shown{' '}; }
   void token(const std::string& t) {
     int a = 0, b = 0;
     if (t.size() > 1) std::sscanf(t.c_str() + 1, "%d,%d", &a, &b);
     switch (t[0]) {
       case 'C':
-        for (auto& line : grid_) line.fill({' ', fg_, bg_, bold_});
+        for (auto& line : grid_) line.fill(erased());
         row_ = col_ = 0;
         break;
       case '0':
         fg_ = bg_ = -1;
-        bold_ = false;
+        bold_ = reverse_ = false;
         break;
       case 'B':
         bold_ = true;
         break;
+      case 'V':
+        reverse_ = true;
+        break;
       case 'K':
-        for (int col = col_; col < 80; ++col) grid_[row_][col] = {' ', fg_, bg_, bold_};
+        for (int col = col_; col < 80; ++col) grid_[row_][col] = erased();
         break;
       case 'R':
         if (row_ == top_)
@@ -115,10 +133,10 @@ class Emulator {
           --row_;
         break;
       case 'S':
-        saved_ = {row_, col_, fg_, bg_, bold_};
+        saved_ = {row_, col_, fg_, bg_, bold_, reverse_};
         break;
       case 'T':
-        std::tie(row_, col_, fg_, bg_, bold_) = saved_;
+        std::tie(row_, col_, fg_, bg_, bold_, reverse_) = saved_;
         break;
       case '@':
         row_ = a;
@@ -145,14 +163,15 @@ class Emulator {
     } else {
       for (int row = bottom; row > top; --row) grid_[row] = grid_[row - 1];
     }
-    grid_[up ? bottom : top].fill({' ', fg_, bg_, bold_});  // bce
+    grid_[up ? bottom : top].fill(erased());
   }
 
   std::array<std::array<Shown, 80>, 25> grid_{};
   int row_ = 0, col_ = 0, top_ = 0, bottom_ = 24;
   int fg_ = -1, bg_ = -1;
-  bool bold_ = false;
-  std::tuple<int, int, int, int, bool> saved_{0, 0, -1, -1, false};
+  bool bold_ = false, reverse_ = false;
+  std::tuple<int, int, int, int, bool, bool> saved_{0, 0, -1, -1, false, false};
+  bool bce_, mono_;
 };
 
 // The viewer's screen with the text's lines from first on rows 2-24, and a number at the
@@ -228,6 +247,66 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
       shown_first = step.first;
     }
   }
+}
+
+TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {
+  struct Lack {
+    const char* label;
+    std::function<void(TermCaps&)> take_away;
+    std::vector<std::string> never;  // what may not be sent for it
+    bool bce = true, mono = false;
+  };
+  const Lack lacks[] = {
+      {"no bce: the blanks are written", [](TermCaps& c) { c.bce = false; }, {"<K>"}, false},
+      {"no scroll region: rows are written over",
+       [](TermCaps& c) { c.csr = nullptr; },
+       {"\n", "<R>", "<r"}},
+      {"no reverse index: nor scrolled up", [](TermCaps& c) { c.ri.clear(); }, {"\n", "<r"}},
+      {"no line feed that scrolls", [](TermCaps& c) { c.ind.clear(); }, {"<R>", "<r"}},
+      {"no saved cursor: addresses", [](TermCaps& c) { c.sc = c.rc = ""; }, {"<S>", "<T>"}},
+      {"no colours: reverse and bold",
+       [](TermCaps& c) { c.setaf = c.setab = nullptr; },
+       {"<f", "<b"},
+       true,
+       true},
+      {"none of them",
+       [](TermCaps& c) {
+         c.bce = false;
+         c.csr = nullptr;
+         c.sc = c.rc = "";
+         c.setaf = c.setab = nullptr;
+       },
+       {"<K>", "\n", "<r", "<S>", "<f"},
+       false,
+       true},
+  };
+  // The first line shown and the indicator, one key after another.
+  const std::pair<int, int> keys[] = {{1, 0},  {2, 0}, {3, 1},     {26, 5},
+                                      {25, 5}, {2, 1}, {500, 100}, {1, 0}};
+  for (const Lack& lack : lacks) {
+    TermCaps caps = token_caps(false);
+    lack.take_away(caps);
+    FrameWriter writer(caps, text_rows);
+    writer.set_glyphs(token_glyphs());
+    Emulator terminal(lack.bce, lack.mono);
+    for (auto [first, indicator] : keys) {
+      SCOPED_TRACE(std::string(lack.label) + ", line " + std::to_string(first));
+      Screen screen = viewer(first, indicator);
+      std::string bytes = writer.frame(screen, false);
+      terminal.feed(bytes);
+      terminal.expect_shows(screen);
+      for (const std::string& never : lack.never) EXPECT_EQ(bytes.find(never), bytes.npos) << bytes;
+    }
+  }
+}
+
+TEST(FrameWriter, WithoutBceADownIsALineFeedAndTheWholeRow) {
+  TermCaps caps = token_caps(true);
+  caps.bce = false;
+  FrameWriter writer(caps, text_rows);
+  writer.set_glyphs(token_glyphs());
+  writer.frame(viewer(1), false);
+  EXPECT_EQ(writer.frame(viewer(2), false).size(), 2u + 80u) << "\\r, \\n and 80 cells";
 }
 
 TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {

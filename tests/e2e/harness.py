@@ -31,6 +31,10 @@ NOBODY = 65534
 XTERM_KEYS = {"pgdn": b"\x1b[6~", "pgup": b"\x1b[5~", "down": b"\x1b[B", "up": b"\x1b[A",
               "end": b"\x1b[F", "home": b"\x1b[H"}
 
+# The terminal types every screen is checked on: with and without bce, 256, 16 and 8 colours and
+# none, with and without an alternate screen.
+TERMINALS = ["xterm-256color", "tmux-256color", "screen", "linux", "vt100"]
+
 # DOS colour n is curses colour CURSES[n & 7] (+8 bright); the table is its own inverse.
 CURSES = [0, 4, 2, 6, 1, 5, 3, 7]
 PYTE_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
@@ -137,6 +141,7 @@ class Run:
         self.rusage = None
         self.screen = Screen(cols, rows)
         self.screen.bce = bool(term) and has_bce(term)
+        self.mono = bool(term) and not has_colours(term)
         self.stream = Stream(self.screen)
         self.master = self.slave = None
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term,
@@ -225,6 +230,16 @@ class Run:
             fg, bg = dos_colour(cells[x].fg, cells[x].bold), dos_colour(cells[x].bg, False)
             text += bg + fg if cells[x].reverse else fg + bg
         return text
+
+    def looks(self, n):
+        """Row n's colours as colours(n) gives them; on a terminal without colours, what stands
+        in for them, per cell: r for reverse video (a background other than black), b for bold
+        (a bright foreground), - for neither."""
+        if not self.mono:
+            return self.colours(n)
+        cells = self.screen.buffer[n - 1]
+        return "".join(("r" if cells[x].reverse else "-") + ("b" if cells[x].bold else "-")
+                       for x in range(80))
 
     def show(self):
         return "\n".join(f"{n + 1:2}|{r}|" for n, r in enumerate(self.rows()))
@@ -356,8 +371,11 @@ class E2ETest(unittest.TestCase):
         self.assertEqual(terminal_faults(run), [], run.output[-400:])
 
     def wait_screen(self, run, expected):
-        """Waits until the pty shows expected: 25 rows of text, then 25 rows of colours."""
-        shown = lambda: run.rows() + [run.colours(n) for n in range(1, 26)]
+        """Waits until the pty shows expected: 25 rows of text, then 25 rows of colours (on a
+        terminal without colours, what stands in for them)."""
+        if run.mono:
+            expected = expected[:25] + [mono_looks(row) for row in expected[25:50]]
+        shown = lambda: run.rows() + [run.looks(n) for n in range(1, 26)]
         try:
             run.wait_for(lambda: shown() == expected, "the scripted screen")
         except AssertionError:
@@ -372,12 +390,27 @@ def screen_dump(args, keys=(), ascii=False, cwd=None):
     return out.decode("utf-8").split("\n")[:50]
 
 
-def has_bce(term, cache={}):
-    """Whether term's erase paints the background colour (and so does scrolling)."""
+def mono_looks(colours):
+    """A row of colours (fg and bg per cell) as Run.looks shows it without colours."""
+    return "".join(("r" if colours[x + 1] != "0" else "-") + ("b" if int(colours[x], 16) > 7
+                                                             else "-")
+                   for x in range(0, len(colours), 2))
+
+
+def infocmp(term, cache={}):
     if term not in cache:
-        listing = subprocess.run(["infocmp", "-1", term], capture_output=True, text=True).stdout
-        cache[term] = "\tbce," in listing
+        cache[term] = subprocess.run(["infocmp", "-1", term], capture_output=True,
+                                     text=True).stdout
     return cache[term]
+
+
+def has_bce(term):
+    """Whether term's erase paints the background colour (and so does scrolling)."""
+    return "\tbce," in infocmp(term)
+
+
+def has_colours(term):
+    return "\tcolors#" in infocmp(term) or not infocmp(term)
 
 
 def terminfo_keys(term):

@@ -20,8 +20,8 @@ import unittest
 from dataclasses import dataclass, field
 from types import SimpleNamespace
 
-from harness import (DEADLINE, NOBODY, QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, is_root,
-                     numbered, screen_dump, terminal_faults, terminfo_keys)
+from harness import (DEADLINE, NOBODY, QORVAMEL, TERMINALS, XTERM_KEYS, E2ETest, crlf_lines,
+                     is_root, numbered, screen_dump, terminal_faults, terminfo_keys)
 
 HELP = numbered(30)
 BIG = numbered(3000)  # its unit is far larger than the small disk
@@ -671,6 +671,33 @@ class FaultMatrixTest(E2ETest):
                 self.assertEqual(sorted(os.listdir(root)), ["HELP.TXT", "U.pas"])
                 self.assertEqual(content(os.path.join(root, "U.pas")), list(units.values())[winner])
 
+    def test_keys_typed_during_a_slow_unit_never_reach_the_shell(self):
+        """Typed while U writes (to a FIFO whose reader holds back), a line is left in the
+        terminal's input queue unless the end drops it: the shell would run it."""
+        root = self.place(Case("", [], files={"BIG.TXT": BIG, "BIG.pas": FIFO}))
+        reader = os.open(os.path.join(root, "BIG.pas"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        run = self.start(["BIG.TXT", "BIG"], cwd=root, program=self.program)
+        run.wait_text(VIEW)
+        run.keys(b"U")
+
+        def take():
+            try:
+                return bool(os.read(reader, 1 << 16))
+            except BlockingIOError:
+                return False
+
+        run.wait_for(take, "the unit's first bytes")
+        run.keys(b"echo typed\r")
+        while run.status is None:
+            take()
+            run.reap()
+        self.assertEqual(run.wait_exit(), 0)
+        os.set_blocking(run.slave, False)
+        with self.assertRaises(BlockingIOError, msg="typeahead left for the shell"):
+            os.read(run.slave, 100)
+        self.assertTerminalRestored(run)
+
     def test_killed_while_the_unit_is_written(self):
         """SIGKILL during U leaves the old unit or the whole new one, and no temporary file: the
         new unit has no name until it is complete."""
@@ -716,7 +743,7 @@ class FaultMatrixTest(E2ETest):
 
 # Screens ---------------------------------------------------------------------------------------
 
-TERMS = ["xterm-256color", "xterm", "screen", "tmux-256color", "rxvt-unicode", "linux"]
+TERMS = TERMINALS + ["xterm", "rxvt-unicode"]
 
 # The movement keys by terminfo name, in an order in which each moves the 100-line text.
 MOVES = [("knp", "pgdn"), ("kcud1", "down"), ("kcuu1", "up"), ("kend", "end"), ("kpp", "pgup"),
@@ -761,15 +788,16 @@ class ScreenTest(E2ETest):
         self.assertTerminalRestored(run)
 
     def test_terminals(self):
-        """Each terminal's own key strings, and the normal-mode forms of the cursor keys, move
-        the text; the screens equal the scripted console's in text and colours."""
+        """Each terminal's own key strings (those it has), and the normal-mode forms of the
+        cursor keys, move the text; the screens equal the scripted console's in text and
+        colours."""
         name = self.text(numbered(100))
         for term in TERMS:
             with self.subTest(term):
                 keys = terminfo_keys(term)
-                moves = [(keys[cap], cap, key) for cap, key in MOVES]
+                moves = [(keys[cap], cap, key) for cap, key in MOVES if cap in keys]
                 moves += [(b"\x1b[" + keys[cap][2:], "normal-mode " + cap, key)
-                          for cap, key in MOVES if keys[cap].startswith(b"\x1bO")]
+                          for cap, key in MOVES if keys.get(cap, b"").startswith(b"\x1bO")]
                 run = self.start([name], term=term, cwd=self.dir)
                 pressed = []
                 self.wait_screen(run, screen_dump([name], cwd=self.dir))
@@ -846,7 +874,7 @@ class ScreenTest(E2ETest):
         self.ended_cleanly(run)
 
     def test_esc_leaves_the_size_notice(self):
-        """Drawn by the frame writer, and by curses where the writer cannot draw (vt100)."""
+        """Also on a terminal without colours, bce or an alternate screen (vt100)."""
         name = self.text(numbered(100))
         for term in ["xterm-256color", "vt100"]:
             with self.subTest(term):
@@ -870,7 +898,8 @@ class ScreenTest(E2ETest):
                 self.assertTrue(all(c.bg == "default" for c in cells), "terminal's own colours")
 
     def test_window_too_large_for_memory(self):
-        """A window that curses has no room for: the screen stays drawn at the size it had."""
+        """A window far larger than any screen, also under a tight cap on memory: the screen is
+        drawn at its top left as in any window larger than 80x25."""
         name = self.text(numbered(100))
         for rows, cols, limits in [(65535, 65535, {}),
                                    (1500, 1500, {resource.RLIMIT_AS: 100 << 20})]:
@@ -887,6 +916,48 @@ class ScreenTest(E2ETest):
                 self.wait_screen(run, screen_dump([name], ["pgdn", "down"], cwd=self.dir))
                 run.keys(b"\x1b")
                 self.ended_cleanly(run)
+
+    def test_stale_lines_and_columns(self):
+        """LINES and COLUMNS left from another window say nothing of this one: the viewer shows,
+        and the end gives scrolling back over the whole window."""
+        name = self.text(numbered(100))
+        run = self.start([name], rows=40, cols=120, env={"LINES": "24", "COLUMNS": "80"},
+                         cwd=self.dir)
+        full = screen_dump([name], cwd=self.dir)
+        shown = [r.ljust(120) for r in full[:25]] + [" " * 120] * 15
+        run.wait_for(lambda: run.rows() == shown, "the viewer at 120x40")
+        run.keys(b"\x1b")
+        self.ended_cleanly(run)
+        self.assertIn(b"\x1b[1;40r", run.output)
+
+    @unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+    def test_a_small_tmux_pane_enlarged_then_left(self):
+        """The viewer started in a pane too small for it, the pane enlarged, then Esc: the shell's
+        screen comes back as it was, no row of the viewer left on it."""
+        name = self.text(numbered(100))
+        server = "qorvamel-e2e-%d" % os.getpid()
+        tmux = ["tmux", "-L", server, "-f", "/dev/null"]
+        self.addCleanup(subprocess.run, tmux + ["kill-server"], capture_output=True)
+        script = f"clear; echo BEFORE; {QORVAMEL} {name}; echo AFTER; exec sleep 60"
+        subprocess.run(tmux + ["new-session", "-d", "-x", "60", "-y", "20", "-c", self.dir,
+                               "-e", "TERM=tmux-256color", "sh", "-c", script], check=True)
+
+        def pane():
+            return subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
+                                  text=True).stdout
+
+        def wait_pane(text):
+            end = time.monotonic() + DEADLINE
+            while text not in pane():
+                self.assertLess(time.monotonic(), end, f"waited in vain for {text!r}:\n{pane()}")
+                time.sleep(0.02)
+
+        wait_pane("Esc leaves")
+        subprocess.run(tmux + ["resize-window", "-x", "100", "-y", "30"], check=True)
+        wait_pane("View file")
+        subprocess.run(tmux + ["send-keys", "Escape"], check=True)
+        wait_pane("AFTER")
+        self.assertEqual([r for r in pane().splitlines() if r.strip()], ["BEFORE", "AFTER"])
 
     def test_hostile_texts(self):
         """The screens after each key equal the scripted console's; U writes what it writes."""

@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import QORVAMEL, XTERM_KEYS, E2ETest, numbered, screen_dump
+from harness import QORVAMEL, TERMINALS, XTERM_KEYS, E2ETest, numbered, screen_dump
 
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                       "qorvamel.txt")
@@ -69,28 +69,30 @@ class DriverTest(TempDirTest):
 
 class ViewerTest(E2ETest):
     def test_screens_equal_the_scripted_console(self):
-        """The sample text's first screen and the screens after a few keys, text and colours."""
-        run = self.start([SAMPLE])
-        pressed = []
-        for key in ["", "pgdn", "down", "end", "up", "pgup", "home"]:
-            with self.subTest(key or "first screen"):
-                if key:
-                    pressed.append(key)
-                    run.keys(XTERM_KEYS[key])
-                self.wait_screen(run, screen_dump([SAMPLE], pressed))
-        run.keys(b"\x1b")
-        self.assertEqual(run.wait_exit(), 0)
-        self.assertEqual(run.said(), b"")
-        self.assertTerminalRestored(run)
+        """The sample text's first screen and the screens after each key, text and colours, on
+        every kind of terminal."""
+        for term in TERMINALS:
+            run = self.start([SAMPLE], term=term)
+            pressed = []
+            for key in ["", "pgdn", "down", "down", "end", "up", "pgup", "pgdn", "home"]:
+                with self.subTest(term=term, key=key or "first screen", after=len(pressed)):
+                    if key:
+                        pressed.append(key)
+                        run.keys(XTERM_KEYS[key])
+                    self.wait_screen(run, screen_dump([SAMPLE], pressed))
+            run.keys(b"\x1b")
+            self.assertEqual(run.wait_exit(), 0)
+            self.assertEqual(run.said(), b"")
+            self.assertTerminalRestored(run)
 
 
 class ConversionTest(TempDirTest):
-    def convert(self, args, steps, unit, left, said):
+    def convert(self, args, steps, unit, left, said, term="xterm-256color"):
         """Runs the tool on HELP.TXT and types steps, each a key string with the scripted keys
         that stand for it; every screen up to the last step must equal the scripted console's.
         The run must end with status 0 leaving exactly the files in left, and unit as the
         scripted console leaves it."""
-        run = self.start(args, cwd=self.dir)
+        run = self.start(args, cwd=self.dir, term=term)
         pressed = []
         for n, (data, scripted) in enumerate([(b"", [])] + steps):
             if n > 0:
@@ -124,6 +126,19 @@ class ConversionTest(TempDirTest):
                 self.convert(args, steps, unit, ["HELP.TXT", unit], said)
                 row4 = self.get(unit).split(b"\r\n")[3]
                 self.assertEqual(row4, b"UNIT " + unit[:-4].encode() + b";")
+
+    def test_the_questions_on_every_terminal(self):
+        """Row 25 asks for the name, takes its edits, and asks before overwriting, alike on every
+        kind of terminal."""
+        steps = [(b"U", ["U"]), (b"MINX\x7fE", ["MINX", "\b", "E"]), (b"\r", ["enter"]),
+                 (b"y", ["y"])]
+        for term in TERMINALS:
+            with self.subTest(term):
+                self.put("HELP.TXT", HELP)
+                self.put("MINE.pas", b"an old unit\r\n")
+                said = b"qorvamel: wrote MINE.pas (30 lines, unit MINE)\r\n"
+                self.convert(["HELP.TXT"], steps, "MINE.pas", ["HELP.TXT", "MINE.pas"], said,
+                             term=term)
 
     def test_overwrite_question(self):
         """Only a lower-case y replaces the file; Y and n leave the old one as it was."""
