@@ -2,9 +2,10 @@
 // the whole text does, as a plain reading of the line rules does, and within the table's limits.
 //
 // Input: byte 0 holds the number of cuts (bits 0-1), whether the table starts nearly full
-// (bit 2), the DOS rules alone (bit 3), and whether the lines that fill it end in LF rather than
-// CR LF (bit 4); then two bytes per cut give its place; then, for a nearly full table, one byte
-// whose low four bits say how many lines short of the limit it is; the rest is the text.
+// (bit 2), the DOS rules alone (bit 3), whether the lines that fill it end in LF rather than
+// CR LF (bit 4), and the Linux rules alone (bit 5, without bit 3); then two bytes per cut give its
+// place; then, for a nearly full table, one byte whose low four bits say how many lines short of
+// the limit it is; the rest is the text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,11 +57,19 @@ struct Reference {
   bool lf_line_ends = false, utf8 = false;
 };
 
-Reference reference_load(std::string_view text, bool dos_only) {
+Reference reference_load(std::string_view text, TextRules rules) {
   text = text.substr(0, text.find(ctrl_z));
   Reference ref;
-  const bool by_lf = !dos_only && text.find('\r') == text.npos;
-  ref.lf_line_ends = by_lf && text.find('\n') != text.npos;
+  // Every LF ends a line when the rules say so, or when the text holds more LFs that follow no
+  // CR than CRs; a CR always does, and the LF right after it goes with it.
+  size_t crs = 0, lone_lfs = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    crs += text[i] == '\r';
+    lone_lfs += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+  }
+  const bool by_lf = rules.linux_only || (!rules.dos_only && (crs == 0 || lone_lfs > crs));
+  ref.lf_line_ends = by_lf && (lone_lfs > 0 || rules.linux_only);
+  const bool dos_only = rules.dos_only;
   ref.utf8 = !dos_only && plain_utf8(text) &&
              std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
   // A UTF-8 text's leading byte-order mark is no part of it: a text of that mark alone is empty.
@@ -70,11 +79,11 @@ Reference reference_load(std::string_view text, bool dos_only) {
   bool in_line = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
-    if (ch == (by_lf ? '\n' : '\r')) {
+    if (ch == '\r' || (ch == '\n' && by_lf)) {
       raw.push_back(line);
       line.clear();
       in_line = false;
-      if (!by_lf && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       continue;
     }
     in_line = true;
@@ -110,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto control = static_cast<uint8_t>(input[0]);
   const size_t cut_count = control & 3;
   const bool nearly_full = control & 4;
-  const TextRules rules{(control & 8) != 0};
+  const TextRules rules{(control & 8) != 0, (control & 40) == 32};
   const std::string_view filler = control & 16 ? "\n" : "\r\n";
   input.remove_prefix(1);
   if (input.size() < 2 * cut_count + nearly_full) return 0;
@@ -158,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   from_file.release();
   close(fd);
 
-  const Reference ref = reference_load(text, rules.dos_only);
+  const Reference ref = reference_load(text, rules);
   require(whole_result == ref.result, "the result follows the line rules");
   require(whole.lines() <= max_lines, "at most max_lines lines");
   if (ref.result != LoadResult::loaded) return 0;

@@ -13,6 +13,7 @@
 #include "platform/run.h"
 #include "platform/signals.h"
 #include "text/loader.h"
+#include "text/notes.h"
 #include "viewer/layout.h"
 #include "viewer/viewfile.h"
 
@@ -28,7 +29,7 @@ namespace {
   if (!names_stdin(options.filein) && !probe(options.filein))
     fail_run(options.filein + " not found.");
   LineTable table;
-  switch (load_file(options.filein, table, TextRules{options.dos})) {
+  switch (load_file(options.filein, table, text_rules(options))) {
     case LoadResult::too_many_lines:
       fail_run(input_name(options.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most a unit can hold; no unit was written.");
@@ -36,6 +37,7 @@ namespace {
     case LoadResult::stopped:  // nothing here stops a load
       break;
   }
+  report_reading(input_name(options.filein), table.reading(), text_rules(options));
   end_run(writeunit_at_once(options, table));
 }
 

@@ -19,6 +19,11 @@ const char* const help_text =
     "  -p, --portable    write the portable unit, whose scroll runs on Linux and Windows\n"
     "                    terminals as well as on DOS, with or without --unit\n"
     "  -d, --dos         read the text by the DOS rules alone (CR ends a line, code page 437)\n"
+    "  -l, --linux       read it by the Linux rules: CR, LF and CR LF each end a line, tabs\n"
+    "                    every 8 columns (otherwise its own line ends choose)\n"
+    "  -q, --quiet       no notes after the run on how the text was read (errors stay)\n"
+    "      --strict      write nothing, status 1, for a text that would not be kept as\n"
+    "                    written (a character replaced, mixed line ends, ...)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "  --                end the options (or write a file named -x as ./-x)\n"
@@ -38,14 +43,22 @@ struct Flag {
   bool Options::*field;  // null for the options that are not flags
 };
 
+// A letter of 0: the option has a long name only.
 constexpr Flag flags[] = {
-    {'u', "unit", &Options::unit}, {'f', "force", &Options::force},
-    {'d', "dos", &Options::dos},   {'p', "portable", &Options::portable},
-    {'t', "title", nullptr},       {'h', "help", nullptr},
+    {'u', "unit", &Options::unit},
+    {'f', "force", &Options::force},
+    {'d', "dos", &Options::dos},
+    {'p', "portable", &Options::portable},
+    {'l', "linux", &Options::linux_rules},
+    {'q', "quiet", &Options::quiet},
+    {0, "strict", &Options::strict},
+    {'t', "title", nullptr},
+    {'h', "help", nullptr},
     {'V', "version", nullptr},
 };
 
 const Flag* by_letter(char letter) {
+  if (letter == 0) return nullptr;
   auto it = std::find_if(std::begin(flags), std::end(flags),
                          [&](const Flag& f) { return f.letter == letter; });
   return it == std::end(flags) ? nullptr : it;
@@ -106,6 +119,8 @@ class Parser {
       else
         take_short(word);
     }
+    if (result_.command == Command::usage && result_.options.dos && result_.options.linux_rules)
+      mistake("--dos and --linux name two ways to read one text");
     if (result_.command == Command::usage) take_operands();
     return result_;
   }
@@ -197,8 +212,12 @@ UnitSettings unit_settings(const Options& options) {
   return settings;
 }
 
+TextRules text_rules(const Options& options) {
+  return {options.dos, options.linux_rules, options.quiet, options.strict};
+}
+
 ViewSettings view_settings(const Options& options) {
-  ViewSettings settings{options.filein, TextRules{options.dos}, {}, unit_settings(options)};
+  ViewSettings settings{options.filein, text_rules(options), {}, unit_settings(options)};
   if (options.fileout) settings.unitname = parse_unitname(*options.fileout);
   return settings;
 }

@@ -18,6 +18,9 @@ struct Options {
   bool force = false;                  // with unit: an existing unit file may be replaced
   bool dos = false;                    // read the text by the DOS rules alone
   bool portable = false;               // write the unit whose scroll runs on Linux and Windows too
+  bool linux_rules = false;            // read it by the Linux rules alone
+  bool quiet = false;                  // no notes on how it was read
+  bool strict = false;                 // refuse a text that would not be kept as written
 };
 
 // What a run does, as the command line says.
@@ -38,6 +41,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // What the command line tells the conversion, and the viewer.
 UnitSettings unit_settings(const Options& options);
+TextRules text_rules(const Options& options);
 ViewSettings view_settings(const Options& options);
 
 // The most characters of a title, so that the unit's top row stays within 80 columns.

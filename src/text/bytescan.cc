@@ -79,32 +79,31 @@ uint64_t tail_mask(char target, std::string_view bytes) {
   return mask;
 }
 
-template <typename Masks, char line_end>
-LineStarts find_line_starts_with(std::string_view bytes, uint64_t at, uint64_t line_start,
-                                 uint64_t* out, size_t room) {
+// The DOS rules: a CR ends a line, and an LF right after it goes with it.
+template <typename Masks>
+LineStarts find_cr_line_starts(std::string_view bytes, uint64_t at, uint64_t line_start,
+                               LineStartsOut out) {
   const size_t size = bytes.size();
   LineStarts got;
   size_t found = 0;
   for (size_t chunk = 0; chunk < size; chunk += 64) {
-    uint64_t mask = chunk + 64 <= size ? Masks::equal(line_end, bytes.data() + chunk)
-                                       : tail_mask(line_end, bytes.substr(chunk));
+    uint64_t mask = chunk + 64 <= size ? Masks::equal('\r', bytes.data() + chunk)
+                                       : tail_mask('\r', bytes.substr(chunk));
     for (; mask != 0; mask &= mask - 1) {
       const size_t end = chunk + static_cast<size_t>(std::countr_zero(mask));
-      if (found == room) {
+      if (found == out.room) {
         got.full = true;
         got.scanned = end;
         got.found = found;
         got.line_start = line_start;
         return got;
       }
-      out[found++] = line_start;
+      out.starts[found++] = line_start;
       size_t next = end + 1;
-      if constexpr (line_end == '\r') {
-        if (next < size)
-          next += bytes[next] == '\n';
-        else
-          got.ends_in_cr = true;
-      }
+      if (next < size)
+        next += bytes[next] == '\n';
+      else
+        got.ends_in_cr = true;
       line_start = at + next;
     }
   }
@@ -114,18 +113,66 @@ LineStarts find_line_starts_with(std::string_view bytes, uint64_t at, uint64_t l
   return got;
 }
 
+// Any of CR, LF and CR LF ends a line. Per 64 bytes: an LF ends one, and so does a CR that no
+// LF follows; an LF that no CR comes before is a lone one.
+template <typename Masks>
+LineStarts find_any_line_starts(std::string_view bytes, uint64_t at, uint64_t line_start,
+                                bool after_cr, LineStartsOut out) {
+  const size_t size = bytes.size();
+  LineStarts got;
+  size_t found = 0;
+  uint64_t cr_before = after_cr;  // a CR right before the chunk
+  for (size_t chunk = 0; chunk < size; chunk += 64) {
+    const bool whole = chunk + 64 <= size;
+    const uint64_t crs =
+        whole ? Masks::equal('\r', bytes.data() + chunk) : tail_mask('\r', bytes.substr(chunk));
+    const uint64_t lfs =
+        whole ? Masks::equal('\n', bytes.data() + chunk) : tail_mask('\n', bytes.substr(chunk));
+    const uint64_t lone = lfs & ~(crs << 1 | cr_before);
+    const uint64_t lf_after = chunk + 64 < size && bytes[chunk + 64] == '\n';
+    for (uint64_t mask = lfs | (crs & ~(lfs >> 1 | lf_after << 63)); mask != 0; mask &= mask - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(mask));
+      if (found == out.room) {
+        const uint64_t before = (uint64_t{1} << bit) - 1;
+        got.crs += static_cast<uint64_t>(std::popcount(crs & before));
+        got.lone_lfs += static_cast<uint64_t>(std::popcount(lone & before));
+        got.full = true;
+        got.scanned = chunk + bit;
+        got.found = found;
+        got.line_start = line_start;
+        return got;
+      }
+      out.lone_lf_ends[found] = (lone >> bit & 1) != 0;
+      out.starts[found++] = line_start;
+      line_start = at + chunk + bit + 1;
+    }
+    got.crs += static_cast<uint64_t>(std::popcount(crs));
+    got.lone_lfs += static_cast<uint64_t>(std::popcount(lone));
+    cr_before = crs >> 63;
+  }
+  got.ends_in_cr = size > 0 && bytes.back() == '\r';
+  got.scanned = size;
+  got.found = found;
+  got.line_start = line_start;
+  return got;
+}
+
+template <typename Masks>
+LineStarts find_line_starts_with(LineEnds ends, std::string_view bytes, uint64_t at,
+                                 uint64_t line_start, bool after_cr, LineStartsOut out) {
+  return ends == LineEnds::cr ? find_cr_line_starts<Masks>(bytes, at, line_start, out)
+                              : find_any_line_starts<Masks>(bytes, at, line_start, after_cr, out);
+}
+
 #if defined(__x86_64__)
 [[gnu::target("avx2"), gnu::flatten]] size_t ascii_run_avx2(std::string_view bytes) {
   return ascii_run_with<Avx2>(bytes);
 }
 
-[[gnu::target("avx2"), gnu::flatten]] LineStarts find_line_starts_avx2(char line_end,
-                                                                       std::string_view bytes,
-                                                                       uint64_t at,
-                                                                       uint64_t line_start,
-                                                                       uint64_t* out, size_t room) {
-  return line_end == '\r' ? find_line_starts_with<Avx2, '\r'>(bytes, at, line_start, out, room)
-                          : find_line_starts_with<Avx2, '\n'>(bytes, at, line_start, out, room);
+[[gnu::target("avx2"), gnu::flatten]] LineStarts find_line_starts_avx2(
+    LineEnds ends, std::string_view bytes, uint64_t at, uint64_t line_start, bool after_cr,
+    LineStartsOut out) {
+  return find_line_starts_with<Avx2>(ends, bytes, at, line_start, after_cr, out);
 }
 #endif
 
@@ -147,14 +194,12 @@ size_t ascii_run(std::string_view bytes) {
 #endif
 }
 
-LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint64_t line_start,
-                            uint64_t* out, size_t room) {
+LineStarts find_line_starts(LineEnds ends, std::string_view bytes, uint64_t at, uint64_t line_start,
+                            bool after_cr, LineStartsOut out) {
 #if defined(__x86_64__)
-  if (cpu_has_avx2()) return find_line_starts_avx2(line_end, bytes, at, line_start, out, room);
-  return line_end == '\r' ? find_line_starts_with<Sse2, '\r'>(bytes, at, line_start, out, room)
-                          : find_line_starts_with<Sse2, '\n'>(bytes, at, line_start, out, room);
+  if (cpu_has_avx2()) return find_line_starts_avx2(ends, bytes, at, line_start, after_cr, out);
+  return find_line_starts_with<Sse2>(ends, bytes, at, line_start, after_cr, out);
 #else
-  return line_end == '\r' ? find_line_starts_with<Bytes, '\r'>(bytes, at, line_start, out, room)
-                          : find_line_starts_with<Bytes, '\n'>(bytes, at, line_start, out, room);
+  return find_line_starts_with<Bytes>(ends, bytes, at, line_start, after_cr, out);
 #endif
 }

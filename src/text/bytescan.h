@@ -12,6 +12,10 @@ uint64_t mask_of(char target, const char* bytes);
 // How many of the first bytes are ASCII (below 0x80), counted in whole 64s.
 size_t ascii_run(std::string_view bytes);
 
+// Which bytes end a line: CR, and an LF right after it with it (the DOS rules); or any of CR,
+// LF and CR LF (a Linux text, which may mix them).
+enum class LineEnds { cr, any };
+
 // What find_line_starts found.
 struct LineStarts {
   size_t scanned = 0;       // the bytes looked at: all of them, unless full
@@ -19,11 +23,21 @@ struct LineStarts {
   uint64_t line_start = 0;  // where the line still open began
   bool ends_in_cr = false;  // the bytes end with a CR, so an LF that comes next is its own
   bool full = false;        // stopped at a line end (bytes[scanned]) with no room for its start
+  uint64_t crs = 0;         // with LineEnds::any, the CRs among the bytes looked at
+  uint64_t lone_lfs = 0;    // and the LFs that follow no CR
+};
+
+// Where find_line_starts writes: the start of each line whose end it finds and, with
+// LineEnds::any, whether that end was an LF that follows no CR.
+struct LineStartsOut {
+  uint64_t* starts;
+  bool* lone_lf_ends;
+  size_t room;  // the most starts it may write
 };
 
 // The start of the line after each line end in bytes, which begin at offset `at` of the text:
-// past each LF by the LF rules (line_end '\n'); past each CR by the CR rules, and past an LF
-// right after it. line_start is where the line open before bytes began. Writes at most room
-// starts to out.
-LineStarts find_line_starts(char line_end, std::string_view bytes, uint64_t at, uint64_t line_start,
-                            uint64_t* out, size_t room);
+// past each CR, and past an LF right after it; with LineEnds::any past each other LF too.
+// line_start is where the line open before bytes began; after_cr, whether the byte before
+// bytes was a CR.
+LineStarts find_line_starts(LineEnds ends, std::string_view bytes, uint64_t at, uint64_t line_start,
+                            bool after_cr, LineStartsOut out);

@@ -2,137 +2,116 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
-
-#include "text/bytescan.h"
+#include <iterator>
 
 namespace {
 
-// Calls found(i) for each i, in order, where bytes[i] is target, until it returns false.
-template <typename Found>
-void each_of(char target, std::string_view bytes, Found found) {
-  size_t at = 0;
-  // 64 bytes at a time: one mask of where target is, its bits taken one by one.
-  for (; at + 64 <= bytes.size(); at += 64) {
-    for (uint64_t mask = mask_of(target, bytes.data() + at); mask != 0; mask &= mask - 1) {
-      if (!found(at + static_cast<size_t>(std::countr_zero(mask)))) return;
-    }
+// Where the first byte at or after from that may end a line is, or npos.
+size_t find_line_end(LineEnds ends, std::string_view bytes, size_t from) {
+  if (ends == LineEnds::cr) {
+    const void* cr = std::memchr(bytes.data() + from, '\r', bytes.size() - from);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.npos;
   }
-  while (at < bytes.size()) {
-    const void* hit = std::memchr(bytes.data() + at, target, bytes.size() - at);
-    if (!hit) return;
-    const auto i = static_cast<size_t>(static_cast<const char*>(hit) - bytes.data());
-    if (!found(i)) return;
-    at = i + 1;
+  for (; from + 64 <= bytes.size(); from += 64) {
+    const uint64_t mask = mask_of('\r', bytes.data() + from) | mask_of('\n', bytes.data() + from);
+    if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
   }
+  return bytes.find_first_of("\r\n", from);
+}
+
+// A count as the reading keeps it; past the limit the text is refused, and the count no longer
+// matters.
+int as_count(uint64_t count) {
+  return static_cast<int>(std::min<uint64_t>(count, INT_MAX));
 }
 
 }  // namespace
 
 LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
-    : table_(table), rules_(rules), keep_(keep), cr_rules_(rules.dos_only) {}
+    : table_(table),
+      rules_(rules),
+      keep_(keep),
+      ends_(rules.dos_only ? LineEnds::cr : LineEnds::any) {}
 
 void LineSplitter::take(std::string_view bytes) {
   const size_t room = max_raw_line - std::min(table_.kept_size() - kept_start_, max_raw_line);
-  // Past the limit by the LF rules, only the first line would still matter, and it is kept.
-  if (room > 0 && !overflow_) table_.keep(bytes.substr(0, room));
+  if (room > 0) table_.keep(bytes.substr(0, room));
 }
 
-bool LineSplitter::end_line(uint64_t next_start) {
-  if (table_.lines() == max_lines) {
-    overflow();
-  } else {
-    table_.add_start(keep_ ? kept_start_ : line_start_);
-  }
+void LineSplitter::end_line(uint64_t next_start, bool lone_lf) {
+  table_.add_start(keep_ ? kept_start_ : line_start_);
+  if (lone_lf) note_lone_lf_end(table_.lines());
   line_start_ = next_start;
   kept_start_ = table_.kept_size();
-  return !ended_;
+  if (too_long()) overflow_ = ended_ = true;
 }
 
-// By the DOS rules the text is too long; by the LF rules only unless a CR turns up later.
-void LineSplitter::overflow() {
-  overflow_ = true;
-  ended_ = cr_rules_;
-  if (keep_) table_.cut_kept(kept_start_);
+void LineSplitter::note_lone_lf_end(int line) {
+  const auto bit = static_cast<size_t>(line - 1);
+  if (bit / 64 >= lone_lf_ends_.size()) lone_lf_ends_.resize(bit / 64 + 1);
+  lone_lf_ends_[bit / 64] |= uint64_t{1} << bit % 64;
+}
+
+// Too long by any reading the text may still get: by its rules, the lines; by its own line
+// ends, either count, since the more frequent decides.
+bool LineSplitter::too_long() const {
+  if (rules_.dos_only || rules_.linux_only) return table_.lines() > max_lines;
+  return crs_ > max_lines || lone_lfs_ > max_lines;
 }
 
 // A file's lines: only where each begins is kept, found 64 bytes at a time and handed to the
-// table a few hundred at a time. Past the limit by the CR rules the text is too long; by the LF
-// rules only its last line end still matters, unless a CR turns up later.
-void LineSplitter::split_file(char line_end, std::string_view bytes, uint64_t at) {
-  uint64_t line_start = line_start_;
-  for (;;) {
-    uint64_t found[256];
-    const size_t room = std::min(std::size(found), static_cast<size_t>(max_lines - table_.lines()));
-    const LineStarts got = find_line_starts(line_end, bytes, at, line_start, found, room);
-    table_.add_starts(found, got.found);
-    line_start = got.line_start;
-    skip_lf_ = skip_lf_ || got.ends_in_cr;
-    if (!got.full) break;
+// table a few hundred at a time.
+void LineSplitter::split(std::string_view bytes, uint64_t at) {
+  // Split by every line end, the lines are at most the two counts: each within the limit.
+  const int most = rules_.dos_only || rules_.linux_only ? max_lines + 1 : 2 * max_lines + 1;
+  bool after_cr = false;
+  while (!too_long()) {
+    uint64_t starts[256];
+    bool lone_lf_ends[256];
+    const int before = table_.lines();
+    const size_t room = std::min(std::size(starts), static_cast<size_t>(most - before));
+    const LineStarts got =
+        find_line_starts(ends_, bytes, at, line_start_, after_cr, {starts, lone_lf_ends, room});
+    table_.add_starts(starts, got.found);
+    for (size_t i = 0; i < got.found && ends_ == LineEnds::any; ++i) {
+      if (lone_lf_ends[i]) note_lone_lf_end(before + static_cast<int>(i) + 1);
+    }
+    crs_ += got.crs;
+    lone_lfs_ += got.lone_lfs;
+    line_start_ = got.line_start;
+    if (!got.full) {
+      skip_lf_ = got.ends_in_cr;
+      break;
+    }
+    after_cr = got.scanned > 0 && bytes[got.scanned - 1] == '\r';
     bytes.remove_prefix(got.scanned);
     at += got.scanned;
-    if (table_.lines() < max_lines) continue;
-    overflow();
-    if (!ended_) line_start = at + bytes.rfind('\n') + 1;
-    break;
   }
-  if (line_end == '\n' && line_start != line_start_) saw_lf_ = true;
-  line_start_ = line_start;
+  if (too_long()) overflow_ = ended_ = true;
 }
 
-void LineSplitter::split_lf(std::string_view bytes, uint64_t at) {
-  if (!keep_) return split_file('\n', bytes, at);
+// A stream's lines: their bytes are kept, up to what can be stored of each.
+void LineSplitter::split_kept(std::string_view bytes, uint64_t at) {
   size_t from = 0;
-  each_of('\n', bytes, [&](size_t lf) {
-    saw_lf_ = true;
-    take(bytes.substr(from, lf - from));
-    end_line(at + lf + 1);
-    from = lf + 1;
-    return true;
-  });
-  take(bytes.substr(from));
-}
-
-void LineSplitter::split_cr(std::string_view bytes, uint64_t at) {
-  if (skip_lf_ && !bytes.empty()) {
-    skip_lf_ = false;
-    if (bytes.front() == '\n') {
-      bytes.remove_prefix(1);
-      line_start_ = ++at;
+  for (size_t end; !ended_ && (end = find_line_end(ends_, bytes, from)) != bytes.npos;) {
+    take(bytes.substr(from, end - from));
+    size_t next = end + 1;
+    const bool lone_lf = bytes[end] == '\n';
+    if (lone_lf) {
+      ++lone_lfs_;
+    } else {
+      ++crs_;
+      if (next == bytes.size())
+        skip_lf_ = true;
+      else if (bytes[next] == '\n')
+        ++next;
     }
+    end_line(at + next, lone_lf);
+    from = next;
   }
-  if (!keep_) return split_file('\r', bytes, at);
-  // Where the line that a CR ends is followed by the next one: past an LF right after it.
-  auto next_line = [&](size_t cr) {
-    size_t next = cr + 1;
-    if (next == bytes.size())
-      skip_lf_ = true;
-    else if (bytes[next] == '\n')
-      ++next;
-    return next;
-  };
-  size_t from = 0;
-  each_of('\r', bytes, [&](size_t cr) {
-    take(bytes.substr(from, cr - from));
-    from = next_line(cr);
-    return end_line(at + from);
-  });
   if (!ended_) take(bytes.substr(from));
-}
-
-// The first CR of a text read by the LF rules so far: the DOS rules hold after all, and all
-// before the CR is its first line.
-void LineSplitter::switch_to_cr(uint64_t cr_at) {
-  cr_rules_ = true;
-  overflow_ = false;
-  table_.clear_starts();
-  line_start_ = 0;
-  kept_start_ = 0;
-  if (keep_) {
-    table_.cut_kept(0);
-    table_.keep(std::string_view(text_head_).substr(0, cr_at));
-  }
-  std::string().swap(text_head_);
 }
 
 bool LineSplitter::feed(std::string_view block) {
@@ -144,23 +123,22 @@ bool LineSplitter::feed(std::string_view block) {
   std::memcpy(first_ + first_size_, block.data(), first);
   first_size_ += first;
   if (!rules_.dos_only) utf8_.feed(block);
-  if (cr_rules_) {
-    split_cr(block, at_);
-  } else {
-    if (keep_ && text_head_.size() < max_raw_line)
-      text_head_.append(block.substr(0, max_raw_line - text_head_.size()));
-    auto cr = static_cast<const char*>(std::memchr(block.data(), '\r', block.size()));
-    if (!cr) {
-      split_lf(block, at_);
-    } else {
-      const auto before = static_cast<size_t>(cr - block.data());
-      switch_to_cr(at_ + before);
-      split_cr(block.substr(before), at_ + before);
+  std::string_view bytes = block;
+  uint64_t at = at_;
+  if (skip_lf_ && !bytes.empty()) {  // the LF of a CR LF that the last block ended inside
+    skip_lf_ = false;
+    if (bytes.front() == '\n') {
+      bytes.remove_prefix(1);
+      line_start_ = ++at;
     }
   }
+  if (keep_)
+    split_kept(bytes, at);
+  else
+    split(bytes, at);
   at_ += block.size();
   if (ctrl_z && !ended_) {
-    if (open_line()) end_line(at_);
+    if (open_line()) end_line(at_, false);
     ended_ = true;
   }
   return !ended_;
@@ -174,12 +152,27 @@ bool LineSplitter::open_line() const {
   return at_ > line_start_ && !mark_only;
 }
 
+bool LineSplitter::linux_rules() const {
+  if (rules_.dos_only || rules_.linux_only) return rules_.linux_only;
+  return crs_ == 0 || lone_lfs_ > crs_;
+}
+
 LoadResult LineSplitter::finish() {
-  if (!ended_ && open_line()) end_line(at_);
+  if (!ended_ && open_line()) end_line(at_, false);
   ended_ = true;
+  const bool linux = linux_rules();
+  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_);
+  std::vector<uint64_t>().swap(lone_lf_ends_);
   TextReading reading;
-  reading.lf_line_ends = !cr_rules_ && saw_lf_;  // with neither, both rules read it alike
+  reading.lf_line_ends = linux && (lone_lfs_ > 0 || rules_.linux_only);
+  if (!rules_.dos_only && !rules_.linux_only) {
+    reading.crs = as_count(crs_);
+    reading.lone_lfs = as_count(lone_lfs_);
+  }
   reading.utf8 = !rules_.dos_only && utf8_.converts();
-  table_.finish(reading, cr_rules_ ? '\r' : '\n', at_);
-  return overflow_ ? LoadResult::too_many_lines : LoadResult::loaded;
+  table_.finish(reading, linux ? LineEnds::any : LineEnds::cr, at_);
+  if (!overflow_ && table_.lines() <= max_lines) return LoadResult::loaded;
+  table_.clear_starts();
+  table_.cut_kept(0);
+  return LoadResult::too_many_lines;
 }

@@ -56,6 +56,31 @@ void LineTable::add_starts(const uint64_t* at, size_t count) {
                  [](uint64_t start) { return static_cast<uint32_t>(start); });
 }
 
+void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept) {
+  auto joins_next = [&](int n) {
+    const auto bit = static_cast<size_t>(n - 1);
+    return bit / 64 < joined.size() && (joined[bit / 64] >> bit % 64 & 1) != 0;
+  };
+  std::vector<uint64_t> starts;
+  std::string kept;
+  for (int n = 1; n <= lines(); ++n) {
+    const bool joined_on = n > 1 && joins_next(n - 1);
+    if (!joined_on) starts.push_back(bytes_kept ? kept.size() : start(n));
+    if (!bytes_kept) continue;
+    // A kept line holds its first max_raw_line bytes, the LFs that join its parts among them.
+    const size_t room = max_raw_line - std::min(kept.size() - starts.back(), max_raw_line);
+    if (joined_on && room > 0) kept += '\n';
+    kept.append(raw(n).substr(0, room > 0 ? room - joined_on : 0));
+  }
+  // A last line that an LF ended holds that LF, as the DOS rules read it.
+  if (bytes_kept && !starts.empty() && joins_next(lines()) &&
+      kept.size() - starts.back() < max_raw_line)
+    kept += '\n';
+  clear_starts();
+  for (uint64_t at : starts) add_start(at);
+  if (bytes_kept) kept_ = std::move(kept);
+}
+
 void LineTable::clear_starts() {
   starts_.clear();
   high_starts_.clear();
@@ -77,8 +102,11 @@ std::string_view LineTable::raw(int n) const {
     read_blocks(from / block_size, (to - 1) / block_size);
   const char* bytes = buffer_.get() + (from - buffer_start_);
   const auto size = static_cast<size_t>(to - from);
-  const void* end = std::memchr(bytes, line_end_, size);
-  const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - bytes) : size;
+  const char* end =
+      line_ends_ == LineEnds::cr
+          ? static_cast<const char*>(std::memchr(bytes, '\r', size))
+          : std::find_if(bytes, bytes + size, [](char ch) { return ch == '\r' || ch == '\n'; });
+  const size_t length = end ? static_cast<size_t>(end - bytes) : size;
   return {bytes, std::min(length, max_raw_line)};
 }
 
@@ -114,9 +142,9 @@ void LineTable::add(std::string_view line) {
   kept_.append(line.substr(0, max_raw_line));
 }
 
-void LineTable::finish(const TextReading& reading, char line_end, uint64_t text_end) {
+void LineTable::finish(const TextReading& reading, LineEnds ends, uint64_t text_end) {
   reading_ = reading;
-  line_end_ = line_end;
+  line_ends_ = ends;
   text_end_ = text_end;
 }
 
@@ -145,21 +173,6 @@ void LineTable::release() {
   buffer_.reset();
   buffer_start_ = buffer_size_ = 0;
   text_end_ = 0;
-  line_end_ = '\r';
+  line_ends_ = LineEnds::cr;
   reading_ = {};
-}
-
-std::string reading_note(const std::string& name, const TextReading& reading) {
-  if (!reading.linux_text()) return "";
-  std::string why = reading.lf_line_ends ? "LF line ends, as it holds no CR" : "";
-  if (reading.utf8) why += std::string(why.empty() ? "" : ", ") + "UTF-8 in code page 437";
-  std::string note = own_line("read " + name + " as a Linux text (" + why +
-                              ", tabs every 8 columns); --dos reads it as a DOS text.");
-  if (reading.replaced) {
-    note += own_line(name + ": " + std::to_string(reading.replaced) +
-                     (reading.replaced == 1 ? " character" : " characters") +
-                     " that code page 437 lacks became ?, the first on line " +
-                     std::to_string(reading.first_replaced) + ".");
-  }
-  return note;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/bytescan.h"
 #include "text/convert.h"
 
 class InputFile;
@@ -26,18 +27,26 @@ constexpr size_t block_size = 16 * 1024;
 constexpr uint64_t line_window = max_raw_line + 1;
 
 // Which rules a text is read by.
+// Which rules a text is read by, and what the user is told of it.
 struct TextRules {
-  bool dos_only = false;  // CR line ends and code page 437 always, as DOS read every text
+  bool dos_only = false;    // CR line ends and code page 437 always, as DOS read every text
+  bool linux_only = false;  // CR, LF and CR LF all end lines, and tabs are widened
+  bool quiet = false;       // no notes on how it was read
+  bool strict = false;      // a text not stored as it was written is refused
 };
 
 // How a text was read.
 struct TextReading {
-  bool lf_line_ends = false;  // it held LFs and no CR, so LF ended its lines
+  bool lf_line_ends = false;  // LFs that follow no CR ended its lines, as CRs did
+  int crs = 0;                // the CRs before the text's end, and the LFs that follow none,
+  int lone_lfs = 0;           // counted where its own line ends chose its rules
   bool utf8 = false;          // it was UTF-8, converted to code page 437
   int replaced = 0;           // characters code page 437 lacks, stored as '?'
   int first_replaced = 0;     // the line of the first of them
   // A Linux text also has its tabs widened to every 8 columns.
   bool linux_text() const { return lf_line_ends || utf8; }
+  // It ended lines both ways, so one of them was read otherwise than its writer meant.
+  bool mixed_line_ends() const { return crs > 0 && lone_lfs > 0; }
 };
 
 class LineTable {
@@ -61,6 +70,9 @@ class LineTable {
   void add_start(uint64_t at);
   void add_starts(const uint64_t* at, size_t count);
   void clear_starts();
+  // Line n + 1 is joined to line n, an LF between them, for each n whose bit n - 1 is set;
+  // bytes_kept: the lines' bytes are kept here, not read back from a file.
+  void join_lines(const std::vector<uint64_t>& joined, bool bytes_kept);
   void reserve_starts(size_t count) { starts_.reserve(count); }
   // The bytes kept of the lines when they are not read back from a file.
   size_t kept_size() const { return kept_.size(); }
@@ -69,7 +81,7 @@ class LineTable {
   // What the block of the file at block * block_size held as it was loaded; blocks ascend.
   void add_check(uint64_t block, uint64_t check) { checks_.push_back({block, check}); }
   // The text is loaded: how it was read, what ends its lines, and where it ends.
-  void finish(const TextReading& reading, char line_end, uint64_t text_end);
+  void finish(const TextReading& reading, LineEnds ends, uint64_t text_end);
   // The lines are read back from file, through buffer (two blocks).
   void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer);
   // The input as messages name it.
@@ -99,14 +111,11 @@ class LineTable {
   std::unique_ptr<InputFile> file_;  // the file they are read from
   std::string name_;                 // its name, to say what changed
   TextReading reading_;
-  char line_end_ = '\r';            // what ends a line read back from the file
-  uint64_t text_end_ = 0;           // where the text ends in the file
-  std::vector<BlockCheck> checks_;  // of the blocks that hold the lines' first bytes, in order
+  LineEnds line_ends_ = LineEnds::cr;  // what ends a line read back from the file
+  uint64_t text_end_ = 0;              // where the text ends in the file
+  std::vector<BlockCheck> checks_;     // of the blocks that hold the lines' first bytes, in order
   mutable std::unique_ptr<char[]> buffer_;  // two blocks, the last ones read of the file
   mutable uint64_t buffer_start_ = 0;
   mutable size_t buffer_size_ = 0;
   mutable std::string converted_;  // the line last converted
 };
-
-// The words that tell the user how a text read as a Linux text was read: empty for a DOS text.
-std::string reading_note(const std::string& name, const TextReading& reading);

@@ -49,8 +49,9 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
   const bool regular = file->regular();
   const uint64_t size = file->size();
   LineSplitter splitter(table, rules, !regular);
-  // A file's table never grows: no more than the limit, and no more lines than bytes.
-  if (regular) table.reserve_starts(std::min<uint64_t>(size + 1, max_lines));
+  // A file's table never grows: no more lines than bytes, and no more than a text split by
+  // every line end holds before it is too long by any reading.
+  if (regular) table.reserve_starts(std::min<uint64_t>(size + 1, 2 * max_lines + 2));
   // Two blocks, for reading lines back; the load uses the first.
   auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
   auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };

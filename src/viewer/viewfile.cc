@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/run.h"
 #include "text/loader.h"
+#include "text/notes.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
@@ -121,8 +122,7 @@ void viewfile(Console& console, const ViewSettings& settings) {
     case LoadResult::loaded:
       break;
   }
-  if (std::string note = reading_note(input_name(settings.filein), table.reading()); !note.empty())
-    complain_after_run(note);
+  report_reading(input_name(settings.filein), table.reading(), settings.rules);
   int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
   int currline = 1;
   Action action = Action::pagedown;

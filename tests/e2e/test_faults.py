@@ -774,16 +774,22 @@ class ScreenTest(E2ETest):
             f.write(content)
         return name
 
-    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",), unit=None, said=b"^$"):
-        """unit: the unit file written, which a large text may be warned about, on one line."""
+    def ended_cleanly(self, run, status=0, names=("TEXT.TXT",), unit=None, said=b"^$",
+                      notes=None):
+        """unit: the unit file written, which a large text may be warned about, on one line.
+        notes: the text's name, when the notes on how it was read may come first on stderr."""
         self.assertEqual(run.wait_exit(), status, run.stderr)
         self.assertRegex(run.said(), said)
-        if unit and run.stderr:
+        stderr = run.stderr
+        if notes:
+            stderr = re.sub(b"^(qorvamel: " + re.escape(notes.encode()) + b"[: ][^\n]*\n)*", b"",
+                            stderr)
+        if unit and stderr:
             warning = f"qorvamel: warning: Free Pascal will not compile {unit} for ".encode()
-            self.assertTrue(run.stderr.startswith(warning), run.stderr)
-            self.assertEqual(run.stderr.count(b"\n"), 1, run.stderr)
+            self.assertTrue(stderr.startswith(warning), run.stderr)
+            self.assertEqual(stderr.count(b"\n"), 1, run.stderr)
         else:
-            self.assertEqual(run.stderr, b"")
+            self.assertEqual(stderr, b"")
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
         self.assertTerminalRestored(run)
 
@@ -983,9 +989,10 @@ class ScreenTest(E2ETest):
                         self.wait_screen(run, screen_dump(args, keys[:n + 1], cwd=self.dir))
                     run.keys(b"U" if convert else b"\x1b")
                     said = rb"^qorvamel: wrote HOSTILE\.pas \(\d+ lines?, unit HOSTILE\)\r\n$"
+                    # Random bytes mix their line ends, and hold bytes beyond ASCII.
                     self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert,
                                        unit="HOSTILE.pas" if convert else None,
-                                       said=said if convert else b"^$")
+                                       said=said if convert else b"^$", notes=name)
                     if convert:
                         with open(os.path.join(self.dir, "HOSTILE.pas"), "rb") as f:
                             self.assertEqual(f.read(), scripted_unit(content, "HOSTILE"))

@@ -17,6 +17,9 @@ std::string reading(const CommandLine& line) {
   if (o.force) out += " force";
   if (o.dos) out += " dos";
   if (o.portable) out += " portable";
+  if (o.linux_rules) out += " linux";
+  if (o.quiet) out += " quiet";
+  if (o.strict) out += " strict";
   return out;
 }
 
@@ -58,6 +61,13 @@ TEST(CommandLine, Readings) {
       {"short options joined", {"-ufd", "IN"}, "unit in=IN force dos"},
       {"portable unit", {"--unit", "--portable", "IN"}, "unit in=IN portable"},
       {"portable in the viewer", {"-p", "IN", "OUT"}, "view in=IN out=OUT portable"},
+      {"the text's reading and its notes",
+       {"-lq", "--strict", "IN"},
+       "view in=IN linux quiet strict"},
+      {"--strict has no letter", {"-s", "IN"}, "mistake: unknown option '-s'"},
+      {"the DOS and the Linux rules at once",
+       {"--dos", "-l", "IN"},
+       "mistake: --dos and --linux name two ways to read one text"},
       {"title joined to its letter", {"-ufTitle", "IN"}, "mistake: unknown option '-T'"},
       {"title after joined letters", {"-uftTitle", "IN"}, "unit in=IN title=Title force"},
       {"title as the next word", {"-t", "-u", "IN"}, "view in=IN title=-u"},
@@ -106,8 +116,8 @@ TEST(CommandLine, Readings) {
 TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
-  for (const char* option :
-       {"--unit", "--force", "--title", "--dos", "--portable", "--help", "--version"})
+  for (const char* option : {"--unit", "--force", "--title", "--dos", "--portable", "--linux",
+                             "--quiet", "--strict", "--help", "--version"})
     EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
   EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,50 +23,99 @@ std::string texty(size_t size, unsigned seed) {
   return text;
 }
 
-// The starts as the rules define them, one byte at a time.
-std::vector<uint64_t> starts_by_hand(char line_end, const std::string& bytes, uint64_t at) {
-  std::vector<uint64_t> starts;
+// The line ends as the rules define them, one byte at a time.
+struct ByHand {
+  std::vector<uint64_t> starts;  // where the line after each end begins
+  std::vector<bool> lone_lf_ends;
+  uint64_t crs = 0, lone_lfs = 0;
+};
+
+ByHand by_hand(LineEnds ends, const std::string& bytes, uint64_t at) {
+  ByHand got;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != line_end) continue;
+    const bool lone_lf = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+    if (ends == LineEnds::any) {
+      got.crs += bytes[i] == '\r';
+      got.lone_lfs += lone_lf;
+    }
+    if (bytes[i] != '\r' && !(lone_lf && ends == LineEnds::any)) continue;
     size_t next = i + 1;
-    if (line_end == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    starts.push_back(at + next);
+    if (bytes[i] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+    got.starts.push_back(at + next);
+    got.lone_lf_ends.push_back(lone_lf);
   }
-  return starts;
+  return got;
+}
+
+const char* name_of(LineEnds ends) {
+  return ends == LineEnds::cr ? "CR" : "any";
 }
 
 }  // namespace
 
 TEST(ByteScan, LineStartsAreThoseOfTheRules) {
-  for (char line_end : {'\r', '\n'}) {
-    for (size_t size : {0, 63, 64, 127, 128, 1000, 16384}) {
-      SCOPED_TRACE(std::string(line_end == '\r' ? "CR" : "LF") + " rules, " + std::to_string(size) +
-                   " bytes");
+  for (LineEnds ends : {LineEnds::cr, LineEnds::any}) {
+    for (size_t size : {0, 63, 64, 65, 127, 128, 1000, 16384}) {
+      SCOPED_TRACE(std::string(name_of(ends)) + " rules, " + std::to_string(size) + " bytes");
       const std::string bytes = texty(size, static_cast<unsigned>(size));
       std::vector<uint64_t> found(bytes.size() + 1);
-      const LineStarts got = find_line_starts(line_end, bytes, 1000, 7, found.data(), found.size());
+      std::unique_ptr<bool[]> lone(new bool[bytes.size() + 1]);
+      const LineStarts got =
+          find_line_starts(ends, bytes, 1000, 7, false, {found.data(), lone.get(), found.size()});
       ASSERT_EQ(got.scanned, size);
       EXPECT_FALSE(got.full);
       // Each start written is where the line before it began: 7, then the starts after ends.
+      const ByHand hand = by_hand(ends, bytes, 1000);
       std::vector<uint64_t> expected = {7};
-      for (uint64_t start : starts_by_hand(line_end, bytes, 1000)) expected.push_back(start);
+      for (uint64_t start : hand.starts) expected.push_back(start);
       EXPECT_EQ(got.line_start, expected.back());
       expected.pop_back();
       found.resize(got.found);
       EXPECT_EQ(found, expected);
-      EXPECT_EQ(got.ends_in_cr, line_end == '\r' && size > 0 && bytes.back() == '\r');
+      EXPECT_EQ(got.ends_in_cr, size > 0 && bytes.back() == '\r');
+      EXPECT_EQ(got.crs, hand.crs);
+      EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
+      if (ends == LineEnds::any)
+        EXPECT_EQ(std::vector<bool>(lone.get(), lone.get() + got.found), hand.lone_lf_ends);
     }
   }
 }
 
-TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomLeft) {
-  const std::string bytes(640, '\n');
-  std::vector<uint64_t> found(200);
-  const LineStarts got = find_line_starts('\n', bytes, 0, 0, found.data(), 200);
-  EXPECT_TRUE(got.full);
-  EXPECT_EQ(got.scanned, 200u) << "the line end whose start had no room";
-  EXPECT_EQ(got.found, 200u);
-  EXPECT_EQ(got.line_start, 200u);
+TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomAndGoOnFromIt) {
+  for (LineEnds ends : {LineEnds::cr, LineEnds::any}) {
+    SCOPED_TRACE(name_of(ends));
+    // CR LF and lone LFs side by side, so that a stop falls between a CR and its LF too.
+    std::string bytes;
+    for (int n = 0; n < 200; ++n) bytes += n % 3 ? "ab\r\n" : "\n";
+    const ByHand hand = by_hand(ends, bytes, 0);
+    std::vector<uint64_t> found;
+    std::vector<bool> lone_lf_ends;
+    LineStarts got;
+    uint64_t crs = 0, lone_lfs = 0, line_start = 0;
+    for (size_t at = 0, rounds = 0; at < bytes.size(); ++rounds) {
+      ASSERT_LT(rounds, 100u);
+      uint64_t starts[7];
+      bool lone[7];
+      const bool after_cr = at > 0 && bytes[at - 1] == '\r';
+      got = find_line_starts(ends, std::string_view(bytes).substr(at), at, line_start, after_cr,
+                             {starts, lone, 7});
+      found.insert(found.end(), starts, starts + got.found);
+      lone_lf_ends.insert(lone_lf_ends.end(), lone, lone + got.found);
+      crs += got.crs;
+      lone_lfs += got.lone_lfs;
+      line_start = got.line_start;
+      if (got.full) EXPECT_EQ(got.found, 7u) << "stops only with no room";
+      at += got.scanned;
+    }
+    std::vector<uint64_t> expected = {0};
+    expected.insert(expected.end(), hand.starts.begin(), hand.starts.end());
+    EXPECT_EQ(line_start, expected.back());
+    expected.pop_back();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(crs, hand.crs);
+    EXPECT_EQ(lone_lfs, hand.lone_lfs);
+    if (ends == LineEnds::any) EXPECT_EQ(lone_lf_ends, hand.lone_lf_ends);
+  }
 }
 
 TEST(ByteScan, AsciiRunEndsAtTheFirst64WithAHighByte) {

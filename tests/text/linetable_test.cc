@@ -94,7 +94,11 @@ TEST(LineSplitter, LinuxTexts) {
   } cases[] = {
       {"LF ends lines when there is no CR", "1\n2\n3\n", {"1", "2", "3"}, true, false},
       {"LF text: empty lines, last line open", "a\n\nb", {"a", "", "b"}, true, false},
-      {"any CR keeps the DOS rules", "a\nb\r\nc\n", {"a\nb", "c\n"}, false, false},
+      {"more lone LFs than CRs: every line end ends a line",
+       "a\nb\r\nc\n",
+       {"a", "b", "c"},
+       true,
+       false},
       {"a CR after Ctrl-Z does not count",
        "a\nb\x1a"
        "c\r\n",
@@ -177,18 +181,78 @@ TEST(LineSplitter, LinuxTexts) {
   }
 }
 
+TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
+  using Lines = std::vector<std::string>;
+  std::string lf_text, crlf_text;
+  for (int n = 1; n <= 40; ++n) {
+    lf_text += "line " + std::to_string(n) + (n == 7 ? "\r\n" : "\n");
+    crlf_text += "line " + std::to_string(n) + (n == 7 ? "\n" : "\r\n");
+  }
+  Lines forty;
+  for (int n = 1; n <= 40; ++n) forty.push_back("line " + std::to_string(n));
+  Lines thirty_nine = forty;
+  thirty_nine[6] = "line 7\nline 8";
+  thirty_nine.erase(thirty_nine.begin() + 7);
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+    bool lf_line_ends;
+    int crs, lone_lfs;
+    TextRules rules = {};
+  } cases[] = {
+      {"LF lines with one CR LF: read by LF", lf_text, forty, true, 1, 39},
+      {"CR LF lines with one lone LF: the DOS rules, the LF inside its line", crlf_text,
+       thirty_nine, false, 39, 1},
+      {"as many of each: the DOS rules", "abc\ndef\r\n", {"abc\ndef"}, false, 1, 1},
+      {"by the DOS rules a last LF stays in its line", "a\r\nb\n", {"a", "b\n"}, false, 1, 1},
+      {"CR alone: the DOS rules", "a\rb\rc", {"a", "b", "c"}, false, 2, 0},
+      {"by LF, a lone CR ends a line too", "a\nb\rc\nd\n", {"a", "b", "c", "d"}, true, 1, 3},
+      {"only what comes before Ctrl-Z counts",
+       "a\r\nb\nc\r\n\x1a\n\n\n\n",
+       {"a", "b\nc"},
+       false,
+       2,
+       1},
+      {"--linux: a single lone LF ends its line", crlf_text, forty, true, 0, 0, {false, true}},
+      {"--linux: CR LF alone, tabs widened", "a\tb\r\n", {"a       b"}, true, 0, 0, {false, true}},
+      {"--dos: LFs are text, nothing counted",
+       lf_text,
+       {lf_text.substr(0, lf_text.find('\r')), lf_text.substr(lf_text.find('\r') + 2, line_bytes)},
+       false,
+       0,
+       0,
+       {true}},
+  };
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable whole;
+    EXPECT_EQ(load_text(c.text, whole, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(whole), c.lines);
+    EXPECT_EQ(whole.reading().lf_line_ends, c.lf_line_ends);
+    EXPECT_EQ(whole.reading().crs, c.crs);
+    EXPECT_EQ(whole.reading().lone_lfs, c.lone_lfs);
+    LineTable bytewise;
+    LineSplitter splitter(bytewise, c.rules);
+    for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
+    EXPECT_EQ(splitter.finish(), LoadResult::loaded);
+    EXPECT_EQ(stored(bytewise), c.lines) << "fed byte by byte";
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    LineTable from_file;
+    EXPECT_EQ(load_file(name, from_file, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
+    EXPECT_EQ(from_file.reading().crs, c.crs) << "from a file";
+    EXPECT_EQ(from_file.reading().lone_lfs, c.lone_lfs) << "from a file";
+  }
+}
+
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
   LineTable table;
   load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);
   EXPECT_EQ(table.reading().replaced, 3);
   EXPECT_EQ(table.reading().first_replaced, 3);
-  EXPECT_EQ(reading_note("notes.txt", table.reading()),
-            "qorvamel: read notes.txt as a Linux text (LF line ends, as it holds no CR, UTF-8 in "
-            "code page 437, tabs every 8 columns); --dos reads it as a DOS text.\n"
-            "qorvamel: notes.txt: 3 characters that code page 437 lacks became ?, the first on "
-            "line 3.\n");
-  load_text("abc\r\n", table);
-  EXPECT_EQ(reading_note("notes.txt", table.reading()), "") << "a DOS text needs no word";
 }
 
 TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
@@ -196,6 +260,7 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
     const char* label;
     std::string text;
     LoadResult result;
+    TextRules rules = {};
   } cases[] = {
       {"exactly the limit", many_lines(max_lines), LoadResult::loaded},
       {"the limit, last line open", many_lines(max_lines - 1) + "x", LoadResult::loaded},
@@ -207,8 +272,23 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
       {"one more without a line end", many_lines(max_lines) + "x", LoadResult::too_many_lines},
       {"the limit by LF", std::string(max_lines, '\n'), LoadResult::loaded},
       {"one more by LF", std::string(max_lines + 1, '\n'), LoadResult::too_many_lines},
-      {"LF lines past the limit, then a CR: all before it is one line",
-       std::string(max_lines + 5, '\n') + "\rnext\r\n", LoadResult::loaded},
+      {"lone LFs past the limit, then CRs: too long by either reading",
+       std::string(max_lines + 5, '\n') + "\rnext\r\n", LoadResult::too_many_lines},
+      {"the limit of CR LF lines, lone LFs inside them",
+       [] {
+         std::string text = many_lines(max_lines);
+         for (size_t at = 0; at < 3000; at += 30) text[at] = '\n';
+         return text;
+       }(),
+       LoadResult::loaded},
+      {"the DOS rules alone: lone LFs past the limit are text",
+       std::string(max_lines + 5, '\n') + "\rnext\r\n",
+       LoadResult::loaded,
+       {true}},
+      {"the Linux rules alone: CRs and lone LFs past the limit together",
+       many_lines(max_lines / 2 + 1) + std::string(max_lines / 2 + 1, '\n'),
+       LoadResult::too_many_lines,
+       {false, true}},
   };
   // A file's lines are found otherwise (64 bytes at a time, straight into the table).
   TempDir dir;
@@ -216,11 +296,11 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LineTable table;
-    EXPECT_EQ(load_text(c.text, table), c.result);
+    EXPECT_EQ(load_text(c.text, table, c.rules), c.result);
     EXPECT_LE(table.lines(), max_lines);
     std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
     LineTable from_file;
-    EXPECT_EQ(load_file(name, from_file), c.result) << "from a file";
+    EXPECT_EQ(load_file(name, from_file, c.rules), c.result) << "from a file";
     EXPECT_EQ(from_file.lines(), table.lines()) << "from a file";
   }
 }

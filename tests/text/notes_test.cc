@@ -1,0 +1,69 @@
+#include "text/notes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/run.h"
+#include "text/loader.h"
+
+namespace {
+
+std::vector<std::string> words_of(const std::string& text, TextRules rules = {}) {
+  LineTable table;
+  load_text(text, table, rules);
+  std::vector<std::string> words;
+  for (const TextNote& note : reading_notes("notes.txt", table.reading()))
+    words.push_back(note.words + (note.loss ? "" : " (no loss)"));
+  return words;
+}
+
+}  // namespace
+
+TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
+  using Words = std::vector<std::string>;
+  struct Case {
+    const char* label;
+    std::string text;
+    Words words;
+    TextRules rules = {};
+  } cases[] = {
+      {"a DOS text", "abc\r\ndef\r\n", {}},
+      {"an LF text read as expected", "abc\ndef\n", {}},
+      {"UTF-8 that code page 437 holds", "Caf\xC3\xA9\n", {}},
+      {"mixed, read by LF",
+       "a\nb\nc\r\nd\n",
+       {"notes.txt mixes line ends (3 lone LFs, 1 CR): read as a Linux text, each of them ending "
+        "a line; --dos keeps lone LFs inside their lines."}},
+      {"mixed, read by the DOS rules",
+       "a\r\nb\nc\r\n",
+       {"notes.txt mixes line ends (2 CRs, 1 lone LF): read by the DOS rules, each lone LF inside "
+        "its line; --linux ends a line at each."}},
+      {"mixed, but the rules were named", "a\r\nb\nc\r\n", {}, {false, true}},
+      {"characters code page 437 lacks",
+       "ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n",
+       {"notes.txt: 3 characters that code page 437 lacks became ?, the first on line 3."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(words_of(c.text, c.rules), c.words);
+  }
+}
+
+TEST(ReadingNotes, QuietDropsThemAndStrictRefusesTheText) {
+  LineTable table;
+  load_text("a\r\nb\nc\r\n\xE2\x82\xAC\r\n", table);
+  const size_t before = queued_after_run(stderr).size();
+  report_reading("notes.txt", table.reading(), {.quiet = true});
+  EXPECT_EQ(queued_after_run(stderr).size(), before) << "quiet";
+  report_reading("notes.txt", table.reading(), {});
+  EXPECT_EQ(queued_after_run(stderr).size(), before + 2) << "one line each";
+  EXPECT_EXIT(report_reading("notes.txt", table.reading(), {.quiet = true, .strict = true}),
+              ::testing::ExitedWithCode(1),
+              "mixes line ends.*\n.*became \\?.*\n.*--strict: notes.txt would not be kept as it "
+              "is written; nothing was written");
+  load_text("a\r\n", table);
+  report_reading("notes.txt", table.reading(), {.strict = true});
+  SUCCEED() << "a text kept as written passes --strict";
+}
