@@ -547,8 +547,15 @@ constexpr std::string_view portable_rows[] = {
     "scrkey := readkey;",
     "end;",
     "",
+    "{ linhas writes to the console, or where the output is not one, into",
+    "  the file or the pipe it is. }",
     "procedure helpassign;",
     "begin",
+    "{$IFDEF WINDOWS}",
+    "if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR",
+    "then assign(helpout, '')",
+    "else",
+    "{$ENDIF}",
     "AssignCrt(helpout);",
     "rewrite(helpout);",
     "end;",
@@ -592,6 +599,18 @@ constexpr std::string_view portable_rows[] = {
     "crt.cursoron;",
     "end;",
     "{$ENDIF}",
+    "{$ENDIF}",
+    "",
+    "{$IFNDEF MSDOS}",
+    "{ How far through the text the row shown last is, in percent: the quotient",
+    "  and the product rounded to extended precision, where the target has it. }",
+    "function indicator(lastshown : integer) : integer;",
+    "var part : extended;",
+    "begin",
+    "part := lastshown;",
+    "part := part / lines;",
+    "indicator := trunc(part * 100);",
+    "end;",
     "{$ENDIF}",
     "",
     "procedure linhas(writeline : integer);",
@@ -694,7 +713,11 @@ constexpr std::string_view portable_rows[] = {
     "",
     "        scrback( LIGHTGRAY );",
     "        scrcolor( RED );",
+    "{$IFDEF MSDOS}",
     "        percent := trunc( ( currline + totrows - 1 ) / lines * 100 );",
+    "{$ELSE}",
+    "        percent := indicator( currline + totrows - 1 );",
+    "{$ENDIF}",
     "        if percent > 100 then percent := 100;",
     "        scrgoto( 75, bottomstatusline );",
     "        Write(helpout, percent:3 );",
@@ -768,18 +791,29 @@ constexpr std::string_view portable_rows[] = {
     "end.",
 };
 
-static_assert(std::size(portable_rows) == 757);
-static_assert(portable_rows[4 - 1] == "UNIT " && portable_rows[10 - 1] == "const lines =");
-static_assert(portable_rows[590 - 1] == " : writeln(helpout, ");
-static_assert(portable_rows[632 - 1] == "   write(helpout, ' ");
-static_assert(portable_rows[62 - 1].empty() && portable_rows[61 - 1].ends_with("= ("));
+// The number of the row that reads text; 0 when there is none.
+constexpr int row_of(std::string_view text) {
+  for (size_t row = 0; row < std::size(portable_rows); ++row)
+    if (portable_rows[row] == text) return static_cast<int>(row) + 1;
+  return 0;
+}
+constexpr int glyph_row = row_of("const glyphs : array[0..255] of string[3] = (") + 1;
+static_assert(glyph_row > 1 && portable_rows[glyph_row - 1].empty());
+
+constexpr UnitTemplate portable{portable_rows,
+                                row_of("UNIT "),
+                                row_of("const lines ="),
+                                row_of(" : writeln(helpout, "),
+                                row_of("   write(helpout, ' "),
+                                glyph_row};
+static_assert(portable.unitname_row && portable.lines_row && portable.line_row &&
+              portable.title_row);
 
 constexpr int glyphs_per_row = 8;
 
 }  // namespace
 
 const UnitTemplate& portable_template() {
-  static constexpr UnitTemplate portable{portable_rows, 4, 10, 590, 632, 62};
   return portable;
 }
 

@@ -4,6 +4,7 @@
 //   dos_model job KEY...                   the harness's job file for a run of scroll
 //   dos_model scroll TEXT DUMP EXPECT KEY...
 //   dos_model linhas TEXT DUMP CURSORS N...
+//   dos_model screen TEXT KEY...
 //
 // KEY is one of up down pgup pgdn home end, or a single character. scroll checks DUMP (the
 // screen once the keys were handled, then the screen after Esc) against the model of the unit's
@@ -14,7 +15,11 @@
 //   scrolled      a writeln on row 24 scrolled the DOS screen; the viewer writes no line end there
 // linhas checks, for each N, the screen and the cursor (CURSORS: "N column row" lines) after
 // clrscr and linhas(N). Prints what differs, and exits 1 when anything does.
+// screen prints the model's screen once the keys were handled, as a terminal draws it, for the
+// Linux tier: 25 rows of text in UTF-8, then 25 rows of colours (a foreground and a background
+// hex digit per cell).
 
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,7 +31,9 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/keys.h"
+#include "platform/cp437.h"
 #include "scripted_backend.h"
 #include "text/loader.h"
 #include "viewer/indicator.h"
@@ -290,6 +297,19 @@ std::vector<Key> keys_from(char** first, char** last) {
   return keys;
 }
 
+int print_screen(const std::string& text, const std::vector<Key>& keys) {
+  std::setlocale(LC_ALL, "C.UTF-8");  // the glyphs as a UTF-8 terminal draws them
+  Screen s = scroll(load(text), keys);
+  for (int row = 1; row <= Screen::rows; ++row) {
+    std::string glyphs;
+    for (int col = 1; col <= Screen::cols; ++col)
+      glyphs += utf8_encode(cp437_drawn(s.at(col, row).ch, true));
+    std::printf("%s\n", glyphs.c_str());
+  }
+  for (int row = 1; row <= Screen::rows; ++row) std::printf("%s\n", row_colours(s, row).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +320,8 @@ int main(int argc, char** argv) {
       for (const Key& key : keys_from(argv + 2, argv + argc)) std::printf("%d\n", key.bios);
       return 0;
     }
+    if (mode == "screen" && argc >= 3)
+      return print_screen(argv[2], keys_from(argv + 3, argv + argc));
     if (mode == "scroll" && argc >= 5)
       return check_scroll(argv[2], argv[3], argv[4], keys_from(argv + 5, argv + argc));
     if (mode == "linhas" && argc >= 5) {
@@ -313,7 +335,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: dos_model job KEY... | scroll TEXT DUMP EXPECT KEY... |"
-      " linhas TEXT DUMP CURSORS N...\n",
+      " linhas TEXT DUMP CURSORS N... | screen TEXT KEY...\n",
       stderr);
   return 2;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The unit on its real target: generated units compiled for 16-bit DOS with Free Pascal's
-# i8086-msdos cross compiler, run in headless DOSBox, and what they show compared byte for byte
-# (characters and attributes at $B800:0000) with the model of the unit on our own Screen.
+# The unit on its real target: generated units, of both kinds, compiled for 16-bit DOS with Free
+# Pascal's i8086-msdos cross compiler, run in headless DOSBox, and what they show compared byte for
+# byte (characters and attributes at $B800:0000) with the model of the unit on our own Screen.
 # Usage: dos_test.sh DOS_MODEL MAKE_UNIT QORVAMEL. Exit 77 (skipped), with one line, when the toolchain
 # cannot be built here or DOSBox is missing.
 # shellcheck disable=SC2317  # the text_* functions are called by name
@@ -127,48 +127,60 @@ scroll_cases=(
 texts=(one short page page_and_one forty hundred long quotes control_bytes nul line_feed
   line_feed_row24 full_rows box_drawing utf8)
 
-# Each text: its unit and the harness compiled once, then one DOSBox run per job.
+# Both kinds of unit, the DOS one and the portable one, show the same DOS screens.
+kinds=(dos portable)
+
+# Each text: its units and their harnesses compiled once, then one DOSBox run per job.
 for text in "${texts[@]}"; do
   dir=$work/$text
-  mkdir -p "$dir/build"
   text_file=$dir/text.txt
+  mkdir -p "$dir"
   "text_$text"
-  if [[ $tool_texts == *" $text "* ]]; then
-    (cd "$dir/build" && "$qorvamel" --unit "$text_file" helptext)
-  else
-    "$make_unit" "$text_file" helptext "$dir/build/helptext.pas"
-  fi
-  cp "$here/harness.pas" "$dir/build/"
-  if ! (cd "$dir/build" && "${ppc[@]}" harness.pas) >"$dir/build.log" 2>&1; then
-    echo "FAIL $text: the harness does not compile for DOS"
-    cat "$dir/build.log"
-    exit 1
-  fi
+  for kind in "${kinds[@]}"; do
+    build=$dir/build-$kind
+    mkdir -p "$build"
+    portable=()
+    [[ $kind == portable ]] && portable=(--portable)
+    if [[ $tool_texts == *" $text "* ]]; then
+      (cd "$build" && "$qorvamel" --unit "${portable[@]}" "$text_file" helptext)
+    else
+      "$make_unit" "$text_file" helptext "$build/helptext.pas" "${portable[@]#--}"
+    fi
+    cp "$here/harness.pas" "$build/"
+    if ! (cd "$build" && "${ppc[@]}" harness.pas) >"$build.log" 2>&1; then
+      echo "FAIL $text: the harness does not compile for DOS with the $kind unit"
+      cat "$build.log"
+      exit 1
+    fi
+  done
 done
 
 runs=()
-# job TEXT NAME: a run folder for the harness of TEXT, its job file read from stdin.
+# job TEXT NAME: a run folder for the harness of TEXT with the unit of $kind, its job file read
+# from stdin.
 job() {
-  local run=$work/$1/$2
+  local run=$work/$1/$kind-$2
   mkdir -p "$run/c"
-  cp "$work/$1/build/harness.exe" "$run/c/HARNESS.EXE"
+  cp "$work/$1/build-$kind/harness.exe" "$run/c/HARNESS.EXE"
   cat >"$run/c/JOB.TXT"
   printf '[cpu]\ncore=normal\ncycles=fixed 50000\n[autoexec]\nmount c "%s"\nc:\nHARNESS.EXE\nexit\n' \
     "$run/c" >"$run/dosbox.conf"
   runs+=("$run")
 }
-for i in "${!scroll_cases[@]}"; do
-  read -r text _ keys <<<"${scroll_cases[$i]}"
-  # shellcheck disable=SC2086  # keys are words
-  job "$text" "scroll$i" < <("$dos_model" job $keys)
+for kind in "${kinds[@]}"; do
+  for i in "${!scroll_cases[@]}"; do
+    read -r text _ keys <<<"${scroll_cases[$i]}"
+    # shellcheck disable=SC2086  # keys are words
+    job "$text" "scroll$i" < <("$dos_model" job $keys)
+  done
+  for text in "${texts[@]}"; do
+    ends='\r'  # the line end: CR in a DOS text, LF in the tool's Linux texts
+    [[ $tool_texts == *" $text "* ]] && ends='\n'
+    lines=$(tr -cd "$ends" <"$work/$text/text.txt" | wc -c)
+    job "$text" linhas < <(printf 'linhas\n0 1 %d %d\n' "$lines" $((lines + 1)))
+  done
+  job forty calls <<<calls
 done
-for text in "${texts[@]}"; do
-  ends='\r'  # the line end: CR in a DOS text, LF in the tool's Linux texts
-  [[ $tool_texts == *" $text "* ]] && ends='\n'
-  lines=$(tr -cd "$ends" <"$work/$text/text.txt" | wc -c)
-  job "$text" linhas < <(printf 'linhas\n0 1 %d %d\n' "$lines" $((lines + 1)))
-done
-job forty calls <<<calls
 
 # DOSBox always exits 0; what the harness wrote is all that counts.
 printf '%s\n' "${runs[@]}" | HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
@@ -188,25 +200,11 @@ check() {
     failures=$((failures + 1))
   fi
 }
-for i in "${!scroll_cases[@]}"; do
-  read -r text expect keys <<<"${scroll_cases[$i]}"
-  # shellcheck disable=SC2086  # keys are words
-  check "scroll $text ($expect) after: ${keys:-no key}" \
-    "$dos_model" scroll "$work/$text/text.txt" "$work/$text/scroll$i/c/SCREEN.BIN" "$expect" $keys
-done
-for text in "${texts[@]}"; do
-  run=$work/$text/linhas/c
-  numbers=$(tail -n1 "$run/JOB.TXT")
-  # shellcheck disable=SC2086  # the numbers are words
-  check "linhas of $text for n = $numbers" \
-    "$dos_model" linhas "$work/$text/text.txt" "$run/SCREEN.BIN" "$run/OUT.TXT" $numbers
-done
-
 # cursoroff sets bit 5 of the start line (the cursor hidden), cursoron clears bits 5-7, through
 # the BIOS; PrinterOnLine returns with no printer attached.
 check_calls() {
   local calls  # written by DOS, with CR LF line ends
-  calls=$(tr -d '\r' <"$work/forty/calls/c/OUT.TXT")
+  calls=$(tr -d '\r' <"$work/forty/$kind-calls/c/OUT.TXT")
   local start off on
   read -r _ start off on < <(grep '^cursor ' <<<"$calls") || return 1
   [[ $off == $(printf '%04X' $((0x$start | 0x2000))) ]] || {
@@ -222,7 +220,24 @@ check_calls() {
     return 1
   }
 }
-check "cursoroff, cursoron and PrinterOnLine" check_calls
+for kind in "${kinds[@]}"; do
+  for i in "${!scroll_cases[@]}"; do
+    read -r text expect keys <<<"${scroll_cases[$i]}"
+    # shellcheck disable=SC2086  # keys are words
+    check "$kind unit: scroll $text ($expect) after: ${keys:-no key}" \
+      "$dos_model" scroll "$work/$text/text.txt" "$work/$text/$kind-scroll$i/c/SCREEN.BIN" \
+      "$expect" $keys
+  done
+  for text in "${texts[@]}"; do
+    run=$work/$text/$kind-linhas/c
+    numbers=$(tail -n1 "$run/JOB.TXT")
+    # shellcheck disable=SC2086  # the numbers are words
+    check "$kind unit: linhas of $text for n = $numbers" \
+      "$dos_model" linhas "$work/$text/text.txt" "$run/SCREEN.BIN" "$run/OUT.TXT" $numbers
+  done
+  check "$kind unit: cursoroff, cursoron and PrinterOnLine" check_calls
+done
 
-echo "DOS tier: $(( ${#scroll_cases[@]} + ${#texts[@]} + 1 - failures )) passed, $failures failed"
+checks=$((${#kinds[@]} * (${#scroll_cases[@]} + ${#texts[@]} + 1)))
+echo "DOS tier: $((checks - failures)) passed, $failures failed"
 exit $((failures > 0))

@@ -567,8 +567,15 @@ begin
 scrkey := readkey;
 end;
 
+{ linhas writes to the console, or where the output is not one, into
+  the file or the pipe it is. }
 procedure helpassign;
 begin
+{$IFDEF WINDOWS}
+if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR
+then assign(helpout, '')
+else
+{$ENDIF}
 AssignCrt(helpout);
 rewrite(helpout);
 end;
@@ -612,6 +619,18 @@ begin
 crt.cursoron;
 end;
 {$ENDIF}
+{$ENDIF}
+
+{$IFNDEF MSDOS}
+{ How far through the text the row shown last is, in percent: the quotient
+  and the product rounded to extended precision, where the target has it. }
+function indicator(lastshown : integer) : integer;
+var part : extended;
+begin
+part := lastshown;
+part := part / lines;
+indicator := trunc(part * 100);
+end;
 {$ENDIF}
 
 procedure linhas(writeline : integer);
@@ -719,7 +738,11 @@ do begin
 
         scrback( LIGHTGRAY );
         scrcolor( RED );
+{$IFDEF MSDOS}
         percent := trunc( ( currline + totrows - 1 ) / lines * 100 );
+{$ELSE}
+        percent := indicator( currline + totrows - 1 );
+{$ENDIF}
         if percent > 100 then percent := 100;
         scrgoto( 75, bottomstatusline );
         Write(helpout, percent:3 );
