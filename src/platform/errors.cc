@@ -94,11 +94,6 @@ std::string runtime_error_text(int number, Place place) {
   return text;
 }
 
-void runtime_error(int number, Place place) {
-  say_after_run(runtime_error_text(number, place));
-  end_run(number);
-}
-
 std::string failure_words(Place place, int err, const std::string& path) {
   return own_line(std::string("cannot ") + action(place) + " " + path + ": " + std::strerror(err));
 }

@@ -30,9 +30,6 @@ int dos_error(int err, const std::string& path, Direction direction);
 // The report's text, line feed included.
 std::string runtime_error_text(int number, Place place);
 
-// Ends the run with the report.
-[[noreturn]] void runtime_error(int number, Place place);
-
 // What failed, in words: "cannot create nodir/X.pas: No such file or directory".
 std::string failure_words(Place place, int err, const std::string& path);
 

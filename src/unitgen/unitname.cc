@@ -29,8 +29,7 @@ bool identifier(std::string_view part) {
                      [](char ch) { return word_letter(ch) || word_digit(ch); });
 }
 
-// Whether word, in any case, is one of the blank-separated words; in place, since a name may
-// be checked when memory is short.
+// Whether word, in any case, is one of the blank-separated words, read where they stand.
 bool among(std::string_view words, std::string_view word) {
   for (size_t begin = 0; begin < words.size();) {
     size_t end = std::min(words.find(' ', begin), words.size());

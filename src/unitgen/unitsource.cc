@@ -323,7 +323,7 @@ bool word_char(char ch) {
 
 }  // namespace
 
-// Scans the fixed rows in place, taking nothing from the heap: it may run when memory is short.
+// Scans the fixed rows where they stand, with no copy of them.
 bool unit_uses_word(std::string_view word, UnitKind kind) {
   std::string_view comment_end;  // what ends the comment the scan is in, if any
   for (std::string_view row : template_of(kind).rows) {

@@ -1,6 +1,5 @@
 #pragma once
-// The characters of Pascal words, in ASCII: no locale is asked, and nothing is taken from the
-// heap, so the checks may run when memory is short.
+// The characters of Pascal words, in ASCII, so that no locale is asked.
 
 #include <algorithm>
 #include <string_view>

@@ -62,7 +62,3 @@ TEST(FileFailure, ReportOnStdoutThenWordsOnStderr) {
   EXPECT_EXIT(out_of_memory(Place::store_input, "big.txt"), ::testing::ExitedWithCode(8),
               "cannot load big.txt: Cannot allocate memory");
 }
-
-TEST(RuntimeError, PrintsTheReportAndExitsWithItsNumber) {
-  EXPECT_EXIT(runtime_error(3, Place::create_output), ::testing::ExitedWithCode(3), "");
-}
