@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps run test dos-toolchain dos-demo lint sanitize fuzz bench install clean
+.PHONY: all deps program run test dos-toolchain dos-demo lint sanitize fuzz bench install clean
 
 all: $(BUILD)/Makefile
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -22,11 +22,14 @@ $(BUILD)/Makefile:
 deps:
 	@bash .ci/install-deps ci
 
-# The program alone, in a build of its own without the tests, then the bundled help text.
-run:
+# The program alone, in a build of its own without the tests.
+program:
 	@bash .ci/install-deps run
 	@test -f $(RUN_BUILD)/Makefile || $(CONFIGURE) -B $(RUN_BUILD) -DQORVAMEL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target qorvamel
+
+# The program, then the bundled help text in it.
+run: program
 	@./$(RUN_BUILD)/qorvamel docs/qorvamel.txt
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
@@ -61,8 +64,9 @@ fuzz:
 bench:
 	bash bench/run.sh
 
-install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+# The program as make run builds it, its manual and the stand-in dos unit.
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-run build-sanitize build-fuzz build-bench build-tidy
