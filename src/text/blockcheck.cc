@@ -6,80 +6,131 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/randomness.h"
 #include "text/cpu.h"
 
 namespace {
 
+// Lanes side by side, so that the processor runs their rounds at once.
+constexpr int lane_count = 8;
+constexpr size_t step_size = 16 * lane_count;
+
+// The run's key, drawn once, at the first check: where the lanes start and the round key for
+// the AES form, the two words of SipHash's key for the other.
+struct Key {
+  uint64_t lanes[2 * lane_count];
+  uint64_t round[2];
+  uint64_t sip[2];
+  Key() { fill_random(this, sizeof *this); }
+};
+
+const Key& run_key() {
+  static const Key key;
+  return key;
+}
+
 #if defined(__x86_64__)
-// 16 bytes into a lane: xored in, then one AES round, which is a permutation, so lanes that
-// differ once differ on.
-// The round key and the lanes' starts: digits of pi, as good as any fixed bytes.
-alignas(16) constexpr uint64_t aes_constants[5][2] = {{0xD1310BA698DFB5AC, 0x9216D5D98979FB1B},
-                                                      {0x13198A2E03707344, 0x243F6A8885A308D3},
-                                                      {0x082EFA98EC4E6C89, 0xA4093822299F31D0},
-                                                      {0xBE5466CF34E90C6C, 0x452821E638D01377},
-                                                      {0x3F84D5B5B5470917, 0xC0AC29B7C97C50DD}};
+// The rounds between one 16 bytes of a lane and the next: with the state unknown, no difference
+// survives four AES rounds in a way that bytes put after it could be chosen to cancel.
+constexpr int rounds = 4;
 
-[[gnu::target("aes")]] __m128i aes_constant(int n) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(aes_constants[n]));
+[[gnu::target("aes")]] __m128i key_part(const uint64_t* words) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
 }
 
-[[gnu::target("aes")]] __m128i aes_mix(__m128i lane, __m128i bytes) {
-  return _mm_aesenc_si128(_mm_xor_si128(lane, bytes), aes_constant(0));
+// 16 bytes into a lane: xored in, then the rounds, each a permutation, so lanes that differ
+// once differ on.
+[[gnu::target("aes")]] __m128i aes_mix(__m128i lane, __m128i bytes, __m128i round_key) {
+  lane = _mm_xor_si128(lane, bytes);
+  for (int n = 0; n < rounds; ++n) lane = _mm_aesenc_si128(lane, round_key);
+  return lane;
 }
 
-[[gnu::target("aes")]] void aes_round(__m128i (&lanes)[4], const char* bytes) {
-  for (int i = 0; i < 4; ++i)
-    lanes[i] = aes_mix(lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)));
+[[gnu::target("aes")]] void aes_step(__m128i (&lanes)[lane_count], const char* bytes,
+                                     __m128i round_key) {
+  for (int i = 0; i < lane_count; ++i)
+    lanes[i] = aes_mix(lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)),
+                       round_key);
 }
 
-// Four lanes of 16 bytes side by side. The last 64 bytes are padded with zeros; the size, in the
-// first lane's start, tells padding from bytes. The lanes are folded into one, and two more
-// rounds spread each byte over all 16.
+// Eight lanes of 16 bytes side by side, started from the key. The last 128 bytes are padded
+// with zeros; the size, in the first lane's start, tells padding from bytes. The lanes are folded
+// into one, with the rounds after each.
 [[gnu::target("aes")]] uint64_t aes_check(std::string_view bytes) {
+  const __m128i round_key = key_part(run_key().round);
   const __m128i size = _mm_cvtsi64_si128(static_cast<long long>(bytes.size()));
-  __m128i lanes[4] = {_mm_xor_si128(aes_constant(1), size), aes_constant(2), aes_constant(3),
-                      aes_constant(4)};
+  __m128i lanes[lane_count];
+  for (int i = 0; i < lane_count; ++i) lanes[i] = key_part(run_key().lanes + 2 * i);
+  lanes[0] = _mm_xor_si128(lanes[0], size);
   size_t at = 0;
-  for (; at + 64 <= bytes.size(); at += 64) aes_round(lanes, bytes.data() + at);
-  char rest[64] = {};
+  for (; at + step_size <= bytes.size(); at += step_size)
+    aes_step(lanes, bytes.data() + at, round_key);
+  char rest[step_size] = {};
   bytes.substr(at).copy(rest, sizeof rest);
-  aes_round(lanes, rest);
+  aes_step(lanes, rest, round_key);
   __m128i all = lanes[0];
-  for (int i = 1; i < 4; ++i) all = aes_mix(all, lanes[i]);
-  all = aes_mix(aes_mix(all, _mm_setzero_si128()), _mm_setzero_si128());
+  for (int i = 1; i < lane_count; ++i) all = aes_mix(all, lanes[i], round_key);
   return static_cast<uint64_t>(_mm_cvtsi128_si64(all) ^
                                _mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
 }
 #endif
 
-// Four lanes of 8 bytes a step, each a multiply, so that they run side by side.
-uint64_t multiply_check(std::string_view bytes) {
-  constexpr uint64_t mul = 0x9E3779B97F4A7C15u;
-  uint64_t lanes[4] = {bytes.size() ^ 0xC4CEB9FE1A85EC53u, 0xFF51AFD7ED558CCDu, 0x2545F4914F6CDD1Du,
-                       0x94D049BB133111EBu};
-  auto step = [&](const char* at) {
-    for (int i = 0; i < 4; ++i) {
+// SipHash-2-4 of the bytes under the run's key.
+class SipHash {
+ public:
+  SipHash(uint64_t k0, uint64_t k1)
+      : v_{k0 ^ 0x736f6d6570736575u, k1 ^ 0x646f72616e646f6du, k0 ^ 0x6c7967656e657261u,
+           k1 ^ 0x7465646279746573u} {}
+
+  uint64_t of(std::string_view bytes) {
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
       uint64_t word;
-      std::memcpy(&word, at + 8 * i, 8);
-      lanes[i] = std::rotl((lanes[i] ^ word) * mul, 29);
+      std::memcpy(&word, bytes.data() + at, 8);
+      take(word);
     }
-  };
-  size_t at = 0;
-  for (; at + 32 <= bytes.size(); at += 32) step(bytes.data() + at);
-  char rest[32] = {};
-  bytes.substr(at).copy(rest, sizeof rest);
-  step(rest);
-  uint64_t check = 0;
-  for (uint64_t lane : lanes) check = (check ^ lane) * mul;
-  return check ^ check >> 31;
-}
+    uint64_t last = static_cast<uint64_t>(bytes.size()) << 56;
+    for (size_t n = 0; at + n < bytes.size(); ++n)
+      last |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + n])) << (8 * n);
+    take(last);
+    v_[2] ^= 0xff;
+    for (int n = 0; n < 4; ++n) round();
+    return v_[0] ^ v_[1] ^ v_[2] ^ v_[3];
+  }
+
+ private:
+  void take(uint64_t word) {
+    v_[3] ^= word;
+    round();
+    round();
+    v_[0] ^= word;
+  }
+
+  void round() {
+    v_[0] += v_[1];
+    v_[1] = std::rotl(v_[1], 13) ^ v_[0];
+    v_[0] = std::rotl(v_[0], 32);
+    v_[2] += v_[3];
+    v_[3] = std::rotl(v_[3], 16) ^ v_[2];
+    v_[0] += v_[3];
+    v_[3] = std::rotl(v_[3], 21) ^ v_[0];
+    v_[2] += v_[1];
+    v_[1] = std::rotl(v_[1], 17) ^ v_[2];
+    v_[2] = std::rotl(v_[2], 32);
+  }
+
+  uint64_t v_[4];
+};
 
 }  // namespace
+
+uint64_t portable_block_check(std::string_view bytes) {
+  return SipHash(run_key().sip[0], run_key().sip[1]).of(bytes);
+}
 
 uint64_t block_check(std::string_view bytes) {
 #if defined(__x86_64__)
   if (cpu_has_aes()) return aes_check(bytes);
 #endif
-  return multiply_check(bytes);
+  return portable_block_check(bytes);
 }

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-// A check of the bytes that a change to any of them changes, all but certainly: where the
-// processor has AES instructions one round of them per 16 bytes, in four lanes, else a multiply
-// per 8. It differs between the two, so it is for comparing within one run.
+// A check of the bytes that a change to any of them changes, all but certainly, keyed for the
+// run from the kernel's random source, so that no change can be made to keep it: where the
+// processor has AES instructions four rounds of them per 16 bytes, in eight lanes, else SipHash.
+// It differs between runs and between the two, so it is for comparing within one run.
 uint64_t block_check(std::string_view bytes);
+
+// The form that block_check takes where the processor has no AES instructions.
+uint64_t portable_block_check(std::string_view bytes);

@@ -443,6 +443,94 @@ def changes(content):
     return change
 
 
+# A change that a block check keyed by numbers anyone can read lets through: 16 bytes changed
+# where the screen shows them, and the 16 bytes that lane of the check takes next, past the line's
+# 80-byte cut where nothing shows them, chosen to cancel the change. The numbers and the rounds are
+# those of such a check, one AES round per 16 bytes in four lanes.
+def _rotl8(x, n):
+    return ((x << n) | (x >> (8 - n))) & 0xFF
+
+
+def _sbox():
+    box, p, q = [0] * 256, 1, 1
+    while True:
+        p = (p ^ (p << 1) ^ (0x1B if p & 0x80 else 0)) & 0xFF
+        q ^= q << 1
+        q ^= q << 2
+        q ^= q << 4
+        q &= 0xFF
+        if q & 0x80:
+            q ^= 0x09
+        box[p] = q ^ _rotl8(q, 1) ^ _rotl8(q, 2) ^ _rotl8(q, 3) ^ _rotl8(q, 4) ^ 0x63
+        if p == 1:
+            break
+    box[0] = 0x63
+    return box
+
+
+SBOX = _sbox()
+
+
+def _xtime(a):
+    return ((a << 1) ^ (0x1B if a & 0x80 else 0)) & 0xFF
+
+
+def aesenc(state, key):
+    """One AES encryption round as the processor's AESENC does it, on 16 bytes."""
+    s = [SBOX[state[r + 4 * ((c + r) % 4)]] for c in range(4) for r in range(4)]
+    out = []
+    for c in range(4):
+        a = s[4 * c:4 * c + 4]
+        out += [_xtime(a[0]) ^ _xtime(a[1]) ^ a[1] ^ a[2] ^ a[3],
+                a[0] ^ _xtime(a[1]) ^ _xtime(a[2]) ^ a[2] ^ a[3],
+                a[0] ^ a[1] ^ _xtime(a[2]) ^ _xtime(a[3]) ^ a[3],
+                _xtime(a[0]) ^ a[0] ^ a[1] ^ a[2] ^ _xtime(a[3])]
+    return bytes(o ^ k for o, k in zip(out, key))
+
+
+def _xor(a, b):
+    return bytes(x ^ y for x, y in zip(a, b))
+
+
+PUBLISHED = [(0xD1310BA698DFB5AC, 0x9216D5D98979FB1B), (0x13198A2E03707344, 0x243F6A8885A308D3),
+             (0x082EFA98EC4E6C89, 0xA4093822299F31D0), (0xBE5466CF34E90C6C, 0x452821E638D01377),
+             (0x3F84D5B5B5470917, 0xC0AC29B7C97C50DD)]
+PUBLISHED = [lo.to_bytes(8, "little") + hi.to_bytes(8, "little") for lo, hi in PUBLISHED]
+
+
+def forged(text, at, new):
+    """text with the 16 bytes at at (a multiple of 16) made new, and the 16 bytes 64 further on
+    made to cancel that for a check keyed by the published numbers."""
+    block = at // (16 << 10) * (16 << 10)
+    size = min(16 << 10, len(text) - block)
+    step, lane_number = divmod(at - block, 64)
+    lane_number //= 16
+    lane = PUBLISHED[1 + lane_number]
+    if lane_number == 0:
+        lane = _xor(lane, size.to_bytes(16, "little"))
+    for n in range(step):
+        start = block + 64 * n + 16 * lane_number
+        lane = aesenc(_xor(lane, text[start:start + 16]), PUBLISHED[0])
+    difference = _xor(aesenc(_xor(lane, text[at:at + 16]), PUBLISHED[0]),
+                      aesenc(_xor(lane, new), PUBLISHED[0]))
+    return text[:at] + new + text[at + 16:at + 64] + _xor(text[at + 64:at + 80], difference) + \
+        text[at + 80:]
+
+
+def forged_text():
+    """BIG with a last line of 160 bytes, and that text forged where the last line shows."""
+    text = numbered(2999) + b"L" * 158 + b"\r\n"
+    at = (len(text) - 160 + 16 + 15) // 16 * 16  # shown; 64 further on is past the cut
+    for n in range(100):
+        change = forged(text, at, MARK + b"%08d." % n)
+        if not set(change[at + 64:at + 80]) & set(b"\r\n\x1a"):  # the lines stay as they were
+            return text, change
+    raise AssertionError("no forgery keeps the lines")
+
+
+FORGERY_BASE, FORGERY = forged_text()
+
+
 CHANGED_TEXT = [
     Case("a text rewritten in place while it is viewed", ["BIG.TXT"],
          viewed(changes(IN_PLACE), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
@@ -453,6 +541,9 @@ CHANGED_TEXT = [
     Case("a text rewritten in place before U: the old unit stays", ["BIG.TXT", "BIG"],
          viewed(changes(IN_PLACE), b"U", "Overwrite", b"y"), status=1, stderr=CHANGED_WORDS,
          files={"BIG.TXT": BIG, "BIG.pas": OLD}, changed={"BIG.TXT": IN_PLACE}),
+    Case("a change made to keep a check keyed by published numbers is found", ["BIG.TXT"],
+         viewed(changes(FORGERY), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
+         never_shown=MARK, files={"BIG.TXT": FORGERY_BASE}, changed={"BIG.TXT": FORGERY}),
     Case("a text truncated before U: no unit is written", ["BIG.TXT", "BIG"],
          viewed(changes(TRUNCATED), b"U"), status=1, stderr=CHANGED_WORDS,
          files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),

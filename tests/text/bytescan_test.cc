@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/blockcheck.h"
@@ -129,17 +133,56 @@ TEST(ByteScan, AsciiRunEndsAtTheFirst64WithAHighByte) {
 
 TEST(ByteScan, BlockCheckChangesWithAnyChange) {
   const std::string block = texty(16384 + 37, 3);
-  const uint64_t check = block_check(block);
-  EXPECT_EQ(block_check(std::string(block)), check) << "the same bytes, the same check";
-  for (size_t at = 0; at < block.size(); at += 97) {
-    std::string changed = block;
-    changed[at] = static_cast<char>(changed[at] ^ 1);
-    ASSERT_NE(block_check(changed), check) << "byte " << at << " changed";
+  // A change that a check keyed by known numbers lets through: the top bit of one 8-byte word,
+  // which a multiply carries out unchanged, made good again in the next word.
+  std::string carried = block;
+  carried[7] = static_cast<char>(carried[7] ^ 0x80);
+  carried[8 + 3] = static_cast<char>(carried[8 + 3] ^ 0x10);
+  for (auto [label, check_of] : {std::pair{"as this processor checks", &block_check},
+                                 {"without AES instructions", &portable_block_check}}) {
+    SCOPED_TRACE(label);
+    const uint64_t check = check_of(block);
+    EXPECT_EQ(check_of(std::string(block)), check) << "the same bytes, the same check";
+    for (size_t at = 0; at < block.size(); at += 97) {
+      std::string changed = block;
+      changed[at] = static_cast<char>(changed[at] ^ 1);
+      ASSERT_NE(check_of(changed), check) << "byte " << at << " changed";
+    }
+    std::string swapped = block;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 16, swapped.begin() + 64);
+    EXPECT_NE(check_of(swapped), check) << "two 16-byte pieces swapped";
+    EXPECT_NE(check_of(block.substr(0, block.size() - 1)), check) << "a byte shorter";
+    EXPECT_NE(check_of(carried), check) << "a carried bit made good";
+    EXPECT_NE(check_of(std::string(64, '\0')), check_of(std::string(63, '\0')))
+        << "zeros are told from the padding";
   }
-  std::string swapped = block;
-  std::swap_ranges(swapped.begin(), swapped.begin() + 16, swapped.begin() + 64);
-  EXPECT_NE(block_check(swapped), check) << "two 16-byte pieces swapped";
-  EXPECT_NE(block_check(block.substr(0, block.size() - 1)), check) << "a byte shorter";
-  EXPECT_NE(block_check(std::string(64, '\0')), block_check(std::string(63, '\0')))
-      << "zeros are told from the padding";
+}
+
+// Run on its own by the test below, which reads what it prints.
+TEST(ByteScan, DISABLED_PrintsTheChecksOfItsRun) {
+  const std::string block = texty(1000, 5);
+  std::printf("checks %016llx %016llx\n", static_cast<unsigned long long>(block_check(block)),
+              static_cast<unsigned long long>(portable_block_check(block)));
+}
+
+TEST(ByteScan, BlockCheckIsKeyedAnewForEachRun) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  auto checks_of_a_run = [&] {
+    FILE* run = popen(("'" + self +
+                       "' --gtest_filter=ByteScan.DISABLED_PrintsTheChecksOfItsRun "
+                       "--gtest_also_run_disabled_tests")
+                          .c_str(),
+                      "r");
+    std::string out;
+    char line[256];
+    while (run && std::fgets(line, sizeof line, run))
+      if (std::string_view(line).starts_with("checks ")) out = line;
+    if (run) pclose(run);
+    return out;
+  };
+  const std::string first = checks_of_a_run(), second = checks_of_a_run();
+  ASSERT_EQ(first.size(), 41u) << first;
+  ASSERT_EQ(second.size(), 41u) << second;
+  EXPECT_NE(first.substr(7, 16), second.substr(7, 16));
+  EXPECT_NE(first.substr(24, 16), second.substr(24, 16));
 }
