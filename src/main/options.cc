@@ -13,7 +13,7 @@ const char* const help_text =
     "whose procedure scroll shows the text inside your own program.\n"
     "\n"
     "  -u, --unit        write the unit at once, without the viewer, and ask nothing\n"
-    "  -f, --force       with --unit, replace an existing unit file\n"
+    "  -f, --force       replace an existing unit file (--unit; U without asking)\n"
     "  -t, --title TEXT  the program name the unit shows on its top row (at most 38\n"
     "                    characters; default YOUR PROGRAM)\n"
     "  -p, --portable    write the portable unit, whose scroll runs on Linux and Windows\n"
@@ -217,7 +217,8 @@ TextRules text_rules(const Options& options) {
 }
 
 ViewSettings view_settings(const Options& options) {
-  ViewSettings settings{options.filein, text_rules(options), {}, unit_settings(options)};
+  ViewSettings settings{
+      options.filein, text_rules(options), {}, unit_settings(options), options.force};
   if (options.fileout) settings.unitname = parse_unitname(*options.fileout);
   return settings;
 }

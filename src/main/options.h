@@ -15,7 +15,7 @@ struct Options {
   std::optional<std::string> fileout;  // the unit name, when the command line gives it
   std::optional<std::string> title;    // the program name the unit shows on row 1, code page 437
   bool unit = false;                   // write the unit at once: no viewer, no terminal
-  bool force = false;                  // with unit: an existing unit file may be replaced
+  bool force = false;                  // an existing unit file is replaced: by --unit, by U unasked
   bool dos = false;                    // read the text by the DOS rules alone
   bool portable = false;               // write the unit whose scroll runs on Linux and Windows too
   bool linux_rules = false;            // read it by the Linux rules alone

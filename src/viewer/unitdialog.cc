@@ -80,14 +80,14 @@ void writeunit(Console& console, const ViewSettings& settings, const LineTable& 
   if (!unitname || !reason.empty())
     unitname = ask_unitname(console, default_unitname(settings.filein, kind), reason, kind);
   const bool exists = unitname && probe(unitname->file);
-  if (!unitname || (exists && !overwrite_allowed(console))) {
+  if (!unitname || (exists && !settings.replace && !overwrite_allowed(console))) {
     say_after_run(own_line("nothing written"));
     return;
   }
   // A file that another program makes after the question is kept, as one asked about is kept
-  // unless the answer is yes.
-  std::optional<std::string> written =
-      write_unit(*unitname, settings.unit, table, exists ? Existing::replace : Existing::keep);
+  // unless the answer is yes; --force replaces whatever is there, as it does without the viewer.
+  const Existing existing = exists || settings.replace ? Existing::replace : Existing::keep;
+  std::optional<std::string> written = write_unit(*unitname, settings.unit, table, existing);
   if (!written)
     fail_run(unitname->file + " exists; another program made it meanwhile, nothing written.");
   say_after_run(*written);

@@ -15,6 +15,7 @@ struct ViewSettings {
   TextRules rules;                   // how its bytes become lines
   std::optional<UnitName> unitname;  // the unit name the command line gives, for U
   UnitSettings unit;                 // what U writes into the unit besides the text
+  bool replace = false;              // U replaces an existing unit file without asking
 };
 
 // Loads settings.filein and shows it 23 lines at a time until Esc, or until U has run the

@@ -113,6 +113,12 @@ TEST(CommandLine, Readings) {
   }
 }
 
+// --force without --unit has U replace an existing unit without the question.
+TEST(CommandLine, ForceReachesTheViewer) {
+  EXPECT_TRUE(view_settings(parse_command_line({"-f", "IN"}).options).replace);
+  EXPECT_FALSE(view_settings(parse_command_line({"IN"}).options).replace);
+}
+
 TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);

@@ -157,6 +157,17 @@ TEST_F(UnitDialogTest, OverwriteOnlyOnALowerCaseY) {
   }
 }
 
+TEST_F(UnitDialogTest, ForceReplacesAnExistingUnitUnasked) {
+  std::ofstream("OLD.pas") << "old";
+  ViewSettings settings = from("HELP.TXT", "OLD");
+  settings.replace = true;
+  const Screen& screen = convert(settings, "", {'n'});
+  EXPECT_EQ(read_file("OLD.pas"), unit_source("OLD", table_));
+  EXPECT_EQ(said(), "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n");
+  EXPECT_EQ(row_text(screen, 25), padded("")) << "no question";
+  EXPECT_EQ(backend_->keys_left(), 1u) << "no key read";
+}
+
 TEST_F(UnitDialogTest, TypedNameThenOverwriteQuestionOnTheMovedScreen) {
   std::ofstream("Mine.pas") << "old";
   const Screen& screen = convert(from("HELP.TXT"), "Mine\ry");
