@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Installs the handlers; call before the terminal starts so that curses leaves them alone.
+// Installs the handlers; call before the terminal starts, so that a signal during its start is
+// acted on as any other.
 void install_signal_handlers();
 
 // True once SIGINT has arrived: the break.
