@@ -15,8 +15,8 @@ kernel, per-CPU counters that may lag by up to 128 KiB. /usr/bin/time remains th
 
 import argparse
 import ctypes
-import curses
 import fcntl
+import json
 import os
 import platform
 import select
@@ -219,26 +219,45 @@ def traced_peak(argv, env):
         LIBC.ptrace(PTRACE_CONT, pid, None, ctypes.c_void_p(signal))
 
 
+# Reads a terminfo entry in a process of its own (curses reads one entry per process): the key
+# strings, the keypad modes, the bytes that reach the indicator, and bce.
+READ_TERMINFO = """
+import curses, json, os, sys
+fd = os.open(os.devnull, os.O_RDWR)
+curses.setupterm(sys.argv[1], fd)
+get = lambda cap: (curses.tigetstr(cap) or b"").decode("latin-1")
+caps = [get("sc"), curses.tparm(curses.tigetstr("cup"), 24, 74).decode("latin-1"),
+        curses.tparm(curses.tigetstr("setaf"), 1).decode("latin-1"),
+        curses.tparm(curses.tigetstr("setab"), 7).decode("latin-1"), get("rc")]
+print(json.dumps({"keys": {cap: get(cap) for cap in sys.argv[2:]},
+                  "smkx": get("smkx"), "rmkx": get("rmkx"),
+                  "indicator": sum(len(cap) for cap in caps),
+                  "bce": curses.tigetflag("bce") > 0}))
+"""
+KEY_CAPS = ("khome", "kend", "knp", "kpp", "kcud1", "kcuu1")
+
+
 class Terminfo:
     """Key bytes as an xterm sends them (cursor keys change with the keypad mode the program set),
     and the indicator's share of the floor of a key."""
 
     def __init__(self, term):
-        fd = os.open(os.devnull, os.O_RDWR)
-        curses.setupterm(term, fd)
-        os.close(fd)
-        self.smkx = curses.tigetstr("smkx") or b"\0"
-        self.rmkx = curses.tigetstr("rmkx") or b"\0"
+        out = subprocess.run([sys.executable, "-c", READ_TERMINFO, term, *KEY_CAPS],
+                             capture_output=True, text=True, check=True).stdout
+        entry = json.loads(out)
+        latin = lambda text: text.encode("latin-1")
+        self.keys = {cap: latin(seq) for cap, seq in entry["keys"].items()}
+        self.smkx = latin(entry["smkx"]) or b"\0"
+        self.rmkx = latin(entry["rmkx"]) or b"\0"
         # The least a frame writer can send to change the indicator at row 25, columns 75-77, in
         # red on light grey, besides the digits that change: save the cursor, address the first
         # of them, set both colours, and restore.
-        caps = [curses.tigetstr("sc"), curses.tparm(curses.tigetstr("cup"), 24, 74),
-                curses.tparm(curses.tigetstr("setaf"), 1), curses.tparm(curses.tigetstr("setab"), 7),
-                curses.tigetstr("rc")]
-        self.indicator_bytes = sum(len(cap or b"") for cap in caps)
+        self.indicator_bytes = entry["indicator"]
+        # Without background-colour erase a row's blanks are part of what must be sent.
+        self.bce = entry["bce"]
 
     def key(self, cap, output):
-        seq = curses.tigetstr(cap)
+        seq = self.keys[cap]
         application = output.rfind(self.smkx) > output.rfind(self.rmkx)
         if seq.startswith(b"\x1bO") and not application:
             seq = b"\x1b[" + seq[2:]
@@ -291,10 +310,11 @@ def view_run(tool, text, keys_of):
     }
 
 
-def traffic_run(tool, text, lines, keys_of, indicator_bytes):
+def traffic_run(tool, text, lines, keys_of, terminfo):
     """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
-    rows need (their text, CR LF each, the indicator's digits that change); peak memory of that
-    viewing, and of one that then goes to the end."""
+    rows need (their text, with their blanks where the terminal has no bce, CR LF each, the
+    indicator's digits that change); peak memory of that viewing, and of one that then goes to
+    the end."""
     s = Session(tool.argv + [text], tool.env)
     screen = Screen(COLS, ROWS)
     stream = Stream(screen)
@@ -334,10 +354,10 @@ def traffic_run(tool, text, lines, keys_of, indicator_bytes):
             top = 1 + n * step
             settled_on(top)
             new_rows = lines[top - 1 + rows - step:top - 1 + rows]
-            floor += sum(len(line) + 2 for line in new_rows)
+            floor += sum((len(line) if terminfo.bce else COLS) + 2 for line in new_rows)
             changed = [i for i, (a, b) in enumerate(zip(shown, indicator())) if a != b]
             if changed:
-                floor += indicator_bytes + changed[-1] - changed[0] + 1
+                floor += terminfo.indicator_bytes + changed[-1] - changed[0] + 1
         result[label] = (len(s.out) - before) / count
         result[label + "_floor"] = floor / count
     result["rss_view"] = high_water(s.pid)
@@ -523,6 +543,15 @@ GOALS = [
          lambda n: None if n < 8000 else 1.0),
 ]
 
+# On a terminal without bce, where less (on the default background) writes no blanks and
+# qorvamel must write the blue ones, the bytes are judged against the floor alone.
+NO_BCE_GOALS = [
+    GOALS[0],
+    Goal("pgdn", "terminal bytes per PgDn", "less", "", lambda n: None),
+    Goal("down", "terminal bytes per Down", "less", "within 5% of the floor", lambda n: None,
+         floor=1.05),
+]
+
 # Rows of the detail table: key, label, unit, peer.
 DETAILS = [
     ("first", "spawn to first frame", "ms", "less"),
@@ -579,9 +608,9 @@ class Results:
     def met(self, goal, size):
         """None where the goal sets no limit at size, else whether it is met."""
         limit = goal.limit(size)
-        if limit is None:
+        if limit is None and goal.floor is None:
             return None
-        ok = self.ratio(size, goal.key) <= limit
+        ok = limit is None or self.ratio(size, goal.key) <= limit
         if goal.floor is not None:
             ok = ok and self.of_floor(size, goal.key) <= goal.floor
         return ok
@@ -589,15 +618,15 @@ class Results:
     def of_floor(self, size, key):
         return self.median(size, "qorvamel", key) / self.median(size, "qorvamel", key + "_floor")
 
-    def goal_table(self):
+    def goal_table(self, goals):
         head = "| measure | " + " | ".join(f"{size:,}" for size in self.sizes) + " | goal | met |"
         out = [head, "|---|" + "---:|" * len(self.sizes) + "---|---|"]
-        for goal in GOALS:
+        for goal in goals:
             cells, missed, judged = [], [], 0
             for size in self.sizes:
                 lo, hi = self.spread(size, goal.key)
                 cell = f"{self.ratio(size, goal.key):.2f} ({lo:.2f}-{hi:.2f})"
-                if goal.floor is not None:
+                if goal.key + "_floor" in self.samples[size]["qorvamel"]:
                     cell += f", {self.of_floor(size, goal.key):.2f} of floor"
                 met = self.met(goal, size)
                 if met is not None:
@@ -605,19 +634,19 @@ class Results:
                     if not met:
                         missed.append(f"{size:,}")
                 cells.append(cell)
-            verdict = ("met" if not missed else
+            verdict = ("" if not judged else "met" if not missed else
                        "not met" + ("" if len(missed) == judged else " at " + ", ".join(missed)))
             out.append(f"| {goal.label}, vs {goal.peer} | " + " | ".join(cells)
                        + f" | {goal.text} | {verdict} |")
         return "\n".join(out)
 
-    def detail_table(self):
+    def detail_table(self, details, goals):
         out = ["| lines | measure | qorvamel | peer | peer's | ratio | paired runs, quartiles |"
                " floor | goal | met |",
                "|---:|---|---:|---|---:|---:|---:|---:|---:|:---:|"]
-        goals = {goal.key: goal for goal in GOALS}
+        goals = {goal.key: goal for goal in goals}
         for size in self.sizes:
-            for key, label, unit, peer in DETAILS:
+            for key, label, unit, peer in details:
                 q, p = self.median(size, "qorvamel", key), self.median(size, "peer", key)
                 lo, hi = self.spread(size, key)
                 floor = (fmt(self.median(size, "qorvamel", key + "_floor"))
@@ -625,11 +654,38 @@ class Results:
                 goal, limit, met = goals.get(key), None, None
                 if goal:
                     limit, met = goal.limit(size), self.met(goal, size)
+                    if limit is None and goal.floor is not None:
+                        limit = f"{goal.floor} of floor"
                 out.append(f"| {size:,} | {label}, {unit} | {fmt(q)} | {peer} | {fmt(p)} | "
                            f"{q / p:.2f} | {lo:.2f}-{hi:.2f} | {floor} | "
                            f"{'' if limit is None else f'<= {limit}'} | "
                            f"{'' if met is None else ('yes' if met else 'no')} |")
         return "\n".join(out)
+
+
+def viewers_on(term, args, binary, env, texts):
+    """The viewing measures alone, both viewers on another terminal type: first frames, then
+    traffic, in rounds as the main run has them."""
+    env = dict(env, TERM=term)
+    qorvamel, less = make_tools(binary, env, args.escdelay)
+    terminfo = Terminfo(term)
+
+    def keys_of(tool, name, output):
+        key = tool.keys[name]
+        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+
+    results = Results(list(texts))
+    print(f"bench: {term}", file=sys.stderr, flush=True)
+    for run in range(args.runs + args.memory_runs):
+        first_q = run % 2 == 0
+        for size, (text, lines) in texts.items():
+            for tool in (qorvamel, less) if first_q else (less, qorvamel):
+                who = "qorvamel" if tool is qorvamel else "peer"
+                if run < args.runs:
+                    results.add(size, who, view_run(tool, text, keys_of))
+                else:
+                    results.add(size, who, traffic_run(tool, text, lines, keys_of, terminfo))
+    return results, terminfo
 
 
 def benchmark(args):
@@ -679,11 +735,15 @@ def benchmark(args):
             text, lines = texts[size]
             for tool in (qorvamel, less) if first_q else (less, qorvamel):
                 results.add(size, "qorvamel" if tool is qorvamel else "peer",
-                            traffic_run(tool, text, lines, keys_of, terminfo.indicator_bytes))
+                            traffic_run(tool, text, lines, keys_of, terminfo))
             jobs = [("qorvamel", lambda: converter.peak(text)),
                     ("peer", lambda: data2inc_peak(text, env))]
             for who, job in jobs if first_q else reversed(jobs):
                 results.add(size, who, {"rss_convert": job()})
+
+    other = None
+    if args.no_bce_term:
+        other = viewers_on(args.no_bce_term, args, binary, env, texts)
 
     load = f"load average {load_before:.1f} at the start, {os.getloadavg()[0]:.1f} at the end"
     report = "\n".join([
@@ -718,16 +778,34 @@ def benchmark(args):
         "",
         "## Goals",
         "",
-        results.goal_table(),
+        results.goal_table(GOALS),
         "",
         "## Every measure",
         "",
-        results.detail_table(),
+        results.detail_table(DETAILS, GOALS),
         "",
-    ])
+    ] + (no_bce_report(args.no_bce_term, *other) if other else []))
     print(report)
     with open(results_path, "w") as f:
         f.write(report)
+
+
+def no_bce_report(term, results, terminfo):
+    details = [row for row in DETAILS if row[0] in ("first", "last", "bytes_first", "pgdn", "down")]
+    return [
+        f"## On {term}, a terminal without bce",
+        "",
+        f"The same viewings with TERM={term} (as inside tmux), on the same raw pty. Without "
+        "background-colour erase the blue blanks of every row that comes in must be written, "
+        "where less, on the terminal's default background, needs none: so the floor here is "
+        f"each new row's {COLS} columns, CR LF, and the indicator's digits that change with "
+        f"{terminfo.indicator_bytes} bytes to reach them, and less's bytes lie below it.",
+        "",
+        results.goal_table(NO_BCE_GOALS),
+        "",
+        results.detail_table(details, NO_BCE_GOALS),
+        "",
+    ]
 
 
 def profile(args):
@@ -780,6 +858,9 @@ def main():
                         help="set ESCDELAY for qorvamel (unset by default)")
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--lang", default="C.UTF-8")
+    parser.add_argument("--no-bce-term", default="tmux-256color",
+                        help="a terminal type without bce to measure the viewers on too "
+                        "(empty: none)")
     parser.add_argument("--profile", choices=("view", "page", "convert"), dest="scenario",
                         help="instead of the benchmark, one qorvamel run under --wrap: "
                         "view (End, Esc), page (PgDn and Down as in the traffic runs, Esc) "
