@@ -13,8 +13,8 @@ import signal
 import stat
 import struct
 import subprocess
-import termios
 import tempfile
+import termios
 import time
 import unittest
 from dataclasses import dataclass, field
@@ -779,7 +779,11 @@ class FaultMatrixTest(E2ETest):
                 return False
 
         run.wait_for(take, "the unit's first bytes")
-        run.keys(b"echo typed\r")
+        typed = b"echo typed\r"
+        run.keys(typed)
+        # The pty hands written bytes on to the terminal's input queue a moment later.
+        queued = lambda: struct.unpack("i", fcntl.ioctl(run.slave, termios.FIONREAD, b"\0" * 4))[0]
+        run.wait_for(lambda: queued() == len(typed), "the typed line in the input queue")
         while run.status is None:
             take()
             run.reap()
