@@ -12,9 +12,6 @@
 
 namespace {
 
-// linhas is one case statement; Free Pascal on x86_64 finds it "too complex" beyond this.
-constexpr int x86_64_most_lines = 10919;
-
 // A DOS segment: the code of a unit (large model) or of the whole program (small model), and in
 // both models every initialised datum, the string literals among them.
 constexpr long segment_bytes = 65536;
@@ -27,8 +24,18 @@ struct Model {
   long code_per_char_line;  // a one-character line is written as a character
   long data_base;
 };
-constexpr Model small_model{18941, 48, 48, 7160};
-constexpr Model large_model{1182, 76, 72, 3174};
+
+// What each kind of unit takes. linhas is one case statement, which Free Pascal on x86_64 finds
+// "too complex" beyond x86_64_most_lines. The portable unit writes its lines into a file of its
+// own, a call that takes less code than one to the program's output: more lines fit, beside a
+// larger fixed part.
+struct Limits {
+  int x86_64_most_lines;
+  Model small;
+  Model large;
+};
+constexpr Limits dos_limits{10919, {18941, 48, 48, 7160}, {1182, 76, 72, 3174}};
+constexpr Limits portable_limits{16379, {19067, 41, 41, 7152}, {1333, 55, 51, 3174}};
 
 // What the lines come to: how many are one character long, and the data their literals take:
 // length byte, the bytes, a terminating zero, to an even size. Empty and one-character lines take
@@ -90,26 +97,27 @@ std::string target_name(Target target) {
   return "";
 }
 
-std::vector<Refusal> refusals(const LineTable& table) {
+std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
+  const Limits& limits = kind == UnitKind::portable ? portable_limits : dos_limits;
   std::vector<Refusal> found;
-  if (table.lines() > x86_64_most_lines)
-    found.push_back({Target::x86_64, "more than " + with_thousands(x86_64_most_lines) +
+  if (table.lines() > limits.x86_64_most_lines)
+    found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
                                          " lines make linhas too complex"});
   const LineSizes sizes = line_sizes(table);
   const long lines = table.lines();
-  std::string small = dos_reason(code_bytes(lines, sizes, small_model),
-                                 small_model.data_base + sizes.literal_bytes, "the program's");
+  std::string small = dos_reason(code_bytes(lines, sizes, limits.small),
+                                 limits.small.data_base + sizes.literal_bytes, "the program's");
   if (!small.empty()) found.push_back({Target::msdos_small, small});
-  std::string large = dos_reason(code_bytes(lines, sizes, large_model),
-                                 large_model.data_base + sizes.literal_bytes, "the unit's");
+  std::string large = dos_reason(code_bytes(lines, sizes, limits.large),
+                                 limits.large.data_base + sizes.literal_bytes, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
   return found;
 }
 
-std::string refusal_note(const std::string& outname, const LineTable& table) {
+std::string refusal_note(const std::string& outname, const LineTable& table, UnitKind kind) {
   try {
     std::string text;
-    for (const Refusal& refusal : refusals(table))
+    for (const Refusal& refusal : refusals(table, kind))
       text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
     if (text.empty()) return "";
     return own_line("warning: Free Pascal will not compile " + outname + " for " + text + ".");

@@ -5,7 +5,7 @@
 
 std::optional<std::string> write_unit(const UnitName& name, const UnitSettings& settings,
                                       const LineTable& table, Existing existing) {
-  const std::string refusals = refusal_note(name.file, table);
+  const std::string refusals = refusal_note(name.file, table, settings.kind);
   auto source = [&](const PutPiece& put) {
     unit_source(name.identifier, table, settings.title, put, settings.kind);
   };

@@ -2,8 +2,8 @@
 # The size limits of the compilers, found with the real ones: on each side of every boundary a
 # text is converted and compiled into a program that calls scroll, and the compiler must take
 # the last size and refuse the next, as the compile limits of the unit writer say.
-# Usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT. Exit 77 (skipped), with one line, when
-# the compiler for those targets is missing.
+# Usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT [portable], for the DOS unit or the
+# portable one. Exit 77 (skipped), with one line, when the compiler for those targets is missing.
 # shellcheck disable=SC2317  # attempt is called through xargs
 set -euo pipefail
 
@@ -11,6 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=$1
 unit_limits=$(realpath "$2")
 make_unit=$(realpath "$3")
+kind=${4:-}
 
 # target, lines, bytes a line, "same" when every line is equal: the last size that compiles.
 case $targets in
@@ -20,11 +21,15 @@ case $targets in
       exit 77
     }
     rows=("x86_64 10919 2" "x86_64 10919 80")
+    [[ $kind == portable ]] && rows=("x86_64 16379 2" "x86_64 16379 80")
     ;;
   dos)
     toolchain=$(bash "$here/toolchain.sh") || exit $?
     rows=("large 846 40" "large 893 1" "large 846 0" "large 760 80" "large 846 80 same"
       "small 970 40" "small 970 1" "small 711 80" "small 810 70")
+    [[ $kind == portable ]] &&
+      rows=("large 1167 40" "large 1258 1" "large 1167 0" "large 760 80" "large 1167 80 same"
+        "small 1133 40" "small 1133 1" "small 712 80" "small 810 70")
     ;;
   *)
     echo "usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT" >&2
@@ -51,7 +56,7 @@ attempt() {
       while (length(s) < len) s = s "x"
       printf "%s\r\n", substr(s, 1, len)
     } }' >"$dir/text.txt"
-  "$make_unit" "$dir/text.txt" helptext "$dir/helptext.pas"
+  "$make_unit" "$dir/text.txt" helptext "$dir/helptext.pas" ${kind:+"$kind"}
   cp "$work/show.pas" "$dir/"
   if [[ $target == x86_64 ]]; then
     (cd "$dir" && fpc -Mtp -Rintel -Fu"$work/stand-in" show.pas) >"$dir/log" 2>&1 || status=refused
@@ -59,11 +64,11 @@ attempt() {
     (cd "$dir" && "$toolchain/bin/ppc8086" -n "@$toolchain/fpc-$target.cfg" -Mtp -Rintel \
       show.pas) >"$dir/log" 2>&1 || status=refused
   fi
-  if "$unit_limits" "$dir/text.txt" | grep -qx "$target"; then predicted=refused; fi
+  if "$unit_limits" "$dir/text.txt" ${kind:+"$kind"} | grep -qx "$target"; then predicted=refused; fi
   echo "$target $lines $bytes $same $status $predicted $(grep -m1 -E 'Error|Fatal' "$dir/log")"
 }
 export -f attempt
-export work make_unit unit_limits toolchain
+export work make_unit unit_limits toolchain kind
 
 for row in "${rows[@]}"; do
   read -r target lines bytes same <<<"$row"
@@ -90,5 +95,5 @@ for row in "${rows[@]}"; do
     fi
   done
 done
-echo "compile limits ($targets): $((2 * ${#rows[@]} - failures)) passed, $failures failed"
+echo "compile limits ($targets${kind:+, $kind}): $((2 * ${#rows[@]} - failures)) passed, $failures failed"
 exit $((failures > 0))

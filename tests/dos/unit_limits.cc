@@ -1,15 +1,17 @@
 // Test tool: prints the targets that the compile limits say will refuse the unit of a text file,
 // one a line (x86_64, small, large).
-// Usage: unit_limits TEXT
+// Usage: unit_limits TEXT [portable]
 
 #include <cstdio>
+#include <string_view>
 
 #include "text/loader.h"
 #include "unitgen/compilelimits.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: unit_limits TEXT\n");
+  const bool portable = argc == 3 && std::string_view(argv[2]) == "portable";
+  if (argc != 2 && !portable) {
+    std::fprintf(stderr, "usage: unit_limits TEXT [portable]\n");
     return 2;
   }
   LineTable table;
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unit_limits: %s: not loaded\n", argv[1]);
     return 1;
   }
-  for (const Refusal& refusal : refusals(table)) {
+  for (const Refusal& refusal : refusals(table, portable ? UnitKind::portable : UnitKind::dos)) {
     switch (refusal.target) {
       case Target::x86_64:
         std::puts("x86_64");

@@ -21,9 +21,9 @@ LineTable text_of(int count, size_t length, bool same = false) {
   return table;
 }
 
-std::vector<Target> refused(const LineTable& table) {
+std::vector<Target> refused(const LineTable& table, UnitKind kind = UnitKind::dos) {
   std::vector<Target> targets;
-  for (const Refusal& refusal : refusals(table)) targets.push_back(refusal.target);
+  for (const Refusal& refusal : refusals(table, kind)) targets.push_back(refusal.target);
   return targets;
 }
 
@@ -58,6 +58,35 @@ TEST(CompileLimits, AgreeWithTheMeasuredBoundaries) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(refused(text_of(row.lines, row.length, row.same)), row.targets);
+  }
+}
+
+// The portable unit's lines take less code, and x86_64 takes more of them.
+TEST(CompileLimits, ThePortableUnitsBoundaries) {
+  using enum Target;
+  const struct {
+    const char* label;
+    int lines;
+    size_t length;
+    bool same;
+    std::vector<Target> targets;
+  } rows[] = {
+      {"large-model code fits", 1167, 40, false, {msdos_small}},
+      {"large-model code over", 1168, 40, false, {msdos_small, msdos_large}},
+      {"small-model code fits", 1133, 40, false, {}},
+      {"small-model code over", 1134, 40, false, {msdos_small}},
+      {"one-byte lines, large-model code fits", 1258, 1, false, {msdos_small}},
+      {"one-byte lines, large-model code over", 1259, 1, false, {msdos_small, msdos_large}},
+      {"80-byte literals fit the small model", 712, 80, false, {}},
+      {"80-byte literals over in the small model", 713, 80, false, {msdos_small}},
+      {"80-byte literals over in the large model", 761, 80, false, {msdos_small, msdos_large}},
+      {"equal literals are stored once", 1167, 80, true, {msdos_small}},
+      {"x86_64 takes the most lines it can", 16379, 2, false, {msdos_small, msdos_large}},
+      {"x86_64 over", 16380, 2, false, {x86_64, msdos_small, msdos_large}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(refused(text_of(row.lines, row.length, row.same), UnitKind::portable), row.targets);
   }
 }
 
