@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "unitgen/unitsource.h"
 #include "unitgen/words.h"
@@ -47,7 +48,7 @@ UnitName parse_unitname(const std::string& name) {
 }
 
 UnitName default_unitname(const std::string& filein, UnitKind kind) {
-  if (filein == "-") return parse_unitname("stdin");
+  if (names_stdin(filein)) return parse_unitname("stdin");
   PathParts parts = split_path(filein);
   std::string_view last = parts.last;
   last.remove_prefix(std::min(last.find_first_not_of('.'), last.size()));
@@ -63,7 +64,7 @@ UnitName default_unitname(const std::string& filein, UnitKind kind) {
   if (word_digit(name[0])) name.insert(0, "_");
   if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name, kind))
     name += '_';
-  return {parts.directory, name, parts.directory + name + ".pas"};
+  return parse_unitname(parts.directory + name);
 }
 
 // Calls check on each dot-separated part of name until it gives a fault; that fault, or empty.
