@@ -55,6 +55,17 @@ text_nul() {
   line '\x00'
   line 'a\x00b\x00\x00 and a quote\x00'"'"
 }
+# Every byte that can stand in a stored line (all but CR and Ctrl-Z), 64 to a line.
+text_every_byte() {
+  local first byte run
+  for first in 0 64 128 192; do
+    run=""
+    for ((byte = first; byte < first + 64; byte++)); do
+      ((byte == 13 || byte == 26)) || run+=$(printf '\\x%02x' "$byte")
+    done
+    line "$run"
+  done
+}
 text_line_feed() {
   line 'before\nafter the line feed'
   line '\nat the start'
@@ -113,6 +124,7 @@ scroll_cases=(
   "control_bytes same"
   "line_feed same"
   "nul same"
+  "every_byte same"
   "box_drawing same"
   "full_rows scrolled"
   "full_rows same down"
@@ -124,7 +136,7 @@ scroll_cases=(
   "utf8 same"
 )
 
-texts=(one short page page_and_one forty hundred long quotes control_bytes nul line_feed
+texts=(one short page page_and_one forty hundred long quotes control_bytes nul every_byte line_feed
   line_feed_row24 full_rows box_drawing utf8)
 
 # Both kinds of unit, the DOS one and the portable one, show the same DOS screens.
