@@ -45,9 +45,7 @@ FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
       bottom_(region.last - 1),
       scrolls_(caps_.csr && !caps_.ind.empty() && !caps_.ri.empty()),
       colours_(caps_.setaf && caps_.setab),
-      // Without a way to stop it wrapping, column 80 is left alone rather than scroll.
-      writable_cols_(caps_.last_column_wraps && caps_.wrap_off.empty() ? Screen::cols - 1
-                                                                       : Screen::cols) {
+      writable_cols_(Screen::cols - (caps_.last_column_wraps && caps_.wrap_off.empty())) {
   out_.reserve(8 * 1024);  // a frame of the whole screen, once, rather than growing to it
 }
 
@@ -210,9 +208,8 @@ int FrameWriter::foreground(int fg) const {
 // 8 colours or none, reverse video for a background other than black where there are none.
 int FrameWriter::attributes(int fg, int bg) const {
   if (fg < 0) return 0;
-  int attributes = fg > 7 && !caps_.sixteen_colours ? bold_attribute : 0;
-  if (!colours_ && bg != 0) attributes |= reverse_attribute;
-  return attributes;
+  return (fg > 7 && !caps_.sixteen_colours ? bold_attribute : 0) |
+         (!colours_ && bg != 0 ? reverse_attribute : 0);
 }
 
 void FrameWriter::colours(const Cell& cell) {
@@ -280,10 +277,9 @@ const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
     bg_ = saved_bg_;
   }
   if (with_cursor) move_to(screen.wherey() - 1, screen.wherex() - 1);
-  if (out_.size() == caps_.wrap_off.size())
-    out_.clear();  // nothing to draw
-  else
-    out_ += caps_.wrap_on;
+  // Nothing drawn is nothing sent, not even the switch of the margins.
+  out_.resize(out_.size() == caps_.wrap_off.size() ? 0 : out_.size());
+  if (!out_.empty()) out_ += caps_.wrap_on;
   return out_;
 }
 

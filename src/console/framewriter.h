@@ -75,7 +75,7 @@ class FrameWriter {
   int top_, bottom_;   // the scroll region, 0-based
   bool scrolls_;       // the terminal can scroll the region both ways
   bool colours_;       // the terminal sets colours; without them attributes stand in
-  int writable_cols_;  // the columns a row may be written to
+  int writable_cols_;  // the columns a row may be written to: not the last where that scrolls
   struct Glyph {
     char bytes[4];
     uint8_t size;

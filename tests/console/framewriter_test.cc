@@ -53,10 +53,12 @@ std::array<char32_t, 256> token_glyphs() {
 // A terminal as the writer may find it: a scroll region, a cursor saved with its colours, and
 // with bce an erase or a scroll that paints the colours set (else the terminal's own, -1).
 // Without colours (mono) a cell's background shows as reverse video and a bright foreground as
-// bold.
+// bold. With wraps, writing the last column moves the cursor on at once (am without xenl) unless
+// the margins are off.
 class Emulator {
  public:
-  explicit Emulator(bool bce = true, bool mono = false) : bce_(bce), mono_(mono) {}
+  explicit Emulator(bool bce = true, bool mono = false, bool wraps = false)
+      : bce_(bce), mono_(mono), wraps_(wraps) {}
   void feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       char c = bytes[i];
@@ -67,13 +69,14 @@ class Emulator {
       } else if (c == '\r') {
         col_ = 0;
       } else if (c == '\n') {
-        if (row_ == bottom_)
-          scroll(top_, bottom_, true);
-        else
-          ++row_;
+        line_feed();
       } else {
         ASSERT_LT(col_, 80) << "a character past the last column would wrap";
         grid_[row_][col_++] = {c, fg_, bg_, bold_, reverse_};
+        if (col_ == 80 && wraps_ && margins_) {
+          col_ = 0;
+          line_feed();
+        }
       }
     }
   }
@@ -123,6 +126,12 @@ class Emulator {
       case 'V':
         reverse_ = true;
         break;
+      case 'W':
+        margins_ = false;
+        break;
+      case 'M':
+        margins_ = true;
+        break;
       case 'K':
         for (int col = col_; col < 80; ++col) grid_[row_][col] = erased();
         break;
@@ -157,6 +166,12 @@ class Emulator {
         ADD_FAILURE() << "unknown token " << t;
     }
   }
+  void line_feed() {
+    if (row_ == bottom_)
+      scroll(top_, bottom_, true);
+    else
+      ++row_;
+  }
   void scroll(int top, int bottom, bool up) {
     if (up) {
       for (int row = top; row < bottom; ++row) grid_[row] = grid_[row + 1];
@@ -171,7 +186,8 @@ class Emulator {
   int fg_ = -1, bg_ = -1;
   bool bold_ = false, reverse_ = false;
   std::tuple<int, int, int, int, bool, bool> saved_{0, 0, -1, -1, false, false};
-  bool bce_, mono_;
+  bool bce_, mono_, wraps_;
+  bool margins_ = true;
 };
 
 // The viewer's screen with the text's lines from first on rows 2-24, and a number at the
@@ -254,7 +270,7 @@ TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {
     const char* label;
     std::function<void(TermCaps&)> take_away;
     std::vector<std::string> never;  // what may not be sent for it
-    bool bce = true, mono = false;
+    bool bce = true, mono = false, wraps = false;
   };
   const Lack lacks[] = {
       {"no bce: the blanks are written", [](TermCaps& c) { c.bce = false; }, {"<K>"}, false},
@@ -279,6 +295,17 @@ TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {
        {"<K>", "\n", "<r", "<S>", "<f"},
        false,
        true},
+      {"the last column wraps at once: margins off while drawing",
+       [](TermCaps& c) {
+         c.bce = false;  // so that blanks are written up to column 80
+         c.last_column_wraps = true;
+         c.wrap_off = "<W>";
+         c.wrap_on = "<M>";
+       },
+       {},
+       false,
+       false,
+       true},
   };
   // The first line shown and the indicator, one key after another.
   const std::pair<int, int> keys[] = {{1, 0},  {2, 0}, {3, 1},     {26, 5},
@@ -288,7 +315,7 @@ TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {
     lack.take_away(caps);
     FrameWriter writer(caps, text_rows);
     writer.set_glyphs(token_glyphs());
-    Emulator terminal(lack.bce, lack.mono);
+    Emulator terminal(lack.bce, lack.mono, lack.wraps);
     for (auto [first, indicator] : keys) {
       SCOPED_TRACE(std::string(lack.label) + ", line " + std::to_string(first));
       Screen screen = viewer(first, indicator);
