@@ -806,8 +806,8 @@ constexpr UnitTemplate portable{portable_rows,
                                 row_of(" : writeln(helpout, "),
                                 row_of("   write(helpout, ' "),
                                 glyph_row};
-static_assert(portable.unitname_row && portable.lines_row && portable.line_row &&
-              portable.title_row);
+static_assert(portable.unitname_row > 0 && portable.lines_row > 0 && portable.line_row > 0 &&
+              portable.title_row > 0);
 
 constexpr int glyphs_per_row = 8;
 
