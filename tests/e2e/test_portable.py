@@ -147,9 +147,28 @@ class PortableUnit(E2ETest):
                 with self.subTest(name, term=term):
                     self.walk(name, sequences(term), ["down", "end", "home"], term=term)
 
+    def test_keys_with_modifiers_count_and_other_sequences_do_nothing(self):
+        ignored = [b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1bOP", b"\x1b[15~", b"\x1b[[A", b"\x1bx",
+                   b"\x1b[?1;2c", b"\x1b[12;40R", b"\x1b[2~", b"\x1b[C", b"u", b"\x00"]
+        moves = [("down", b"\x1b[1;5B"), ("pgdn", b"\x1b[6;2~"), ("up", b"\x1b\x1b[A"),
+                 ("end", b"\x1b[8^"), ("home", b"\x1bO5H")]
+        run = self.show("hundred")
+        self.wait_model(run, self.model("hundred", []), "the first screen")
+        done = []
+        for move, sequence in moves:
+            done.append(move)
+            run.keys(b"".join(ignored) + sequence)
+            self.wait_model(run, self.model("hundred", done), f"the screen after {sequence!r}")
+        self.leave(run)
+
     def test_a_larger_window_shows_the_screen_at_its_top_left(self):
-        run = self.walk("hundred", XTERM_KEYS, ["pgdn", "down"], rows=30, cols=100)
-        self.assertNotIn(b"\x1b[26;", run.output)
+        run = self.show("hundred", rows=30, cols=100)
+        self.wait_model(run, self.model("hundred", []), "the first screen")
+        self.assertEqual([row[80:] for row in run.rows()[:25]], [" " * 20] * 25)
+        self.assertEqual(run.rows()[25:], [" " * 100] * 5)
+        run.keys(XTERM_KEYS["pgdn"])
+        self.wait_model(run, self.model("hundred", ["pgdn"]), "the screen after PgDn")
+        self.leave(run)
 
     def test_a_smaller_window_gets_a_word_until_it_is_large_enough(self):
         run = self.show("hundred", rows=24, cols=80)

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # The Linux recipe for checking a generated unit, as the README, the man page and the help text
 # give it: the three must be the same, and it must work as written against an installed tree.
+# The portable unit's recipe too, as the README and the man page give it.
 # Usage: recipe_test.sh BUILD_DIR. Exit 77 (skipped) when fpc is not installed.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
 first='qorvamel --unit --force HELP.TXT HELP'
+portable_first='qorvamel --unit --portable HELP.TXT HELP'
 
-# The recipe in each document: from its first command to the end of its block.
-readme=$(sed -n "/^$first\$/,/^\`\`\`/p" "$top/README.md" | sed '$d')
-manual=$(sed -e 's/\\-/-/g' -e 's/\\&//g' "$top/docs/qorvamel.1" | sed -n "/^$first\$/,/^\.fi/p" |
-  sed '$d')
+# in_readme FIRST, in_manual FIRST: the recipe in each document, from its first command to the
+# end of its block.
+in_readme() { sed -n "/^$1\$/,/^\`\`\`/p" "$top/README.md" | sed '$d'; }
+in_manual() {
+  sed -e 's/\\-/-/g' -e 's/\\&//g' "$top/docs/qorvamel.1" | sed -n "/^$1\$/,/^\.fi/p" | sed '$d'
+}
+readme=$(in_readme "$first")
+manual=$(in_manual "$first")
+portable=$(in_readme "$portable_first")
 help_text=$(tr -d '\r' <"$top/docs/qorvamel.txt" | sed -n "/^    $first\$/,/^\$/p" |
   sed -e 's/^    //' -e '/^$/d')
 
@@ -26,9 +33,14 @@ same_as_readme() {
 }
 same_as_readme "man page" "$manual"
 same_as_readme "help text" "$help_text"
-if [[ -z $readme ]]; then
-  echo "FAIL the README has no recipe beginning with: $first"
+if [[ -z $readme || -z $portable ]]; then
+  echo "FAIL the README has no recipe beginning with: $first, or with: $portable_first"
   exit 1
+fi
+if [[ $(in_manual "$portable_first") != "$portable" ]]; then
+  echo "FAIL the portable recipe of the man page differs from the README's:"
+  diff <(echo "$portable") <(in_manual "$portable_first") || true
+  failures=$((failures + 1))
 fi
 
 if ! command -v fpc >/dev/null; then
@@ -60,5 +72,21 @@ if ! cmp expected HELP.OUT; then
   diff <(od -c expected) <(od -c HELP.OUT) | head -20 || true
   failures=$((failures + 1))
 fi
-[[ $failures -eq 0 ]] && echo "ok the recipe is the same in the three documents and works"
+
+# The portable recipe, its show run with no terminal: the end of its input is Esc, and what it
+# drew is in SHOW.OUT.
+mkdir "$work/portable"
+cp HELP.TXT "$work/portable/"
+cd "$work/portable"
+if ! PATH=$work/prefix/bin:$PATH bash -e -c "${portable/%.\/show/./show </dev/null >SHOW.OUT}" \
+  >log 2>&1; then
+  echo "FAIL the portable recipe does not run as written:"
+  cat log
+  exit 1
+fi
+if ! grep -qa 'On-line help for' SHOW.OUT || ! grep -qa 'line 23' SHOW.OUT; then
+  echo "FAIL the portable unit's show did not draw its first page"
+  failures=$((failures + 1))
+fi
+[[ $failures -eq 0 ]] && echo "ok the recipes are the same in the documents and work"
 exit $((failures > 0))

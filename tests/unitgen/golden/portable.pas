@@ -532,8 +532,8 @@ end;
 procedure scrend;
 begin
 {$IFDEF WINDOWS}
-SetConsoleOutputCP(oldcodepage);
 SetUseACP(true);
+SetConsoleOutputCP(oldcodepage);
 {$ENDIF}
 end;
 
