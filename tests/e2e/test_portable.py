@@ -2,10 +2,13 @@
 their scroll run in a pty and every screen, cell and colour compared with the model of the unit's
 scroll (dos_model screen) after each key; linhas's UTF-8; larger and smaller windows."""
 
+import fcntl
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import unittest
 
 from harness import (QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, numbered, terminal_faults,
@@ -174,6 +177,8 @@ class PortableUnit(E2ETest):
         run = self.show("hundred", rows=24, cols=80)
         run.wait_text("needs a window of 80 x 25", row=1)
         run.keys(XTERM_KEYS["pgdn"] + b"x")  # only Esc acts meanwhile
+        unread = lambda: struct.unpack("i", fcntl.ioctl(run.slave, termios.FIONREAD, b"\0" * 4))[0]
+        run.wait_for(lambda: unread() == 0, "the keys read while the window is small")
         run.resize(25, 80)
         self.wait_model(run, self.model("hundred", []), "the screen once the window is 80x25")
         run.keys(XTERM_KEYS["end"])

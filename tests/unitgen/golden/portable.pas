@@ -378,13 +378,13 @@ if fits then scrshow;
 repeat
   key := -1;
   while keylen = 0 do
-    begin
+    begin    { keys count by the size the screen had when they came }
+    scrsize;
     if keyready(250) then
       begin
       if not keyread then keybuf[1] := #27;
       if keylen = 0 then keylen := 1;  { at the end of input: Esc }
       end;
-    scrsize;
     end;
   key := nextkey;
   if not fits and (key <> 27) then key := -1;
