@@ -28,8 +28,17 @@ namespace {
 [[noreturn]] void convert_at_once(const Options& options) {
   if (!names_stdin(options.filein) && !probe(options.filein))
     fail_run(options.filein + " not found.");
+  if (is_pattern(options.filein))
+    fail_run(options.filein + " is a pattern, which names no one file to convert.");
+  // The run ends on signals as the viewer's does, the terminal's stop (Ctrl-Z) aside.
+  install_signal_handlers(Suspend::by_system);
   LineTable table;
-  switch (load_file(options.filein, table, text_rules(options))) {
+  // Only a signal stops the load: the ending signals and SIGINT act after each block.
+  auto signals_act = [](uint64_t, uint64_t) {
+    act_on_signals();
+    return true;
+  };
+  switch (load_file(options.filein, table, text_rules(options), signals_act)) {
     case LoadResult::too_many_lines:
       fail_run(input_name(options.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most a unit can hold; no unit was written.");

@@ -50,6 +50,10 @@ enum class Existing { keep, replace };
 // What replace_file did: wrote the file, or left one that existed as it was (Existing::keep).
 enum class Replaced { written, existed };
 
+// Called while a FIFO or a device takes nothing of what is written, every tenth of a second or
+// sooner; it may end the run (the keys of a viewer, read meanwhile).
+using Waiting = std::function<void()>;
+
 // Puts the contents that produce hands to put, piece by piece, into the file name so that the
 // file is never seen half written: a new file in the same directory (unnamed where the file
 // system allows), flushed to disk, and put in place only when complete: linked straight to the
@@ -61,11 +65,11 @@ enum class Replaced { written, existed };
 // points to, and a loop of links is refused (003); a target that exists but is not a regular
 // file (a FIFO, a device, a link to either) is written in place. A signal that ends the run, or
 // the break, arriving meanwhile acts once the write is complete or undone, or at once while a
-// FIFO or a device is not taking what is written. Temporary files that runs since gone left in
-// the directory are removed first.
+// FIFO or a device is not taking what is written, and waiting is called meanwhile. Temporary files
+// that runs since gone left in the directory are removed first.
 Replaced replace_file(const std::string& name,
                       const std::function<void(const PutPiece& put)>& produce,
-                      Existing existing = Existing::replace);
+                      Existing existing = Existing::replace, const Waiting& waiting = {});
 
 // The same for contents already in memory.
 Replaced replace_file(const std::string& name, std::string_view contents,

@@ -41,13 +41,6 @@ std::string follow_links(const std::string& name) {
   file_failure(Place::check_output, ELOOP, name, Direction::writing);
 }
 
-// A signal that ends the run, or the break, that came while the file was written takes effect
-// now that the write is complete or undone.
-void act_on_deferred_signal() {
-  act_on_ending_signal();
-  if (break_pending()) end_by_break();
-}
-
 // The file being written, with the directory it goes into held open: every name it is given,
 // and its removal, go through that directory, wherever the directory is moved meanwhile. While
 // it has a name of its own, a run that ends meanwhile (the text found changed half way through)
@@ -58,8 +51,9 @@ struct NewFile {
   int fd = -1;
   std::string name;  // its name in dir while that is not yet the target's
   UndoHandle undo = 0;
+  Waiting waiting;  // while a FIFO or a device takes nothing
 
-  NewFile() = default;
+  explicit NewFile(Waiting when_waiting) : waiting(std::move(when_waiting)) {}
   ~NewFile() {
     discard();
     if (dir >= 0) ::close(dir);
@@ -91,7 +85,7 @@ struct NewFile {
 [[noreturn]] void fail(NewFile& file, Place place, int err, const std::string& target) {
   file.discard();
   int number = report_file_failure(place, err, target, Direction::writing);
-  act_on_deferred_signal();
+  act_on_signals();
   end_run(number);
 }
 
@@ -118,7 +112,8 @@ class FileSizeSignalIgnored {
 void wait_for_room(const NewFile& file) {
   pollfd room{file.fd, POLLOUT, 0};
   for (;;) {
-    act_on_deferred_signal();
+    if (file.waiting) file.waiting();
+    act_on_signals();
     if (poll(&room, 1, room_wait_ms) > 0) return;
   }
 }
@@ -339,15 +334,15 @@ Replaced replace_through(NewFile& file, const std::string& name, Existing existi
 }  // namespace
 
 Replaced replace_file(const std::string& name, const std::function<void(const PutPiece&)>& produce,
-                      Existing existing) {
-  NewFile file;
+                      Existing existing, const Waiting& waiting) {
+  NewFile file(waiting);
   Replaced replaced = Replaced::written;
   try {
     replaced = replace_through(file, name, existing, produce);
   } catch (const std::bad_alloc&) {
     fail(file, Place::build_output, ENOMEM, name);
   }
-  act_on_deferred_signal();
+  act_on_signals();
   return replaced;
 }
 

@@ -33,6 +33,10 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+bool is_pattern(const std::string& name) {
+  return split_path(name).last.find_first_of("?*") != std::string::npos && !is_regular_file(name);
+}
+
 bool probe(const std::string& name) {
   auto [dir, last] = split_path(name);
   if (last.find_first_of("?*") == std::string::npos) return is_regular_file(name);

@@ -107,3 +107,8 @@ void end_by_break() {
 void act_on_ending_signal() {
   if (int sig = ending_signal()) end_by_signal(sig);
 }
+
+void act_on_signals() {
+  act_on_ending_signal();
+  if (break_pending()) end_by_break();
+}

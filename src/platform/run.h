@@ -45,3 +45,7 @@ std::string own_line(std::string_view words);
 
 // Ends the run by the signal that ends it (signals.h), if one has arrived; else returns.
 void act_on_ending_signal();
+
+// Ends the run by an ending signal or, failing one, the break, if either has arrived; for work
+// that reads no keys. Else returns.
+void act_on_signals();

@@ -63,8 +63,9 @@ constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSY
 
 }  // namespace
 
-void install_signal_handlers() {
-  for (int sig : {SIGINT, SIGWINCH, SIGTSTP}) handle(sig, note_signal);
+void install_signal_handlers(Suspend suspend) {
+  for (int sig : {SIGINT, SIGWINCH}) handle(sig, note_signal);
+  if (suspend == Suspend::by_run) handle(SIGTSTP, note_signal);
   for (int sig : ending_signals) handle(sig, note_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal);
   for (int sig : crash_signals) handle(sig, crash);

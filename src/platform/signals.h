@@ -5,9 +5,13 @@
 
 #include <string>
 
+// Who answers SIGTSTP (Ctrl-Z): the run, which hands the terminal back first (take_suspend), or
+// the system's own stop, for a run that holds no terminal.
+enum class Suspend { by_run, by_system };
+
 // Installs the handlers; call before the terminal starts, so that a signal during its start is
 // acted on as any other.
-void install_signal_handlers();
+void install_signal_handlers(Suspend suspend = Suspend::by_run);
 
 // True once SIGINT has arrived: the break.
 bool break_pending();

@@ -4,12 +4,13 @@
 #include "unitgen/compilelimits.h"
 
 std::optional<std::string> write_unit(const UnitName& name, const UnitSettings& settings,
-                                      const LineTable& table, Existing existing) {
+                                      const LineTable& table, Existing existing,
+                                      const Waiting& waiting) {
   const std::string refusals = refusal_note(name.file, table, settings.kind);
   auto source = [&](const PutPiece& put) {
     unit_source(name.identifier, table, settings.title, put, settings.kind);
   };
-  if (replace_file(name.file, source, existing) == Replaced::existed) return std::nullopt;
+  if (replace_file(name.file, source, existing, waiting) == Replaced::existed) return std::nullopt;
   if (!refusals.empty()) complain_after_run(refusals);
   int lines = table.lines();
   return own_line("wrote " + name.file + " (" + std::to_string(lines) +

@@ -18,6 +18,8 @@ struct UnitSettings {
 // Writes name.file for the lines of table (unitsource.h), replacing a file there only as
 // existing allows and only once the new one is complete (platform/files.h); queues on stderr the
 // targets whose compilers will refuse it. Returns the line saying what was written, for after
-// the run; none when a file was there and kept.
+// the run; none when a file was there and kept. Waiting is called while a FIFO or a device
+// takes nothing.
 std::optional<std::string> write_unit(const UnitName& name, const UnitSettings& settings,
-                                      const LineTable& table, Existing existing);
+                                      const LineTable& table, Existing existing,
+                                      const Waiting& waiting = {});

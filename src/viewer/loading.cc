@@ -40,6 +40,17 @@ std::string loading_words(uint64_t done, uint64_t size) {
          std::to_string(done * 100 / size) + "%)";
 }
 
+bool esc_among_waiting_keys(Console& console) {
+  console.check_break();
+  bool esc = false;
+  while (console.keyready()) {
+    const int code = console.readkey();
+    esc = esc || code == key::esc;
+    if (code == 0) console.readkey();  // its scan code
+  }
+  return esc;
+}
+
 LoadWatch::LoadWatch(Console& console, LoadClock clock)
     : console_(console), clock_(std::move(clock)), started_(clock_()) {}
 
@@ -59,13 +70,8 @@ bool LoadWatch::go_on(uint64_t done, uint64_t size) {
     show(done, size);
     shown_at_ = now;
   }
-  // Only Esc and the break act: the text is not there yet for the other keys.
-  while (console_.keyready()) {
-    const int code = console_.readkey();
-    if (code == key::esc) return false;
-    if (code == 0) console_.readkey();  // its scan code
-  }
-  return true;
+  // The text is not there yet for the other keys.
+  return !esc_among_waiting_keys(console_);
 }
 
 void LoadWatch::show(uint64_t done, uint64_t size) {

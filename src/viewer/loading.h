@@ -18,6 +18,10 @@ using LoadClock = std::function<int64_t()>;
 // The words on row 25 for a load that has read done bytes of size (0: a stream of unknown size).
 std::string loading_words(uint64_t done, uint64_t size);
 
+// Reads the keys that have come while the viewer waits for work that takes no keys: only Esc
+// and the break (Ctrl-\, which ends the run) act. True when Esc was among them.
+bool esc_among_waiting_keys(Console& console);
+
 class LoadWatch {
  public:
   explicit LoadWatch(Console& console, LoadClock clock = steady_ms);

@@ -10,6 +10,7 @@
 #include "unitgen/unitfile.h"
 #include "unitgen/unitname.h"
 #include "viewer/layout.h"
+#include "viewer/loading.h"
 
 namespace {
 
@@ -84,10 +85,17 @@ void writeunit(Console& console, const ViewSettings& settings, const LineTable& 
     say_after_run(own_line("nothing written"));
     return;
   }
+  // While a FIFO or a device takes nothing of the unit, Esc and the break act, as in a load;
+  // what it took stays taken.
+  auto keys_while_stalled = [&console, &unitname] {
+    if (esc_among_waiting_keys(console))
+      fail_run(unitname->file + " took only part of the unit: Esc stopped the write.");
+  };
   // A file that another program makes after the question is kept, as one asked about is kept
   // unless the answer is yes; --force replaces whatever is there, as it does without the viewer.
   const Existing existing = exists || settings.replace ? Existing::replace : Existing::keep;
-  std::optional<std::string> written = write_unit(*unitname, settings.unit, table, existing);
+  std::optional<std::string> written =
+      write_unit(*unitname, settings.unit, table, existing, keys_while_stalled);
   if (!written)
     fail_run(unitname->file + " exists; another program made it meanwhile, nothing written.");
   say_after_run(*written);

@@ -417,6 +417,14 @@ LOADING = [
     Case("a 10 TB input: the break early in the load", ["HUGE.TXT"],
          [handlers_installed, signal.SIGINT], status=255, said=b"^C\r\n", files=HUGE_INPUT,
          within=1.0),
+    Case("--unit, a 10 TB input: SIGINT while it loads is the break", ["--unit", "HUGE.TXT"],
+         [handlers_installed, signal.SIGINT], status=255, said=b"^C\n", files=HUGE_INPUT,
+         options=dict(pty=False), within=1.0),
+    Case("--unit, a 10 TB input: SIGTERM while it loads", ["--unit", "HUGE.TXT"],
+         [handlers_installed, signal.SIGTERM], status=-signal.SIGTERM, files=HUGE_INPUT,
+         options=dict(pty=False), within=1.0),
+    Case("--unit reading the terminal: SIGINT is the break", ["--unit", "-"],
+         [handlers_installed, signal.SIGINT], status=255, said=b"^C\r\n", within=1.0),
     Case("a 10 TB input: Esc before the loading words leaves", ["HUGE.TXT"],
          [screen_up, b"\x1b"], files=HUGE_INPUT, never_shown=LOAD_SHOWN.encode(),
          within=0.3),
@@ -614,10 +622,23 @@ WRITES = [
     Case("U into a FIFO that is never read: SIGHUP acts", ["BIG.TXT", "BIG"],
          viewed(b"U", FULL, signal.SIGHUP), status=-signal.SIGHUP, files=STALLED, before=HELD),
     Case("U into a FIFO that is never read: SIGINT is the break", ["BIG.TXT", "BIG"],
-         viewed(b"U", FULL, signal.SIGINT), status=255, said=b"^C\r\n", files=STALLED,
+         viewed(b"U", FULL, signal.SIGINT), status=255, said=b"^C\r\n", shown=b"^C",
+         files=STALLED, before=HELD),
+    Case("U into a FIFO that is never read: Ctrl-\\ is the break", ["BIG.TXT", "BIG"],
+         viewed(b"U", FULL, b"\x1c"), status=255, said=b"^C\r\n", shown=b"^C", files=STALLED,
          before=HELD),
+    Case("U into a FIFO that is never read: Esc stops the write", ["BIG.TXT", "BIG"],
+         viewed(b"U", FULL, b"\x1b"), status=1,
+         stderr=rb"^qorvamel: BIG\.pas took only part of the unit: Esc stopped the write\.\n$",
+         files=STALLED, before=HELD),
     Case("--unit into a FIFO that is never read: SIGTERM acts", ["--unit", "BIG.TXT", "BIG"],
          [FULL, signal.SIGTERM], status=-signal.SIGTERM, files=STALLED, before=HELD,
+         options=AT_ONCE),
+    Case("--unit into a FIFO that is never read: SIGINT is the break", ["--unit", "BIG.TXT", "BIG"],
+         [FULL, signal.SIGINT], status=255, said=b"^C\n", files=STALLED, before=HELD,
+         options=AT_ONCE),
+    Case("--unit refuses a pattern as its input", ["--unit", "*.TXT"], status=1,
+         stderr=rb"^qorvamel: \*\.TXT is a pattern, which names no one file to convert\.\n$",
          options=AT_ONCE),
 ]
 
@@ -718,6 +739,34 @@ class FaultMatrixTest(E2ETest):
 
     def test_writes(self):
         self.play_all(WRITES)
+
+    def test_signal_while_the_unit_is_written_at_once(self):
+        """--unit where the file system has no unnamed files: a signal that comes while the
+        unit is written under its temporary name acts once the whole unit is in place, as in
+        the viewer, and leaves nothing else."""
+        unit = scripted_unit(MANY, "MANY")
+        landed = 0
+        for sig, status, said in [(signal.SIGTERM, -signal.SIGTERM, b""),
+                                  (signal.SIGINT, 255, b"^C\n")]:
+            for attempt in range(5):
+                with self.subTest(signal.Signals(sig).name, attempt=attempt):
+                    root = self.place(Case("", [], files={"MANY.TXT": MANY, "MANY.pas": OLD}))
+                    run = self.start(["--unit", "--force", "MANY.TXT", "MANY"], cwd=root,
+                                     program=self.program, refuse=[NO_UNNAMED], **AT_ONCE)
+                    end = time.monotonic() + DEADLINE
+                    while run.status is None and time.monotonic() < end and not any(
+                            name.startswith(".qorvamel-") for name in os.listdir(root)):
+                        run.reap()
+                    if run.status is None:
+                        run.signal(sig)
+                    ended = run.wait_exit()
+                    self.assertIn(ended, (status, 0), run.stderr)
+                    if ended == status:
+                        landed += 1
+                        self.assertEqual(run.said(), said)
+                    self.assertEqual(sorted(os.listdir(root)), ["MANY.TXT", "MANY.pas"])
+                    self.assertEqual(content(os.path.join(root, "MANY.pas")), unit)
+        self.assertGreater(landed, 0, "no signal came while the unit was written")
 
     def test_killed_at_the_rename_over_an_old_unit(self):
         """The one moment a kill leaves something: the new unit complete under its temporary

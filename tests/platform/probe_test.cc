@@ -68,6 +68,15 @@ TEST_F(ProbeTest, CountsOnlyRegularFiles) {
   EXPECT_FALSE(probe(""));
 }
 
+TEST_F(ProbeTest, APatternIsOneThatNamesNoFileOfItsOwn) {
+  std::ofstream(dir_ + "/odd*.txt") << "a file with a star in its name";
+  EXPECT_TRUE(is_pattern(dir_ + "/H*.TXT"));
+  EXPECT_TRUE(is_pattern(dir_ + "/HELP.T?T"));
+  EXPECT_FALSE(is_pattern(dir_ + "/odd*.txt")) << "the very name of a file";
+  EXPECT_FALSE(is_pattern(dir_ + "/HELP.TXT"));
+  EXPECT_FALSE(is_pattern(dir_ + "/fold*/x")) << "only the last component matches";
+}
+
 TEST(WildcardMatch, PatternRules) {
   struct Case {
     const char* pattern;
