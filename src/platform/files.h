@@ -51,8 +51,8 @@ enum class Existing { keep, replace };
 enum class Replaced { written, existed };
 
 // Called while a FIFO or a device takes nothing of what is written, every tenth of a second or
-// sooner; it may end the run (the keys of a viewer, read meanwhile).
-using Waiting = std::function<void()>;
+// sooner, with how long that wait has lasted (ms); it may end the run (a viewer's keys).
+using Waiting = std::function<void(int64_t waited_ms)>;
 
 // Puts the contents that produce hands to put, piece by piece, into the file name so that the
 // file is never seen half written: a new file in the same directory (unnamed where the file

@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/files_strays.h"
@@ -111,8 +112,9 @@ class FileSizeSignalIgnored {
 // never end (a reader that stopped reading).
 void wait_for_room(const NewFile& file) {
   pollfd room{file.fd, POLLOUT, 0};
+  const int64_t since = steady_ms();
   for (;;) {
-    if (file.waiting) file.waiting();
+    if (file.waiting) file.waiting(steady_ms() - since);
     act_on_signals();
     if (poll(&room, 1, room_wait_ms) > 0) return;
   }

@@ -8,9 +8,8 @@
 
 namespace {
 
-// How long a load goes on before its keys are read (so that they act within a tenth of a
-// second), and before row 25 says that it is loading.
-constexpr int64_t keys_after_ms = 100, notice_after_ms = 500;
+// How long a load goes on before row 25 says that it is loading.
+constexpr int64_t notice_after_ms = 500;
 // How often the row shows the new figures.
 constexpr int64_t redraw_every_ms = 200;
 // A file's blocks come fast, so the clock and the keys are looked at every few of them (64 KB);

@@ -18,6 +18,10 @@ using LoadClock = std::function<int64_t()>;
 // The words on row 25 for a load that has read done bytes of size (0: a stream of unknown size).
 std::string loading_words(uint64_t done, uint64_t size);
 
+// How long a wait for work that takes no keys (a load, a write) goes on before its keys are read,
+// so that Esc acts within a tenth of a second: one that ends sooner leaves them to what follows.
+constexpr int64_t keys_after_ms = 100;
+
 // Reads the keys that have come while the viewer waits for work that takes no keys: only Esc
 // and the break (Ctrl-\, which ends the run) act. True when Esc was among them.
 bool esc_among_waiting_keys(Console& console);

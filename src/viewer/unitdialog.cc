@@ -85,10 +85,11 @@ void writeunit(Console& console, const ViewSettings& settings, const LineTable& 
     say_after_run(own_line("nothing written"));
     return;
   }
-  // While a FIFO or a device takes nothing of the unit, Esc and the break act, as in a load;
-  // what it took stays taken.
-  auto keys_while_stalled = [&console, &unitname] {
-    if (esc_among_waiting_keys(console))
+  // While a FIFO or a device takes nothing of the unit, the break acts, and once that has lasted
+  // a tenth of a second Esc too, as in a load; what it took stays taken.
+  auto keys_while_stalled = [&console, &unitname](int64_t waited_ms) {
+    console.check_break();
+    if (waited_ms >= keys_after_ms && esc_among_waiting_keys(console))
       fail_run(unitname->file + " took only part of the unit: Esc stopped the write.");
   };
   // A file that another program makes after the question is kept, as one asked about is kept
