@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps program run test dos-toolchain dos-demo lint sanitize fuzz bench install clean
+.PHONY: all deps program run test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
+  fuzz bench install clean
 
 all: $(BUILD)/Makefile
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -45,6 +46,10 @@ test:
 # prints its folder.
 dos-toolchain:
 	@bash tests/dos/toolchain.sh
+
+# Free Pascal's units for 64-bit Windows or 32-bit DOS, built the same way; prints their folder.
+win64-toolchain go32v2-toolchain:
+	@bash tests/cross/toolchain.sh $(@:-toolchain=)
 
 # The bundled help text as a unit, its viewer opened in a DOSBox window.
 dos-demo: all

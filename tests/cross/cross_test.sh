@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The portable unit on 64-bit Windows and 32-bit DOS. Units of a few texts, written with
+# qorvamel --unit --portable, are compiled and linked with Free Pascal's win64 or go32v2 units
+# into a program that calls scroll, one that writes every stored line through linhas (printback)
+# and, for Windows, one that also copies what the console then shows (readback.pas). With "wine",
+# the win64 programs run under wine: printback into a file, readback and scroll on a pty
+# (wine_pty.py). What printback writes and readback copies must be the text itself (each case's
+# text is lines ended by CR LF, as both write them), and scroll must show the help text's first
+# page.
+# go32v2 is compiled only: DOSBox has no DPMI host to run it.
+# Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
+# when the toolchain cannot be built here or wine is not installed.
+# shellcheck disable=SC2317  # the text_* functions are called by name
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+mode=$1
+qorvamel=$(realpath "$2")
+case $mode in
+  win64 | wine) target=win64 ppc=ppcx64 ;;
+  go32v2) target=go32v2 ppc=ppc386 ;;
+  *)
+    echo "usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX" >&2
+    exit 2
+    ;;
+esac
+if [[ $mode == wine ]]; then
+  command -v wine >/dev/null || {
+    echo "wine tier skipped: wine is not installed (make deps installs it)" >&2
+    exit 77
+  }
+  # A private prefix, kept in the build folder: only the first start builds it (several seconds).
+  mkdir -p "$3"
+  WINEPREFIX=$(realpath "$3")
+  export WINEPREFIX WINEDEBUG=-all
+  wine_pty=(/usr/bin/python3 "$here/wine_pty.py")
+fi
+toolchain=$(bash "$here/toolchain.sh" "$target") || exit $?
+compile=("$toolchain/bin/$ppc" -n "@$toolchain/fpc.cfg" -Mtp)
+
+work=$(mktemp -d)
+# wine's own server for the prefix is stopped with the test, not left to time out.
+trap 'rm -rf "$work"; [[ $mode != wine ]] || wineserver -k 2>/dev/null || true' EXIT
+
+# line TEXT: a line of the text, TEXT in printf %b notation, ended by CR LF.
+line() { printf '%b\r\n' "$1" >>"$text_file"; }
+
+text_help() { cp "$here/../../docs/qorvamel.txt" "$text_file"; }
+# Every printable byte of code page 437, box drawing among them, and every printable ASCII one.
+text_code_page_437() {
+  local first row byte
+  for first in 32 64 96 128 160 192 224; do
+    row=""
+    for ((byte = first; byte < first + 32; byte++)); do
+      ((byte == 127)) || row+=$(printf '\\x%02x' "$byte")
+    done
+    line "$row"
+  done
+}
+text_quotes() {
+  line "It's"
+  line "'"
+  line "''"
+  line "'''"
+  line ""
+  line "a 'quoted' word and a '' pair"
+}
+# As many full rows as the compiler takes in one linhas: on go32v2 its COFF objects count a
+# section's relocations in 16 bits, and each line of linhas takes 7.
+text_long() {
+  local most=10919
+  [[ $target == go32v2 ]] && most=9362
+  awk -v most="$most" 'BEGIN {
+    for (n = 1; n <= most; n++) printf "line %05d of a long text, %53s\r\n", n, "filled to eighty bytes"
+  }' >"$text_file"
+}
+
+failures=0
+# fail CASE WHAT [LOG]: reports a failed case, with the compiler's messages if given.
+fail() {
+  echo "FAIL $1: $2"
+  if [[ -n ${3:-} ]]; then tail -n 20 "$3"; fi
+  failures=$((failures + 1))
+}
+
+printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
+cp "$here/printback.pas" "$here/readback.pas" "$work/"
+for text in help code_page_437 quotes long; do
+  case_dir=$work/$text
+  text_file=$case_dir/text.txt
+  mkdir -p "$case_dir"
+  "text_$text"
+  if ! "$qorvamel" --unit --portable --dos "$text_file" "$case_dir/helptext" 2>"$case_dir/unit.log"; then
+    fail "$text" "qorvamel did not write the unit" "$case_dir/unit.log"
+    continue
+  fi
+  programs=(show printback)
+  [[ $target == win64 ]] && programs+=(readback)
+  for program in "${programs[@]}"; do
+    if ! "${compile[@]}" -Fu"$case_dir" -FU"$case_dir" -FE"$case_dir" "$work/$program.pas" \
+      >"$case_dir/$program.log" 2>&1; then
+      fail "$text" "$program does not compile for $target" "$case_dir/$program.log"
+      continue 2
+    fi
+  done
+  if [[ $mode != wine ]]; then
+    echo "ok $text ($target, compiled and linked)"
+    continue
+  fi
+  cd "$case_dir"
+  if ! wine printback.exe >printback.txt 2>wine.log; then
+    fail "$text" "printback failed under wine" wine.log
+  elif ! cmp text.txt printback.txt; then
+    fail "$text" "printback wrote other lines than the stored ones"
+  # crt writes the console a character at a time, which takes wine about 0.2 ms each: the long
+  # text would take minutes there.
+  elif [[ $text != long ]] && ! "${wine_pty[@]}" run readback.exe >wine.log 2>&1; then
+    fail "$text" "readback failed under wine" wine.log
+  elif [[ $text != long ]] && ! cmp text.txt readback.txt; then
+    fail "$text" "the console shows other lines than the stored ones"
+  elif [[ $text == help ]] && ! "${wine_pty[@]}" first-page show.exe text.txt; then
+    fail "$text" "scroll does not show its first page under wine"
+  else
+    echo "ok $text (under wine)"
+  fi
+  cd "$work"
+done
+exit $((failures > 0))

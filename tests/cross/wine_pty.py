@@ -1,0 +1,112 @@
+"""Runs a Windows console program under wine on an 80x25 pty: wine gives a program a console only
+on a terminal, and the program's screen is read through a terminal emulator (pyte).
+
+Usage: wine_pty.py run EXE
+           runs EXE to its end, at most 300 s; its status is this one's.
+       wine_pty.py first-page EXE TEXT
+           EXE calls scroll on the unit of TEXT (code page 437, lines ended by CR LF): its first
+           page must show within 60 s, in the DOS colours, and EXE must then wait for a key.
+           Keys are not sent: wine's console hands crt's ReadKey, which polls, none.
+"""
+
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import sys
+import termios
+import time
+
+import pyte
+
+ROWS, COLUMNS = 25, 80
+
+
+def start(exe):
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        os.environ["TERM"] = "xterm-256color"
+        os.execvp("wine", ["wine", exe])
+    return pid, fd
+
+
+def read(fd, stream, seconds):
+    """Feeds what the program writes in the next seconds to stream; False once it has ended."""
+    end = time.monotonic() + seconds
+    while (left := end - time.monotonic()) > 0:
+        if select.select([fd], [], [], left)[0]:
+            try:
+                data = os.read(fd, 65536)
+            except OSError:  # the program has ended and closed the terminal
+                return False
+            if not data:
+                return False
+            stream.feed(data)
+    return True
+
+
+def run(exe):
+    pid, fd = start(exe)
+    stream = pyte.ByteStream(pyte.Screen(COLUMNS, ROWS))
+    deadline = time.monotonic() + 300
+    while read(fd, stream, 1) and time.monotonic() < deadline:
+        pass
+    if time.monotonic() >= deadline:
+        os.kill(pid, signal.SIGKILL)
+        print(f"{exe} did not end within 300 s")
+    return os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+
+
+def first_page_faults(screen, lines):
+    """What the screen shows wrong of scroll's first page, or [] when it shows it all."""
+    faults = []
+    expected = {1: "On-line help for YOUR PROGRAM", ROWS: "PgUp PgDn Home End Esc"}
+    for number, line in enumerate(lines[: ROWS - 2], start=2):
+        expected[number] = line.decode("cp437").rstrip()
+    for number, text in expected.items():
+        shown = screen.display[number - 1].rstrip()
+        bar = number in (1, ROWS)  # a bar holds its words among others
+        if (text not in shown) if bar else (shown != text):
+            faults.append(f"row {number} shows {shown!r}, not {text!r}")
+    colours = {1: ("black", "white"), 2: ("white", "blue"), ROWS: ("black", "white")}
+    for number, (fg, bg) in colours.items():
+        cell = screen.buffer[number - 1][1]
+        if (cell.fg, cell.bg) != (fg, bg):
+            faults.append(f"row {number} is {cell.fg} on {cell.bg}, not {fg} on {bg}")
+    return faults
+
+
+def first_page(exe, text_path):
+    with open(text_path, "rb") as text:
+        lines = text.read().split(b"\r\n")
+    pid, fd = start(exe)
+    screen = pyte.Screen(COLUMNS, ROWS)
+    stream = pyte.ByteStream(screen)
+    deadline = time.monotonic() + 60
+    running = True
+    while running and time.monotonic() < deadline:
+        running = read(fd, stream, 0.5)
+        if running and not first_page_faults(screen, lines):
+            running = read(fd, stream, 1)  # it must still be there, waiting for a key
+            if running:
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+                return 0
+    if running:
+        os.kill(pid, signal.SIGKILL)
+    status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+    print(f"{exe} " + ("did not show its first page" if running else f"ended ({status})") + ":")
+    print("\n".join(first_page_faults(screen, lines)))
+    print("\n".join(row.rstrip() for row in screen.display))
+    return 1
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["run"] and len(sys.argv) == 3:
+        sys.exit(run(sys.argv[2]))
+    if sys.argv[1:2] == ["first-page"] and len(sys.argv) == 4:
+        sys.exit(first_page(sys.argv[2], sys.argv[3]))
+    sys.exit(__doc__)
