@@ -37,6 +37,12 @@ struct Limits {
 constexpr Limits dos_limits{10919, {18941, 48, 48, 7160}, {1182, 76, 72, 3174}};
 constexpr Limits portable_limits{16379, {19067, 41, 41, 7152}, {1333, 55, 51, 3174}};
 
+// 32-bit DOS (go32v2), which only the portable unit is for: its COFF objects count a section's
+// relocations in 16 bits, and each line of linhas takes 7 of them, a one-character line 6.
+constexpr long coff_most_relocations = 65535;
+constexpr long relocations_per_line = 7;
+constexpr long relocations_per_char_line = 6;
+
 // What the lines come to: how many are one character long, and the data their literals take:
 // length byte, the bytes, a terminating zero, to an even size. Empty and one-character lines take
 // none, and equal literals are stored once. A line is known by a hash of its bytes with its length
@@ -93,6 +99,8 @@ std::string target_name(Target target) {
       return "DOS (i8086-msdos), small model";
     case Target::msdos_large:
       return "DOS (i8086-msdos), large model";
+    case Target::go32v2:
+      return "32-bit DOS (go32v2)";
   }
   return "";
 }
@@ -111,6 +119,12 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
   std::string large = dos_reason(code_bytes(lines, sizes, limits.large),
                                  limits.large.data_base + sizes.literal_bytes, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
+  const long relocations = sizes.one_char_lines * relocations_per_char_line +
+                           (lines - sizes.one_char_lines) * relocations_per_line;
+  if (kind == UnitKind::portable && relocations > coff_most_relocations)
+    found.push_back(
+        {Target::go32v2, "linhas needs " + with_thousands(relocations) + " relocations, over the " +
+                             with_thousands(coff_most_relocations) + " of one COFF section"});
   return found;
 }
 

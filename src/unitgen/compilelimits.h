@@ -8,7 +8,7 @@
 #include "unitgen/unitsource.h"
 
 // The targets whose limits are known.
-enum class Target { x86_64, msdos_small, msdos_large };
+enum class Target { x86_64, msdos_small, msdos_large, go32v2 };
 
 // A target that will refuse the unit, and why, in words.
 struct Refusal {

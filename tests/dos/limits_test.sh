@@ -2,8 +2,9 @@
 # The size limits of the compilers, found with the real ones: on each side of every boundary a
 # text is converted and compiled into a program that calls scroll, and the compiler must take
 # the last size and refuse the next, as the compile limits of the unit writer say.
-# Usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT [portable], for the DOS unit or the
-# portable one. Exit 77 (skipped), with one line, when the compiler for those targets is missing.
+# Usage: limits_test.sh x86_64|dos|go32v2 UNIT_LIMITS MAKE_UNIT [portable], for the DOS unit or
+# the portable one (go32v2: the portable one alone). Exit 77 (skipped), with one line, when the
+# compiler for those targets is missing.
 # shellcheck disable=SC2317  # attempt is called through xargs
 set -euo pipefail
 
@@ -31,8 +32,16 @@ case $targets in
       rows=("large 1167 40" "large 1258 1" "large 1167 0" "large 760 80" "large 1167 80 same"
         "small 1133 40" "small 1133 1" "small 712 80" "small 810 70")
     ;;
+  go32v2)
+    [[ $kind == portable ]] || {
+      echo "usage: limits_test.sh go32v2 UNIT_LIMITS MAKE_UNIT portable" >&2
+      exit 2
+    }
+    toolchain=$(bash "$here/../cross/toolchain.sh" go32v2) || exit $?
+    rows=("go32v2 9362 80" "go32v2 9362 0" "go32v2 10922 1" "go32v2 9362 80 same")
+    ;;
   *)
-    echo "usage: limits_test.sh x86_64|dos UNIT_LIMITS MAKE_UNIT" >&2
+    echo "usage: limits_test.sh x86_64|dos|go32v2 UNIT_LIMITS MAKE_UNIT [portable]" >&2
     exit 2
     ;;
 esac
@@ -60,6 +69,9 @@ attempt() {
   cp "$work/show.pas" "$dir/"
   if [[ $target == x86_64 ]]; then
     (cd "$dir" && fpc -Mtp -Rintel -Fu"$work/stand-in" show.pas) >"$dir/log" 2>&1 || status=refused
+  elif [[ $target == go32v2 ]]; then
+    (cd "$dir" && "$toolchain/bin/ppc386" -n "@$toolchain/fpc.cfg" -Mtp show.pas) >"$dir/log" 2>&1 ||
+      status=refused
   else
     (cd "$dir" && "$toolchain/bin/ppc8086" -n "@$toolchain/fpc-$target.cfg" -Mtp -Rintel \
       show.pas) >"$dir/log" 2>&1 || status=refused

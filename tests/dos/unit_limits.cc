@@ -1,5 +1,5 @@
 // Test tool: prints the targets that the compile limits say will refuse the unit of a text file,
-// one a line (x86_64, small, large).
+// one a line (x86_64, small, large, go32v2).
 // Usage: unit_limits TEXT [portable]
 
 #include <cstdio>
@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
         break;
       case Target::msdos_large:
         std::puts("large");
+        break;
+      case Target::go32v2:
+        std::puts("go32v2");
         break;
     }
   }

@@ -61,7 +61,8 @@ TEST(CompileLimits, AgreeWithTheMeasuredBoundaries) {
   }
 }
 
-// The portable unit's lines take less code, and x86_64 takes more of them.
+// The portable unit's lines take less code, and x86_64 takes more of them; go32v2 counts the
+// relocations of linhas.
 TEST(CompileLimits, ThePortableUnitsBoundaries) {
   using enum Target;
   const struct {
@@ -81,8 +82,12 @@ TEST(CompileLimits, ThePortableUnitsBoundaries) {
       {"80-byte literals over in the small model", 713, 80, false, {msdos_small}},
       {"80-byte literals over in the large model", 761, 80, false, {msdos_small, msdos_large}},
       {"equal literals are stored once", 1167, 80, true, {msdos_small}},
-      {"x86_64 takes the most lines it can", 16379, 2, false, {msdos_small, msdos_large}},
-      {"x86_64 over", 16380, 2, false, {x86_64, msdos_small, msdos_large}},
+      {"go32v2 takes the most relocations it can", 9362, 2, false, {msdos_small, msdos_large}},
+      {"go32v2 over", 9363, 2, false, {msdos_small, msdos_large, go32v2}},
+      {"go32v2, one-byte lines take fewer", 10922, 1, false, {msdos_small, msdos_large}},
+      {"go32v2, one-byte lines over", 10923, 1, false, {msdos_small, msdos_large, go32v2}},
+      {"x86_64 takes the most lines it can", 16379, 2, false, {msdos_small, msdos_large, go32v2}},
+      {"x86_64 over", 16380, 2, false, {x86_64, msdos_small, msdos_large, go32v2}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
