@@ -68,7 +68,7 @@ text_quotes() {
 # As many full rows as the compiler takes in one linhas: on go32v2 its COFF objects count a
 # section's relocations in 16 bits, and each line of linhas takes 7.
 text_long() {
-  local most=10919
+  local most=16379
   [[ $target == go32v2 ]] && most=9362
   awk -v most="$most" 'BEGIN {
     for (n = 1; n <= most; n++) printf "line %05d of a long text, %53s\r\n", n, "filled to eighty bytes"
