@@ -23,6 +23,9 @@ constexpr std::string_view reserved_words =
 // Separated by blanks, in lower case.
 constexpr std::string_view needed_units =
     "crt dos printer system strings unix baseunix unixtype unixutil termio syscall";
+// And those the portable unit's compile needs besides, for Windows and go32v2 and on every target,
+// each found by compiling a portable unit of that name.
+constexpr std::string_view portable_units = "windows go32 sysinit objpas fpintres lineinfo";
 
 bool identifier(std::string_view part) {
   return !part.empty() && word_letter(part[0]) &&
@@ -38,6 +41,10 @@ bool among(std::string_view words, std::string_view word) {
     begin = end + 1;
   }
   return false;
+}
+
+bool standard_unit(std::string_view name, UnitKind kind) {
+  return among(needed_units, name) || (kind == UnitKind::portable && among(portable_units, name));
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ UnitName default_unitname(const std::string& filein, UnitKind kind) {
   }
   if (name.empty()) name = "help";
   if (word_digit(name[0])) name.insert(0, "_");
-  if (among(reserved_words, name) || among(needed_units, name) || unit_uses_word(name, kind))
+  if (among(reserved_words, name) || standard_unit(name, kind) || unit_uses_word(name, kind))
     name += '_';
   return parse_unitname(parts.directory + name);
 }
@@ -96,7 +103,7 @@ std::string unitname_fault(const UnitName& name, UnitKind kind) {
   std::string fault = each_part(last, [&](std::string_view part) {
     return identifier(part) ? "" : part_fault(last, part, "no Pascal identifier");
   });
-  if (fault.empty() && among(needed_units, last)) fault = "names a standard unit";
+  if (fault.empty() && standard_unit(last, kind)) fault = "names a standard unit";
   if (fault.empty())
     fault = each_part(last, [&](std::string_view part) {
       return among(reserved_words, part) ? part_fault(last, part, "a reserved word") : "";

@@ -84,10 +84,10 @@ TEST(UnitName, WhichNamesAreTaken) {
   }
 }
 
-// The portable unit's own words and the units it uses on Unix and Windows are refused there, and
-// taken for the DOS unit, which has none of them.
+// The portable unit's own words and the units its compile needs on Unix, Windows and go32v2 are
+// refused there; its words are taken for the DOS unit, which has none of them.
 TEST(UnitName, ThePortableUnitsWords) {
-  for (const char* word : {"Windows", "fpSelect", "TextRec", "helpout", "scrshow", "glyphs"}) {
+  for (const char* word : {"fpSelect", "TextRec", "helpout", "scrshow", "glyphs"}) {
     SCOPED_TRACE(word);
     const UnitName name = parse_unitname(word);
     EXPECT_EQ(unitname_fault(name, UnitKind::portable), "is a word the unit itself uses");
@@ -98,6 +98,10 @@ TEST(UnitName, ThePortableUnitsWords) {
   EXPECT_EQ(unitname_fault(parse_unitname("scroll"), UnitKind::portable),
             "is a word the unit itself uses");
   EXPECT_EQ(unitname_fault(parse_unitname("HELP"), UnitKind::portable), "");
+  for (const char* unit : {"Windows", "go32", "SysInit", "objpas", "fpintres", "lineinfo"}) {
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(unitname_fault(parse_unitname(unit), UnitKind::portable), "names a standard unit");
+  }
 }
 
 TEST(UnitName, TheUnitCallsItselfByTheLastComponent) {
