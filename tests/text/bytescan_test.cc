@@ -79,8 +79,9 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
       EXPECT_EQ(got.ends_in_cr, size > 0 && bytes.back() == '\r');
       EXPECT_EQ(got.crs, hand.crs);
       EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
-      if (ends == LineEnds::any)
+      if (ends == LineEnds::any) {
         EXPECT_EQ(std::vector<bool>(lone.get(), lone.get() + got.found), hand.lone_lf_ends);
+      }
     }
   }
 }
@@ -108,7 +109,9 @@ TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomAndGoOnFromIt) {
       crs += got.crs;
       lone_lfs += got.lone_lfs;
       line_start = got.line_start;
-      if (got.full) EXPECT_EQ(got.found, 7u) << "stops only with no room";
+      if (got.full) {
+        EXPECT_EQ(got.found, 7u) << "stops only with no room";
+      }
       at += got.scanned;
     }
     std::vector<uint64_t> expected = {0};
@@ -118,7 +121,9 @@ TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomAndGoOnFromIt) {
     EXPECT_EQ(found, expected);
     EXPECT_EQ(crs, hand.crs);
     EXPECT_EQ(lone_lfs, hand.lone_lfs);
-    if (ends == LineEnds::any) EXPECT_EQ(lone_lf_ends, hand.lone_lf_ends);
+    if (ends == LineEnds::any) {
+      EXPECT_EQ(lone_lf_ends, hand.lone_lf_ends);
+    }
   }
 }
 

@@ -34,7 +34,9 @@ TEST(UnitFile, WritesTheNamedFileAndKeepsAnOldOneOnlyWhenAsked) {
     settings.title = "MINE";
     std::optional<std::string> said = write_unit(name, settings, table, c.existing);
     EXPECT_EQ(said.has_value(), c.written);
-    if (said) EXPECT_EQ(*said, "qorvamel: wrote out/HELP.pas (1 line, unit HELP)\n");
+    if (said) {
+      EXPECT_EQ(*said, "qorvamel: wrote out/HELP.pas (1 line, unit HELP)\n");
+    }
     EXPECT_EQ(read_file("out/HELP.pas"), c.written ? unit_source("HELP", table, "MINE") : "old");
   }
 }
