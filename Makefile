@@ -35,8 +35,10 @@ run: program
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
 # lines show; a tier skips with the reason when its toolchain cannot be built.
+# Warnings are errors in this build, as in CI.
 test:
 	@bash .ci/install-deps test
+	@$(CONFIGURE) -B $(BUILD) -DQORVAMEL_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	@$(MAKE) all
 	@bash tests/dos/toolchain.sh >/dev/null || true
 	@for target in win64 go32v2; do bash tests/cross/toolchain.sh $$target >/dev/null || true; done
