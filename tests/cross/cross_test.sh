@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The portable unit on 64-bit Windows and 32-bit DOS. Units of a few texts, written with
 # qorvamel --unit --portable, are compiled and linked with Free Pascal's win64 or go32v2 units
-# into a program that calls scroll, one that writes every stored line through linhas (printback)
-# and, for Windows, one that also copies what the console then shows (readback.pas). With "wine",
-# the win64 programs run under wine: printback into a file, readback and scroll on a pty
-# (wine_pty.py). What printback writes and readback copies must be the text itself (each case's
-# text is lines ended by CR LF, as both write them), and scroll must show the help text's first
-# page.
+# into a program that calls scroll, one that writes every stored line through linhas (the Linux
+# test's printback) and, for Windows, one that also copies what the console then shows
+# (readback.pas). With "wine", the win64 programs run under wine: printback into a file, readback
+# and scroll on a pty (wine_pty.py). What printback writes and readback copies must be the text
+# itself (each case's text is lines ended by CR LF, as both write them), and scroll must show the
+# help text's first page.
 # go32v2 is compiled only: DOSBox has no DPMI host to run it.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
@@ -84,7 +84,7 @@ fail() {
 }
 
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
-cp "$here/printback.pas" "$here/readback.pas" "$work/"
+cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$work/"
 for text in help code_page_437 quotes long; do
   case_dir=$work/$text
   text_file=$case_dir/text.txt
