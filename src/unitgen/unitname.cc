@@ -74,51 +74,57 @@ UnitName default_unitname(const std::string& filein, UnitKind kind) {
   return parse_unitname(parts.directory + name);
 }
 
-// Calls check on each dot-separated part of name until it gives a fault; that fault, or empty.
+namespace {
+
+// What is wrong with a name: the part of its identifier at fault, the whole or one of its dotted
+// parts, and the fault, as the end of a sentence that begins with that part; no fault when the
+// name is taken.
+struct Fault {
+  std::string_view part;
+  std::string_view what;
+};
+
+// Checks each dot-separated part of identifier until one is at fault; that fault, or none.
 template <typename Check>
-std::string each_part(std::string_view name, Check check) {
+Fault each_part(std::string_view identifier, Check check) {
   for (size_t begin = 0;;) {
-    size_t dot = name.find('.', begin);
-    std::string fault =
-        check(name.substr(begin, dot == std::string_view::npos ? dot : dot - begin));
-    if (!fault.empty() || dot == std::string_view::npos) return fault;
+    size_t dot = identifier.find('.', begin);
+    std::string_view part =
+        identifier.substr(begin, dot == std::string_view::npos ? dot : dot - begin);
+    if (part.empty()) return {identifier, "has an empty part"};
+    if (std::string_view what = check(part); !what.empty()) return {part, what};
+    if (dot == std::string_view::npos) return {};
     begin = dot + 1;
   }
 }
 
-// What is wrong with part of name, as the end of a sentence that begins with name: "is" what
-// when the part is the whole name; otherwise the part named, so that a dotted name says which
-// of its parts is at fault.
-std::string part_fault(std::string_view name, std::string_view part, std::string_view what) {
-  if (part.size() == name.size()) return "is " + std::string(what);
-  if (part.empty()) return "has an empty part";
-  std::string shown(part.size() > 20 ? part.substr(0, 17) : part);
-  if (shown.size() < part.size()) shown += "...";
-  return "holds \"" + shown + "\", " + std::string(what);
-}
-
-std::string unitname_fault(const UnitName& name, UnitKind kind) {
-  const std::string& last = name.identifier;
-  if (last.empty()) return "names no unit";
-  std::string fault = each_part(last, [&](std::string_view part) {
-    return identifier(part) ? "" : part_fault(last, part, "no Pascal identifier");
+Fault fault_of(std::string_view last, UnitKind kind) {
+  if (last.empty()) return {last, "names no unit"};
+  Fault fault = each_part(last, [](std::string_view part) {
+    return identifier(part) ? "" : "is no Pascal identifier";
   });
-  if (fault.empty() && standard_unit(last, kind)) fault = "names a standard unit";
-  if (fault.empty())
-    fault = each_part(last, [&](std::string_view part) {
-      return among(reserved_words, part) ? part_fault(last, part, "a reserved word") : "";
+  if (fault.what.empty() && standard_unit(last, kind)) fault = {last, "names a standard unit"};
+  if (fault.what.empty())
+    fault = each_part(last, [](std::string_view part) {
+      return among(reserved_words, part) ? "is a reserved word" : "";
     });
   // The unit's name, or the first part of a dotted one, hides any word of its source.
-  const std::string_view first = std::string_view(last).substr(0, last.find('.'));
-  if (fault.empty() && unit_uses_word(first, kind))
-    fault = part_fault(last, first, "a word the unit itself uses");
+  const std::string_view first = last.substr(0, last.find('.'));
+  if (fault.what.empty() && unit_uses_word(first, kind))
+    fault = {first, "is a word the unit itself uses"};
   return fault;
 }
 
+}  // namespace
+
+std::string unitname_fault(const UnitName& name, UnitKind kind) {
+  return std::string(fault_of(name.identifier, kind).what);
+}
+
 std::string unitname_refusal(const UnitName& name, UnitKind kind) {
-  const std::string fault = unitname_fault(name, kind);
-  if (fault.empty()) return "";
-  std::string last = name.identifier;
-  if (last.size() > 20) last = last.substr(0, 17) + "...";
-  return "\"" + last + "\" " + fault + ".";
+  const Fault fault = fault_of(name.identifier, kind);
+  if (fault.what.empty()) return "";
+  std::string part(fault.part.substr(0, fault.part.size() > 20 ? 17 : 20));
+  if (part.size() < fault.part.size()) part += "...";
+  return "\"" + part + "\" " + std::string(fault.what) + ".";
 }

@@ -25,13 +25,13 @@ UnitName parse_unitname(const std::string& name);
 // begin.txt begin_; "stdin" for "-", "help" when nothing is left.
 UnitName default_unitname(const std::string& filein, UnitKind kind = UnitKind::dos);
 
-// Why name cannot name a unit, as the end of a sentence that begins with its identifier ("is a
-// reserved word"); empty when it can. Taken: one identifier of letters, digits and "_" not
-// starting with a digit, or several joined by dots; none of them a reserved word or a word the
-// unit's source uses (of the kind of unit); the whole not a unit that the unit or its compile
-// needs.
+// Why name cannot name a unit, as the end of a sentence that begins with the part of its
+// identifier at fault ("is a reserved word"); empty when it can. Taken: one identifier of letters,
+// digits and "_" not starting with a digit, or several joined by dots; none of them a reserved word
+// or a word the unit's source uses (of the kind of unit); the whole not a unit that the unit or its
+// compile needs.
 std::string unitname_fault(const UnitName& name, UnitKind kind = UnitKind::dos);
 
-// Why name is refused, as a sentence naming its identifier (cut to stay on one row); empty when
-// it is taken.
+// Why name is refused, as a sentence naming the part of its identifier at fault, the whole or
+// one of its dotted parts ("begin" of a.begin), cut to stay on one row; empty when it is taken.
 std::string unitname_refusal(const UnitName& name, UnitKind kind = UnitKind::dos);

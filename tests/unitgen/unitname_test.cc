@@ -57,16 +57,11 @@ TEST(UnitName, WhichNamesAreTaken) {
       {"a..b", "has an empty part"},
       {"a.", "has an empty part"},
       {".pas", "has an empty part"},
-      {"a.1x", "holds \"1x\", no Pascal identifier"},
-      {"a.b-c.d", "holds \"b-c\", no Pascal identifier"},
-      {"a.bcdefghijklmnopqrstuvwxyz-", "holds \"bcdefghijklmnopqr...\", no Pascal identifier"},
       {"", "names no unit"},
       {"dir/", "names no unit"},
       {"begin", "is a reserved word"},
       {"BEGIN", "is a reserved word"},
-      {"x.end", "holds \"end\", a reserved word"},
-      {"a.begin", "holds \"begin\", a reserved word"},
-      {"Begin.x", "holds \"Begin\", a reserved word"},
+      {"x.end", "is a reserved word"},
       {"crt", "names a standard unit"},
       {"DOS", "names a standard unit"},
       {"printer", "names a standard unit"},
@@ -75,8 +70,8 @@ TEST(UnitName, WhichNamesAreTaken) {
       {"lines", "is a word the unit itself uses"},
       {"Scroll", "is a word the unit itself uses"},
       {"writeln", "is a word the unit itself uses"},
-      {"true.x", "holds \"true\", a word the unit itself uses"},
-      {"crt.x", "holds \"crt\", a word the unit itself uses"},
+      {"true.x", "is a word the unit itself uses"},
+      {"crt.x", "is a word the unit itself uses"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,10 +120,29 @@ TEST(UnitName, TheUnitCallsItselfByTheLastComponent) {
   }
 }
 
-TEST(UnitName, ARefusalNamesTheIdentifierOnOneRow) {
-  EXPECT_EQ(unitname_refusal(parse_unitname("sub/HELP")), "");
-  EXPECT_EQ(unitname_refusal(parse_unitname("sub/my-help")),
-            "\"my-help\" is no Pascal identifier.");
-  EXPECT_EQ(unitname_refusal(parse_unitname("a_very_long_unit_name.begin")),
-            "\"a_very_long_unit_...\" holds \"begin\", a reserved word.");
+// A refusal names the part at fault: the identifier, or the one dotted part that is wrong.
+TEST(UnitName, ARefusalNamesThePartAtFaultOnOneRow) {
+  const struct {
+    const char* name;
+    std::string refusal;
+  } cases[] = {
+      {"sub/HELP", ""},
+      {"sub/my-help", "\"my-help\" is no Pascal identifier."},
+      {"a.begin", "\"begin\" is a reserved word."},
+      {"Begin.x", "\"Begin\" is a reserved word."},
+      {"a_very_long_unit_name.begin", "\"begin\" is a reserved word."},
+      {"a.b-c.d", "\"b-c\" is no Pascal identifier."},
+      {"a.1x", "\"1x\" is no Pascal identifier."},
+      {"true.x", "\"true\" is a word the unit itself uses."},
+      {"crt.x", "\"crt\" is a word the unit itself uses."},
+      {"x.crt.y", ""},
+      {"a..b", "\"a..b\" has an empty part."},
+      {"a_very_long_unit_name", ""},
+      {"a_very_long_unit_name-", "\"a_very_long_unit_...\" is no Pascal identifier."},
+      {"x.a_very_long_unit_name-", "\"a_very_long_unit_...\" is no Pascal identifier."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unitname_refusal(parse_unitname(c.name)), c.refusal);
+  }
 }
