@@ -111,17 +111,24 @@ std::string_view LineTable::raw(int n) const {
 }
 
 void LineTable::read_blocks(uint64_t first, uint64_t last) const {
+  // Reading on through the file, a block already held is kept: it was checked when it was read.
+  size_t kept = 0;
+  if (buffer_size_ > 0 && first * block_size == buffer_start_) {
+    kept = std::min(block_size, buffer_size_);
+  } else if (buffer_size_ > block_size && first * block_size == buffer_start_ + block_size) {
+    kept = buffer_size_ - block_size;
+    std::memmove(buffer_.get(), buffer_.get() + block_size, kept);
+  }
   buffer_start_ = first * block_size;
   buffer_size_ = 0;
   const auto want = static_cast<size_t>(
       std::min<uint64_t>((last - first + 1) * block_size, text_end_ - buffer_start_));
-  size_t got = 0;
-  while (got < want) {
+  for (size_t got = kept; got < want;) {
     const size_t more = file_->read_at(buffer_start_ + got, buffer_.get() + got, want - got);
     if (more == 0) changed();
     got += more;
   }
-  for (uint64_t block = first; block <= last; ++block) {
+  for (uint64_t block = first + kept / block_size; block <= last; ++block) {
     auto found = std::lower_bound(checks_.begin(), checks_.end(), block,
                                   [](const BlockCheck& c, uint64_t b) { return c.block < b; });
     const size_t offset = static_cast<size_t>((block - first) * block_size);

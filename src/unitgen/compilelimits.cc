@@ -1,8 +1,9 @@
 #include "unitgen/compilelimits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -47,28 +48,52 @@ constexpr long relocations_per_char_line = 6;
 // length byte, the bytes, a terminating zero, to an even size. Empty and one-character lines take
 // none, and equal literals are stored once. A line is known by a hash of its bytes with its length
 // in the low bits, since a line read from the table lasts only until the next is read; sorted,
-// equal lines come together.
+// equal lines come together. The sort is needed only when the literals, each counted, would
+// overflow a segment: most texts are settled without it.
 struct LineSizes {
   long one_char_lines = 0;
   long literal_bytes = 0;
 };
 
-LineSizes line_sizes(const LineTable& table) {
-  static_assert(line_bytes < 128, "a line's length fits the low bits of its key");
-  constexpr uint64_t length_bits = 127;
+constexpr uint64_t length_bits = 127;
+static_assert(line_bytes <= length_bits, "a line's length fits the low bits of its key");
+
+long literal_size(uint64_t key) {
+  return static_cast<long>(((key & length_bits) + 3) & ~uint64_t{1});
+}
+
+// A hash of a line, eight bytes at a time: enough to tell lines of one length apart.
+uint64_t line_hash(std::string_view line) {
+  constexpr uint64_t mix = 0x9e3779b97f4a7c15;
+  uint64_t hash = line.size();
+  size_t at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + at, 8);
+    hash = std::rotl((hash ^ word) * mix, 29);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, line.data() + at, line.size() - at);
+  hash = (hash ^ tail) * mix;
+  return hash ^ hash >> 32;
+}
+
+LineSizes line_sizes(const LineTable& table, long data_room) {
   LineSizes sizes;
   std::vector<uint64_t> keys;
   keys.reserve(static_cast<size_t>(table.lines()));
   for (int n = 1; n <= table.lines(); ++n) {
     std::string_view line = table.line(n);
     if (line.size() == 1) ++sizes.one_char_lines;
-    if (line.size() >= 2)
-      keys.push_back((std::hash<std::string_view>{}(line) & ~length_bits) | line.size());
+    if (line.size() < 2) continue;
+    keys.push_back((line_hash(line) & ~length_bits) | line.size());
+    sizes.literal_bytes += literal_size(keys.back());
   }
+  if (sizes.literal_bytes <= data_room) return sizes;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  for (uint64_t key : keys)
-    sizes.literal_bytes += static_cast<long>(((key & length_bits) + 3) & ~uint64_t{1});
+  sizes.literal_bytes = 0;
+  for (uint64_t key : keys) sizes.literal_bytes += literal_size(key);
   return sizes;
 }
 
@@ -111,7 +136,8 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
   if (table.lines() > limits.x86_64_most_lines)
     found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
                                          " lines make linhas too complex"});
-  const LineSizes sizes = line_sizes(table);
+  const long data_room = segment_bytes - std::max(limits.small.data_base, limits.large.data_base);
+  const LineSizes sizes = line_sizes(table, data_room);
   const long lines = table.lines();
   std::string small = dos_reason(code_bytes(lines, sizes, limits.small),
                                  limits.small.data_base + sizes.literal_bytes, "the program's");

@@ -1,10 +1,14 @@
 #include "unitgen/unitsource.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <iterator>
 #include <string>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "unitgen/unittemplate.h"
 #include "unitgen/words.h"
@@ -267,10 +271,15 @@ size_t fixed_size(const UnitTemplate& unit) {
   return size - unit.rows[unit.line_row - 1].size() - row_end.size();
 }
 
+// The digits of n at digits; returns how many.
+size_t number_digits(char (&digits)[16], int n) {
+  return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+}
+
 // n right-aligned in 5 columns; a wider number takes the room it needs.
 void append_number(std::string& out, int n) {
   char digits[16];
-  size_t length = std::to_chars(digits, digits + sizeof digits, n).ptr - digits;
+  const size_t length = number_digits(digits, n);
   if (length < number_width) out.append(number_width - length, ' ');
   out.append(digits, length);
 }
@@ -283,28 +292,77 @@ std::string_view written_as(char special) {
   return special == '\'' ? "''" : special == '\n' ? "'#10'" : "'#0'";
 }
 
-// The first special byte in line, or its end.
-const char* next_special(const char* at, const char* end) {
-  if (at == end) return end;  // an empty line's view may hold no pointer at all
-  for (char special : specials) {
-    auto found = std::memchr(at, special, static_cast<size_t>(end - at));
-    if (found) end = static_cast<const char*>(found);
-  }
-  return end;
+// Where the special bytes are among the 16 at bytes: bit i for bytes[i].
+uint32_t specials_in(const char* bytes) {
+#if defined(__x86_64__)
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  __m128i hits = _mm_setzero_si128();
+  for (char special : specials)
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(special)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+#else
+  uint32_t hits = 0;
+  for (int i = 0; i < 16; ++i)
+    for (char special : specials) hits |= static_cast<uint32_t>(bytes[i] == special) << i;
+  return hits;
+#endif
 }
 
-void append_literal(std::string& out, std::string_view line) {
-  out += '\'';
+// The first special byte in line, or its end; 16 bytes at a time, a line's last ones through a
+// copy padded with a byte that is not special.
+const char* next_special(const char* at, const char* end) {
+  for (; end - at >= 16; at += 16) {
+    if (uint32_t hits = specials_in(at)) return at + std::countr_zero(hits);
+  }
+  if (at == end) return end;  // an empty line's view may hold no pointer at all
+  char tail[16];
+  std::memset(tail, ' ', sizeof tail);
+  std::memcpy(tail, at, static_cast<size_t>(end - at));
+  const uint32_t hits = specials_in(tail);
+  return hits ? std::min(at + std::countr_zero(hits), end) : end;
+}
+
+// Writes line as a literal at out, which has room for it at its widest; returns its end.
+char* write_literal(char* out, std::string_view line) {
+  *out++ = '\'';
   const char* at = line.data();
   const char* end = at + line.size();
   for (;;) {
     const char* stop = next_special(at, end);
-    out.append(at, stop);
+    out = std::copy(at, stop, out);
     if (stop == end) break;
-    out += written_as(*stop);
+    const std::string_view escape = written_as(*stop);
+    out = std::copy(escape.begin(), escape.end(), out);
     at = stop + 1;
   }
-  out += '\'';
+  *out++ = '\'';
+  return out;
+}
+
+// The most bytes a literal of line takes: every byte a line feed.
+size_t widest_literal(std::string_view line) {
+  return 2 + line.size() * written_as('\n').size();
+}
+
+void append_literal(std::string& out, std::string_view line) {
+  const size_t held = out.size();
+  out.resize(held + widest_literal(line));
+  out.resize(static_cast<size_t>(write_literal(out.data() + held, line) - out.data()));
+}
+
+// One line's row of linhas: its number, the row's fixed text, the literal and the row's end,
+// written in place.
+void append_line_row(std::string& out, int n, std::string_view text, std::string_view line) {
+  char number[16];
+  const size_t digits = number_digits(number, n);
+  const size_t held = out.size();
+  out.resize(held + std::max(digits, number_width) + text.size() + widest_literal(line) +
+             line_row_end.size());
+  char* at = std::fill_n(out.data() + held, number_width - std::min(digits, number_width), ' ');
+  at = std::copy(text.begin(), text.end(), std::copy_n(number, digits, at));
+  at = write_literal(at, line);
+  at = std::copy(line_row_end.begin(), line_row_end.end(), at);
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 // The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
@@ -375,10 +433,7 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
     }
     if (row == unit.line_row) {
       for (int n = 1; n <= table.lines(); ++n) {
-        append_number(out, n);
-        out += text;
-        append_literal(out, table.line(n));
-        out += line_row_end;
+        append_line_row(out, n, text, table.line(n));
         if (out.size() >= piece_bytes) hand_on();
       }
       continue;

@@ -214,4 +214,24 @@ TEST(PascalLiteral, QuotesDoubledLineFeedsAndNulsByCode) {
   }
 }
 
+TEST(PascalLiteral, EachSpecialFoundWhereverItStands) {
+  // Lines are searched 16 bytes at a time and their last bytes apart: every place in the first
+  // chunks and the tail, in lines up to 80 bytes.
+  const struct {
+    char special;
+    const char* written;
+  } specials[] = {{'\'', "''"}, {'\n', "'#10'"}, {'\0', "'#0'"}};
+  for (size_t length : {1, 15, 16, 17, 31, 32, 33, 80}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (const auto& s : specials) {
+        SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << at);
+        std::string line(length, 'x');
+        line[at] = s.special;
+        EXPECT_EQ(pascal_literal(line),
+                  "'" + std::string(at, 'x') + s.written + std::string(length - at - 1, 'x') + "'");
+      }
+    }
+  }
+}
+
 }  // namespace
