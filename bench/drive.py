@@ -96,6 +96,21 @@ def prose_lines(count):
     return [line[:76] for line in lines]
 
 
+def wide_lines(count):
+    """The prose of prose_lines(count), each line run on with the words of the lines after it to
+    exactly 80 characters (the marks only where they are); no line ends in a blank, which a
+    screen could not tell from no character."""
+    base = prose_lines(count)
+    inner = base[1:-1]  # the lines without a mark
+
+    def filler(i):
+        return " ".join(inner[(i + k) % len(inner)] for k in range(2))
+
+    def wide(line):
+        return line if line[-1] != " " else line[:-1] + "."
+    return [wide((line + " " + filler(i))[:COLS]) for i, line in enumerate(base)]
+
+
 def write_text(path, lines):
     data = "".join(line + "\r\n" for line in lines).encode()
     if not os.path.exists(path) or open(path, "rb").read() != data:
@@ -688,6 +703,40 @@ def viewers_on(term, args, binary, env, texts):
     return results, terminfo
 
 
+def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label=""):
+    """The timed rounds, then the traffic and memory rounds, over texts (size: name, lines)."""
+    sizes = list(texts)
+    results = Results(sizes)
+    what = f" ({label})" if label else ""
+    # Every round measures every size, so a burst of load on the machine touches all sizes alike.
+    for run in range(args.runs):
+        if run % 10 == 0:
+            print(f"bench: timed round {run + 1} of {args.runs}{what}", file=sys.stderr, flush=True)
+        first_q = run % 2 == 0
+        for size in sizes:
+            text = texts[size][0]
+            for tool in (qorvamel, less) if first_q else (less, qorvamel):
+                results.add(size, "qorvamel" if tool is qorvamel else "peer",
+                            view_run(tool, text, keys_of))
+            jobs = [("qorvamel", lambda: converter.run(text)),
+                    ("peer", lambda: convert_data2inc(text, env))]
+            for who, job in jobs if first_q else reversed(jobs):
+                results.add(size, who, job())
+    print(f"bench: traffic and memory{what}", file=sys.stderr, flush=True)
+    for run in range(args.memory_runs):
+        first_q = run % 2 == 0
+        for size in sizes:
+            text, lines = texts[size]
+            for tool in (qorvamel, less) if first_q else (less, qorvamel):
+                results.add(size, "qorvamel" if tool is qorvamel else "peer",
+                            traffic_run(tool, text, lines, keys_of, terminfo))
+            jobs = [("qorvamel", lambda: converter.peak(text)),
+                    ("peer", lambda: data2inc_peak(text, env))]
+            for who, job in jobs if first_q else reversed(jobs):
+                results.add(size, who, {"rss_convert": job()})
+    return results
+
+
 def benchmark(args):
     binary = os.path.abspath(args.bin)
     results_path = os.path.abspath(args.results)
@@ -705,42 +754,18 @@ def benchmark(args):
         return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
 
     sizes = args.sizes or SIZES
-    texts = {}
+    texts, wide_texts = {}, {}
     for size in sizes:
-        lines = prose_lines(size)
-        texts[size] = (f"text{size}.txt", lines)
-        write_text(texts[size][0], lines)
+        texts[size] = (f"text{size}.txt", prose_lines(size))
+        wide_texts[size] = (f"wide{size}.txt", wide_lines(size))
+        for name, lines in (texts[size], wide_texts[size]):
+            write_text(name, lines)
     converter = Converter(binary, qorvamel.env, texts[sizes[0]][0])
 
-    results = Results(sizes)
     load_before = os.getloadavg()[0]
-    # Every round measures every size, so a burst of load on the machine touches all sizes alike.
-    for run in range(args.runs):
-        if run % 10 == 0:
-            print(f"bench: timed round {run + 1} of {args.runs}", file=sys.stderr, flush=True)
-        first_q = run % 2 == 0
-        for size in sizes:
-            text = texts[size][0]
-            for tool in (qorvamel, less) if first_q else (less, qorvamel):
-                results.add(size, "qorvamel" if tool is qorvamel else "peer",
-                            view_run(tool, text, keys_of))
-            jobs = [("qorvamel", lambda: converter.run(text)),
-                    ("peer", lambda: convert_data2inc(text, env))]
-            for who, job in jobs if first_q else reversed(jobs):
-                results.add(size, who, job())
-    print("bench: traffic and memory", file=sys.stderr, flush=True)
-    for run in range(args.memory_runs):
-        first_q = run % 2 == 0
-        for size in sizes:
-            text, lines = texts[size]
-            for tool in (qorvamel, less) if first_q else (less, qorvamel):
-                results.add(size, "qorvamel" if tool is qorvamel else "peer",
-                            traffic_run(tool, text, lines, keys_of, terminfo))
-            jobs = [("qorvamel", lambda: converter.peak(text)),
-                    ("peer", lambda: data2inc_peak(text, env))]
-            for who, job in jobs if first_q else reversed(jobs):
-                results.add(size, who, {"rss_convert": job()})
-
+    tools = (qorvamel, less, converter, env, keys_of, terminfo)
+    results = rounds(args, texts, *tools)
+    wide = rounds(args, wide_texts, *tools, "80-character lines")
     other = None
     if args.no_bce_term:
         other = viewers_on(args.no_bce_term, args, binary, env, texts)
@@ -784,10 +809,24 @@ def benchmark(args):
         "",
         results.detail_table(DETAILS, GOALS),
         "",
-    ] + (no_bce_report(args.no_bce_term, *other) if other else []))
+    ] + wide_report(wide) + (no_bce_report(args.no_bce_term, *other) if other else []))
     print(report)
     with open(results_path, "w") as f:
         f.write(report)
+
+
+def wide_report(results):
+    return [
+        f"## On lines of {COLS} characters",
+        "",
+        f"The same measures on texts of as many lines whose every line is {COLS} characters "
+        "long (the prose run on with the next line's words).",
+        "",
+        results.goal_table(GOALS),
+        "",
+        results.detail_table(DETAILS, GOALS),
+        "",
+    ]
 
 
 def no_bce_report(term, results, terminfo):
