@@ -1,6 +1,8 @@
 #include "console/terminfo.h"
 
 #include <curses.h>  // use_env and use_extended_names, which are terminfo's
+#include <pthread.h>
+#include <sys/resource.h>
 #include <term.h>
 
 #include <cstdlib>
@@ -61,9 +63,7 @@ TermCaps frame_caps() {
   return caps;
 }
 
-}  // namespace
-
-std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
+std::optional<Terminfo> read_entry(int fd, std::string& why) {
   use_env(FALSE);             // LINES and COLUMNS may be stale: the terminal says its size
   use_extended_names(FALSE);  // none of them is used, and reading them costs most of the entry
   int error = 0;
@@ -89,6 +89,41 @@ std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
     return std::nullopt;
   }
   return info;
+}
+
+// Reading an entry takes tens of KB of stack (its file is read into buffers there), more than a
+// small stack limit (ulimit -s 64) leaves: there it is read on a thread with a stack of its own.
+constexpr size_t reading_stack = 512 * 1024;
+
+struct Reading {
+  int fd;
+  std::string why;
+  std::optional<Terminfo> info;
+};
+
+void* read_on_thread(void* reading) {
+  auto& r = *static_cast<Reading*>(reading);
+  r.info = read_entry(r.fd, r.why);
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur >= reading_stack)
+    return read_entry(fd, why);
+  Reading reading{fd, {}, std::nullopt};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, reading_stack);
+  const bool started = pthread_create(&thread, &attributes, read_on_thread, &reading) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return read_entry(fd, why);  // no thread to be had: the stack may do
+  pthread_join(thread, nullptr);
+  why = std::move(reading.why);
+  return std::move(reading.info);
 }
 
 std::string Terminfo::start(int rows) const {

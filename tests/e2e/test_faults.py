@@ -1035,7 +1035,8 @@ class ScreenTest(E2ETest):
                 self.ended_cleanly(run)
 
     def test_terminal_without_an_alternate_screen_is_cleared_at_the_end(self):
-        """The last frame would stay under the prompt: the screen is left blank."""
+        """The last frame would stay under the prompt: the screen is left blank, the cursor at
+        its top left for the prompt."""
         name = self.text(numbered(100))
         for term in ["linux", "vt100"]:
             with self.subTest(term):
@@ -1046,6 +1047,7 @@ class ScreenTest(E2ETest):
                 self.assertEqual([r for r in run.rows() if r.strip()], [])
                 cells = [cell for row in run.screen.buffer.values() for cell in row.values()]
                 self.assertTrue(all(c.bg == "default" for c in cells), "terminal's own colours")
+                self.assertEqual((run.screen.cursor.y, run.screen.cursor.x), (0, 0))
 
     def test_window_too_large_for_memory(self):
         """A window far larger than any screen, also under a tight cap on memory: the screen is
@@ -1066,6 +1068,20 @@ class ScreenTest(E2ETest):
                 self.wait_screen(run, screen_dump([name], ["pgdn", "down"], cwd=self.dir))
                 run.keys(b"\x1b")
                 self.ended_cleanly(run)
+
+    def test_a_small_stack_limit(self):
+        """ulimit -s 64: the terminal's description, which takes more stack than that to read,
+        is read all the same, and the viewer works as ever."""
+        if SANITIZED:
+            self.skipTest("a sanitized build needs more stack than this")
+        name = self.text(numbered(100))
+        run = self.start([name], term="tmux-256color", cwd=self.dir,
+                         limits={resource.RLIMIT_STACK: 64 << 10})
+        self.wait_screen(run, screen_dump([name], cwd=self.dir))
+        run.keys(XTERM_KEYS["pgdn"])
+        self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+        run.keys(b"\x1b")
+        self.ended_cleanly(run)
 
     def test_stale_lines_and_columns(self):
         """LINES and COLUMNS left from another window say nothing of this one: the viewer shows,
