@@ -23,6 +23,9 @@ TEST(UnitName, Defaults) {
       {"begin.txt", "begin_"},
       {"CRT.TXT", "CRT_"},
       {"lines.txt", "lines_"},
+      {"con.txt", "con_"},
+      {"Nul", "Nul_"},
+      {"LPT9.TXT", "LPT9_"},
       {"-", "stdin"},
       {"./-", "./_"},
   };
@@ -72,6 +75,19 @@ TEST(UnitName, WhichNamesAreTaken) {
       {"writeln", "is a word the unit itself uses"},
       {"true.x", "is a word the unit itself uses"},
       {"crt.x", "is a word the unit itself uses"},
+      {"con", "is a device on DOS and Windows"},
+      {"PRN", "is a device on DOS and Windows"},
+      {"Aux", "is a device on DOS and Windows"},
+      {"nul", "is a device on DOS and Windows"},
+      {"COM1", "is a device on DOS and Windows"},
+      {"lpt9", "is a device on DOS and Windows"},
+      {"nul.pas", "is a device on DOS and Windows"},
+      {"dir/con.x.y", "is a device on DOS and Windows"},
+      {"com0", ""},
+      {"com10", ""},
+      {"lpt", ""},
+      {"console", ""},
+      {"x.con", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +151,7 @@ TEST(UnitName, ARefusalNamesThePartAtFaultOnOneRow) {
       {"a.1x", "\"1x\" is no Pascal identifier."},
       {"true.x", "\"true\" is a word the unit itself uses."},
       {"crt.x", "\"crt\" is a word the unit itself uses."},
+      {"dir/Con.x.y", "\"Con\" is a device on DOS and Windows."},
       {"x.crt.y", ""},
       {"a..b", "\"a..b\" has an empty part."},
       {"a_very_long_unit_name", ""},
