@@ -210,19 +210,27 @@ ttysend(#27'[' + decimal(cury) + ';' + decimal(curx) + 'H');
 ttyflush;
 end;
 
+{ The whole screen is sent again on the next scrshow. }
+procedure scrdirty;
+var y : integer;
+begin
+for y := 1 to screenrows do shown[y][1].at := $FF;
+end;
+
 { Whether the terminal holds the screen; on a new size it is drawn again,
-  or, where it is too small, told so. }
+  or, where it is too small, told so. A terminal that gives no size is
+  taken to hold it. }
 procedure scrsize;
 var size : TWinSize;
-    y    : integer;
 begin
 if fpIOCtl(1, TIOCGWINSZ, @size) < 0 then exit;
+if (size.ws_row = 0) or (size.ws_col = 0) then exit;
 if (size.ws_row = termrows) and (size.ws_col = termcols) then exit;
 termrows := size.ws_row;
 termcols := size.ws_col;
 fits := (termrows >= screenrows) and (termcols >= screencols);
 ttysend(#27'[0m'#27'[2J'#27'[H');
-for y := 1 to screenrows do shown[y][1].at := $FF;
+scrdirty;
 if fits then scrshow
 else
   begin
@@ -451,6 +459,7 @@ if keymodesset then
 termrows := -1;
 termcols := -1;
 fits := true;
+scrdirty;
 attr := $07;
 curx := 1;
 cury := 1;
