@@ -3,10 +3,11 @@
 # qorvamel --unit --portable, are compiled and linked with Free Pascal's win64 or go32v2 units
 # into a program that calls scroll, one that writes every stored line through linhas (the Linux
 # test's printback) and, for Windows, one that also copies what the console then shows
-# (readback.pas). With "wine", the win64 programs run under wine: printback into a file, readback
-# and scroll on a pty (wine_pty.py). What printback writes and readback copies must be the text
-# itself (each case's text is lines ended by CR LF, as both write them), and scroll must show the
-# help text's first page.
+# (readback.pas) and one that calls scroll with keys (keys.pas). With "wine", the win64 programs
+# run under wine: printback into a file, the others on a pty (wine_pty.py). What printback writes
+# and readback copies must be the text itself (each case's text is lines ended by CR LF, as both
+# write them); scroll must show the help text's pages as its keys move them, and Esc must leave
+# it with the console's code page as it was.
 # go32v2 is compiled only: DOSBox has no DPMI host to run it.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
@@ -75,6 +76,20 @@ text_long() {
   }' >"$text_file"
 }
 
+# keys_move_pages: in the help case's folder, scroll's pages after keys, and Esc.
+keys_move_pages() {
+  local last_top=$(($(wc -l <text.txt) - 22)) row top keys
+  for row in "1" "$last_top end" "25 pgdn down" "$((last_top - 1)) end up" "1 end home"; do
+    read -r top keys <<<"$row"
+    # shellcheck disable=SC2086  # the keys are words
+    "${wine_pty[@]}" page text.txt "$top" keys.exe $keys || return 1
+  done
+  if ! "${wine_pty[@]}" run keys.exe pgdn esc || [[ $(tr -d '\r' <keys.txt) != 850 ]]; then
+    echo "Esc did not leave scroll with code page 850 back: $(cat keys.txt 2>/dev/null)"
+    return 1
+  fi
+}
+
 failures=0
 # fail CASE WHAT [LOG]: reports a failed case, with the compiler's messages if given.
 fail() {
@@ -84,7 +99,7 @@ fail() {
 }
 
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
-cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$work/"
+cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$here/keys.pas" "$work/"
 for text in help code_page_437 quotes long; do
   case_dir=$work/$text
   text_file=$case_dir/text.txt
@@ -95,7 +110,7 @@ for text in help code_page_437 quotes long; do
     continue
   fi
   programs=(show printback)
-  [[ $target == win64 ]] && programs+=(readback)
+  [[ $target == win64 ]] && programs+=(readback keys)
   for program in "${programs[@]}"; do
     if ! "${compile[@]}" -Fu"$case_dir" -FU"$case_dir" -FE"$case_dir" "$work/$program.pas" \
       >"$case_dir/$program.log" 2>&1; then
@@ -118,8 +133,8 @@ for text in help code_page_437 quotes long; do
     fail "$text" "readback failed under wine" wine.log
   elif [[ $text != long ]] && ! cmp text.txt readback.txt; then
     fail "$text" "the console shows other lines than the stored ones"
-  elif [[ $text == help ]] && ! "${wine_pty[@]}" first-page show.exe text.txt; then
-    fail "$text" "scroll does not show its first page under wine"
+  elif [[ $text == help ]] && ! keys_move_pages; then
+    fail "$text" "scroll does not take its keys under wine"
   else
     echo "ok $text (under wine)"
   fi

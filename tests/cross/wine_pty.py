@@ -1,12 +1,14 @@
 """Runs a Windows console program under wine on an 80x25 pty: wine gives a program a console only
 on a terminal, and the program's screen is read through a terminal emulator (pyte).
 
-Usage: wine_pty.py run EXE
+Usage: wine_pty.py run EXE [ARG...]
            runs EXE to its end, at most 300 s; its status is this one's.
-       wine_pty.py first-page EXE TEXT
-           EXE calls scroll on the unit of TEXT (code page 437, lines ended by CR LF): its first
-           page must show within 60 s, in the DOS colours, and EXE must then wait for a key.
-           Keys are not sent: wine's console hands crt's ReadKey, which polls, none.
+       wine_pty.py page TEXT TOP EXE [ARG...]
+           EXE calls scroll on the unit of TEXT (code page 437, lines ended by CR LF), and must
+           come to show the page whose top row is line TOP within 60 s, in the DOS colours, and
+           then wait for a key. The keys come from EXE itself, through the console's input: wine
+           hands the terminal's to a program only when it waits in a read, and crt's ReadKey
+           polls.
 """
 
 import fcntl
@@ -24,12 +26,12 @@ import pyte
 ROWS, COLUMNS = 25, 80
 
 
-def start(exe):
+def start(command):
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         os.environ["TERM"] = "xterm-256color"
-        os.execvp("wine", ["wine", exe])
+        os.execvp("wine", ["wine", *command])
     return pid, fd
 
 
@@ -48,23 +50,23 @@ def read(fd, stream, seconds):
     return True
 
 
-def run(exe):
-    pid, fd = start(exe)
+def run(command):
+    pid, fd = start(command)
     stream = pyte.ByteStream(pyte.Screen(COLUMNS, ROWS))
     deadline = time.monotonic() + 300
     while read(fd, stream, 1) and time.monotonic() < deadline:
         pass
     if time.monotonic() >= deadline:
         os.kill(pid, signal.SIGKILL)
-        print(f"{exe} did not end within 300 s")
+        print(f"{' '.join(command)} did not end within 300 s")
     return os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
 
 
-def first_page_faults(screen, lines):
-    """What the screen shows wrong of scroll's first page, or [] when it shows it all."""
+def page_faults(screen, lines, top):
+    """What the screen shows wrong of scroll's page from line top, or [] when it shows it all."""
     faults = []
     expected = {1: "On-line help for YOUR PROGRAM", ROWS: "PgUp PgDn Home End Esc"}
-    for number, line in enumerate(lines[: ROWS - 2], start=2):
+    for number, line in enumerate(lines[top - 1 : top + ROWS - 3], start=2):
         expected[number] = line.decode("cp437").rstrip()
     for number, text in expected.items():
         shown = screen.display[number - 1].rstrip()
@@ -79,34 +81,35 @@ def first_page_faults(screen, lines):
     return faults
 
 
-def first_page(exe, text_path):
+def page(text_path, top, command):
     with open(text_path, "rb") as text:
         lines = text.read().split(b"\r\n")
-    pid, fd = start(exe)
+    pid, fd = start(command)
     screen = pyte.Screen(COLUMNS, ROWS)
     stream = pyte.ByteStream(screen)
     deadline = time.monotonic() + 60
     running = True
     while running and time.monotonic() < deadline:
         running = read(fd, stream, 0.5)
-        if running and not first_page_faults(screen, lines):
+        if running and not page_faults(screen, lines, top):
             running = read(fd, stream, 1)  # it must still be there, waiting for a key
-            if running:
+            if running and not page_faults(screen, lines, top):
                 os.kill(pid, signal.SIGKILL)
                 os.waitpid(pid, 0)
                 return 0
     if running:
         os.kill(pid, signal.SIGKILL)
     status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
-    print(f"{exe} " + ("did not show its first page" if running else f"ended ({status})") + ":")
-    print("\n".join(first_page_faults(screen, lines)))
+    what = f"did not show the page from line {top}" if running else f"ended ({status})"
+    print(f"{' '.join(command)} {what}:")
+    print("\n".join(page_faults(screen, lines, top)))
     print("\n".join(row.rstrip() for row in screen.display))
     return 1
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["run"] and len(sys.argv) == 3:
-        sys.exit(run(sys.argv[2]))
-    if sys.argv[1:2] == ["first-page"] and len(sys.argv) == 4:
-        sys.exit(first_page(sys.argv[2], sys.argv[3]))
+    if sys.argv[1:2] == ["run"] and len(sys.argv) >= 3:
+        sys.exit(run(sys.argv[2:]))
+    if sys.argv[1:2] == ["page"] and len(sys.argv) >= 5:
+        sys.exit(page(sys.argv[2], int(sys.argv[3]), sys.argv[4:]))
     sys.exit(__doc__)
