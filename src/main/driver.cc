@@ -9,6 +9,7 @@
 #include "main/cursor.h"
 #include "main/options.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
@@ -53,7 +54,7 @@ namespace {
 [[noreturn]] void view(const Options& options) {
   // A missing file is reported on the normal screen, so the terminal is never touched for it.
   if (!names_stdin(options.filein) && !probe(options.filein))
-    say_and_end(options.filein + " not found!\n", 0);
+    say_and_end(printable_name(options.filein) + " not found!\n", 0);
   // The load would read the keys meant for the viewer as text, Esc and the break among them.
   if (names_stdin(options.filein) && isatty(STDIN_FILENO))
     fail_run(

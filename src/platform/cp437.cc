@@ -76,3 +76,20 @@ std::string utf8_encode(char32_t ch) {
   }
   return out;
 }
+
+std::optional<char32_t> utf8_decode(std::string_view text, size_t& at) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (lead < 0x80) return text[at++];
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  if (lead < 0xC2 || lead > 0xF4 || text.size() - at <= static_cast<size_t>(more)) return {};
+  char32_t ch = lead & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    const auto next = static_cast<uint8_t>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return {};
+    ch = ch << 6 | (next & 0x3F);
+  }
+  constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < least[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return {};
+  at += static_cast<size_t>(more) + 1;
+  return ch;
+}

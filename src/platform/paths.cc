@@ -1,7 +1,49 @@
 #include "platform/paths.h"
 
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// A byte as ls -b shows one it does not print: a letter where C has one, else octal.
+void escape(unsigned char byte, std::string& out) {
+  static constexpr char letters[] = "abtnvfr";  // 7 to 13
+  if (byte >= 7 && byte <= 13) {
+    out += '\\';
+    out += letters[byte - 7];
+    return;
+  }
+  char octal[5];
+  std::snprintf(octal, sizeof octal, "\\%03o", byte);
+  out += octal;
+}
+
+bool is_control(char32_t ch) {
+  return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+}  // namespace
+
 PathParts split_path(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return {"", path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::string printable_name(std::string_view name) {
+  std::string out;
+  for (size_t at = 0; at < name.size();) {
+    const size_t start = at;
+    const std::optional<char32_t> ch = utf8_decode(name, at);
+    if (ch && *ch == '\\') {
+      out += "\\\\";
+    } else if (ch && !is_control(*ch)) {
+      out += name.substr(start, at - start);
+    } else {
+      if (!ch) ++at;  // a byte that begins no character
+      for (size_t n = start; n < at; ++n) escape(static_cast<unsigned char>(name[n]), out);
+    }
+  }
+  return out;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/signals.h"
 
 namespace {
@@ -89,7 +90,7 @@ void end_by_signal(int sig) {
 
 std::string own_line(std::string_view words) {
   std::string line = "qorvamel: ";
-  line.append(words);
+  line.append(printable_name(words));  // the names in them may hold anything
   line += '\n';
   return line;
 }

@@ -34,7 +34,8 @@ std::vector<std::string> queued_after_run(FILE* stream);
 // Runs the undos, prints the queued texts, then dies of the signal as if it had not been caught.
 [[noreturn]] void end_by_signal(int sig);
 
-// A line in the program's own words: "qorvamel: ", words, a line feed.
+// A line in the program's own words: "qorvamel: ", words, a line feed; what the words hold of
+// control characters (a file's name may) escaped as printable_name (paths.h) escapes them.
 std::string own_line(std::string_view words);
 
 // Ends the run as a failure: words on standard error as own_line gives them, then status.

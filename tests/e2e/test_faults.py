@@ -643,6 +643,25 @@ WRITES = [
 ]
 
 
+# Names that would drive the terminal if printed as they are: every message prints them escaped.
+HOSTILE = "x\x1b[?1049h\x1b]0;PWNED\a"
+HOSTILE_SHOWN = rb"x\033[?1049h\033]0;PWNED\a"
+
+NAMES = [
+    Case("a missing input whose name holds escape sequences", [HOSTILE + ".txt"],
+         said=HOSTILE_SHOWN + rb".txt not found!" + b"\r\n", untouched=True),
+    Case("U into a directory whose name holds escape sequences", [HOSTILE + "/HELP.TXT"],
+         viewed(b"U", "Output filename", b"\r"),
+         said=b"qorvamel: wrote " + HOSTILE_SHOWN + b"/HELP.pas (30 lines, unit HELP)\r\n",
+         files={HOSTILE: Dir(), HOSTILE + "/HELP.TXT": HELP},
+         changed={HOSTILE + "/HELP.pas": Unit("HELP")}),
+    Case("--unit: a refused write names the file escaped", ["--unit", "HELP.TXT", HOSTILE + "/U"],
+         status=3, said=b"Runtime error 003 at 0002:0002.\n", options=AT_ONCE,
+         stderr=b"^" + re.escape(b"qorvamel: cannot create " + HOSTILE_SHOWN +
+                                 b"/U.pas: No such file or directory\n") + b"$"),
+]
+
+
 class FaultMatrixTest(E2ETest):
     @classmethod
     def setUpClass(cls):
@@ -739,6 +758,9 @@ class FaultMatrixTest(E2ETest):
 
     def test_writes(self):
         self.play_all(WRITES)
+
+    def test_names(self):
+        self.play_all(NAMES)
 
     def test_signal_while_the_unit_is_written_at_once(self):
         """--unit where the file system has no unnamed files: a signal that comes while the
