@@ -1,14 +1,17 @@
 #include <iterator>
 
 #include "platform/cp437.h"
+#include "unitgen/unitrows.h"
 #include "unitgen/unittemplate.h"
 
 namespace {
 
-// Rows of the portable unit, one entry per row, without the line end. The DOS unit's text where
+// The portable unit in pieces, one entry per row, without the line end: the DOS unit's text where
 // the BIOS is there; elsewhere a copy of the DOS screen that a Unix terminal is sent in UTF-8, and
 // the Windows console switched to code page 437 while scroll runs.
-constexpr std::string_view portable_rows[] = {
+
+// The heading, the interface, and PrinterOnLine up to the BIOS.
+constexpr auto portable_opening = std::to_array<std::string_view>({
     "(* Txt converted using qorvamel V 1.0 *)",
     "",
     "",
@@ -49,16 +52,9 @@ constexpr std::string_view portable_rows[] = {
     " ----------------------------------------------------------------}",
     " Function PrinterOnLine : Boolean;",
     "{$IFDEF BIOS}",
-    " Const   PrnStatusInt  : Byte = $17;    (*  Dos interrupt *)",
-    "         StatusRequest : Byte = $02;    (*  Interrupt Function Call *)",
-    "         PrinterNum    : Word = 0;  { 0 for LPT1, 1 for LPT2, etc. }",
-    " Var     Regs : Registers ;         { Type is defined in Dos Unit }",
-    " Begin",
-    " Regs.AH := StatusRequest;",
-    " Regs.DX := PrinterNum;",
-    " Intr(PrnStatusInt, Regs);",
-    " PrinterOnLine := (Regs.AH and $80) = $80;",
-    " End;",
+});
+// PrinterOnLine elsewhere; the screen routines of Unix and of the other targets.
+constexpr auto portable_screens = std::to_array<std::string_view>({
     "{$ELSE}",
     " Begin",
     " PrinterOnLine := False;    { no printer port to ask }",
@@ -571,32 +567,9 @@ constexpr std::string_view portable_rows[] = {
     "",
     "{$IFDEF MSDOS}",
     "{$ASMMODE INTEL}",
-    "{------------------------------------------------------------------",
-    " ---             Cursor ON/OFF (Tessilburgon, Quib)             ---",
-    " ------------------------------------------------------------------}",
-    "Procedure CursorOff; Assembler;",
-    "Asm",
-    "    xor  ax, ax",
-    "    mov  es, ax",
-    "    mov  bh, Byte ptr es:[462h]  { get active page }",
-    "    mov  ah, 3",
-    "    int  10h           { get cursor Characteristics }",
-    "    or   ch, 00100000b",
-    "    mov  ah, 1",
-    "    int  10h           { set cursor Characteristics }",
-    "end;",
-    "",
-    "Procedure CursorOn; Assembler;",
-    "Asm",
-    "    xor  ax, ax",
-    "    mov  es, ax",
-    "    mov  bh, Byte ptr es:[462h]  { get active page }",
-    "    mov  ah, 3",
-    "    int  10h           { get cursor Characteristics }",
-    "    and  ch, 00011111b",
-    "    mov  ah, 1",
-    "    int  10h           { set cursor Characteristics }",
-    "end;",
+});
+// The indicator off DOS, and linhas up to its lines.
+constexpr auto portable_linhas = std::to_array<std::string_view>({
     "{$ELSE}",
     "procedure CursorOff;",
     "begin",
@@ -627,40 +600,10 @@ constexpr std::string_view portable_rows[] = {
     "begin",
     "case writeline of",
     " : writeln(helpout, ",  // once per line: number in 5 columns, this, literal, ");"
-    "   end;",
-    "end;",
-    "",
-    "{-------------------------------------------------------------------",
-    " ---                           SCROLL                            ---",
-    " ---                    Divranschuk   6.94                       ---",
-    " ---  Modifications: Brastoveniel 94                             ---",
-    " -------------------------------------------------------------------}",
-    " procedure scroll;",
-    "",
-    " type actions = ( lineup, linedown, pageup, pagedown, gohome, goend,",
-    "                 quit, none );",
-    "",
-    " const topstatusline = 1;",
-    "       bottomstatusline = 25;",
-    "       firstrow = 2;",
-    "       lastrow = 24;",
-    "       totrows = 23;",
-    "",
-    " label 1;",
-    "",
-    " var fim                                         : boolean;",
-    "     y, key \t\t\t\t\t : byte;",
-    "     i, currline, writeline,",
-    "     lastpageline, percent    \t\t\t : integer;",
-    "     c \t\t\t\t\t\t : char;",
-    "     action \t\t\t\t\t : actions;",
-    "     textfile \t\t\t\t\t : text;",
-    "     textline \t\t\t\t\t : string[80];",
-    "",
-    "",
-    "   procedure statusbars;",
-    "   begin",
-    "   {top bar}",
+});
+
+// statusbars, and scroll up to its reading of a scan code.
+constexpr auto portable_statusbars_to_keys = std::to_array<std::string_view>({
     "   scrback( LIGHTGRAY );",
     "   scrcolor( BLACK );",
     "   scrgoto( 1, topstatusline );",
@@ -742,50 +685,9 @@ constexpr std::string_view portable_rows[] = {
     "             end",
     "   else begin",
     "        c := scrkey;",
-    "        key := ord(c);",
-    "        case key of",
-    "             72 : action := lineup;",
-    "             80 : action := linedown;",
-    "             73 : action := pageup;",
-    "             81 : action := pagedown;",
-    "             71 : action := gohome;",
-    "             79 : action := goend;",
-    "             end;",
-    "        end;",
-    "",
-    "   { process action }",
-    "   case action of",
-    "        lineup : if currline > 1",
-    "                 then currline := currline - 1",
-    "                 else action := none;",
-    "        linedown : if currline < lastpageline",
-    "                   then currline := currline + 1",
-    "                   else action := none;",
-    "        pageup : if currline > totrows",
-    "                 then currline := currline - totrows",
-    "                 else if currline > 1",
-    "                      then currline := 1",
-    "                      else action := none;",
-    "        pagedown : if currline + totrows < lastpageline",
-    "                   then currline := currline + totrows",
-    "                   else if currline < lastpageline",
-    "                        then currline := lastpageline",
-    "                        else action := none;",
-    "        gohome : if currline <> 1",
-    "                 then currline := 1",
-    "                 else action := none;",
-    "        goend : if currline <> lastpageline",
-    "                then currline := lastpageline",
-    "                else action := none;",
-    "        quit : fim := true;",
-    "        end;",
-    "",
-    "   end;",
-    "",
-    "",
-    "",
-    "1 :",
-    "",
+});
+// The screen put back, and the initialization that opens linhas's file.
+constexpr auto portable_ending = std::to_array<std::string_view>({
     "scrend;",
     "textcolor(lightgray);",
     "textbackground(black);",
@@ -798,7 +700,11 @@ constexpr std::string_view portable_rows[] = {
     "begin",
     "helpassign;",
     "end.",
-};
+});
+// Rows of the portable unit, one entry per row, without the line end.
+constexpr auto portable_rows = join_rows(
+    portable_opening, bios_printer_rows, portable_screens, bios_cursor_rows, portable_linhas,
+    scroll_heading_rows, portable_statusbars_to_keys, movement_rows, portable_ending);
 
 // The number of the row that reads text; 0 when there is none.
 constexpr int row_of(std::string_view text) {

@@ -10,13 +10,14 @@
 #include <immintrin.h>
 #endif
 
+#include "unitgen/unitrows.h"
 #include "unitgen/unittemplate.h"
 #include "unitgen/words.h"
 
 namespace {
 
-// Rows 1 to 234 of the DOS unit, one entry per row, without the line end.
-constexpr std::string_view unit_rows[] = {
+// Rows 1 to 28: the heading, the interface, and PrinterOnLine up to its body.
+constexpr auto dos_opening = std::to_array<std::string_view>({
     "(* Txt converted using qorvamel V 1.0 *)",
     "",
     "",
@@ -45,83 +46,19 @@ constexpr std::string_view unit_rows[] = {
     " ---   By: Morlukwatt (Quib package)                          ---",
     " ----------------------------------------------------------------}",
     " Function PrinterOnLine : Boolean;",
-    " Const   PrnStatusInt  : Byte = $17;    (*  Dos interrupt *)",
-    "         StatusRequest : Byte = $02;    (*  Interrupt Function Call *)",
-    "         PrinterNum    : Word = 0;  { 0 for LPT1, 1 for LPT2, etc. }",
-    " Var     Regs : Registers ;         { Type is defined in Dos Unit }",
-    " Begin",
-    " Regs.AH := StatusRequest;",
-    " Regs.DX := PrinterNum;",
-    " Intr(PrnStatusInt, Regs);",
-    " PrinterOnLine := (Regs.AH and $80) = $80;",
-    " End;",
+});
+// Row 39, between the printer and the cursor routines.
+constexpr auto dos_after_printer = std::to_array<std::string_view>({
     "",
-    "{------------------------------------------------------------------",
-    " ---             Cursor ON/OFF (Tessilburgon, Quib)             ---",
-    " ------------------------------------------------------------------}",
-    "Procedure CursorOff; Assembler;",
-    "Asm",
-    "    xor  ax, ax",
-    "    mov  es, ax",
-    "    mov  bh, Byte ptr es:[462h]  { get active page }",
-    "    mov  ah, 3",
-    "    int  10h           { get cursor Characteristics }",
-    "    or   ch, 00100000b",
-    "    mov  ah, 1",
-    "    int  10h           { set cursor Characteristics }",
-    "end;",
-    "",
-    "Procedure CursorOn; Assembler;",
-    "Asm",
-    "    xor  ax, ax",
-    "    mov  es, ax",
-    "    mov  bh, Byte ptr es:[462h]  { get active page }",
-    "    mov  ah, 3",
-    "    int  10h           { get cursor Characteristics }",
-    "    and  ch, 00011111b",
-    "    mov  ah, 1",
-    "    int  10h           { set cursor Characteristics }",
-    "end;",
-    "",
-    "procedure linhas(writeline : integer);",
-    "",
-    "begin",
-    "case writeline of",
+});
+// Rows 66 to 71: linhas, its row 71 written once per stored line.
+constexpr auto dos_linhas = std::to_array<std::string_view>({
+    "", "procedure linhas(writeline : integer);", "", "begin", "case writeline of",
     " : writeln(",  // once per line: number in 5 columns, this, literal, ");"
-    "   end;",
-    "end;",
-    "",
-    "{-------------------------------------------------------------------",
-    " ---                           SCROLL                            ---",
-    " ---                    Divranschuk   6.94                       ---",
-    " ---  Modifications: Brastoveniel 94                             ---",
-    " -------------------------------------------------------------------}",
-    " procedure scroll;",
-    "",
-    " type actions = ( lineup, linedown, pageup, pagedown, gohome, goend,",
-    "                 quit, none );",
-    "",
-    " const topstatusline = 1;",
-    "       bottomstatusline = 25;",
-    "       firstrow = 2;",
-    "       lastrow = 24;",
-    "       totrows = 23;",
-    "",
-    " label 1;",
-    "",
-    " var fim                                         : boolean;",
-    "     y, key \t\t\t\t\t : byte;",
-    "     i, currline, writeline,",
-    "     lastpageline, percent    \t\t\t : integer;",
-    "     c \t\t\t\t\t\t : char;",
-    "     action \t\t\t\t\t : actions;",
-    "     textfile \t\t\t\t\t : text;",
-    "     textline \t\t\t\t\t : string[80];",
-    "",
-    "",
-    "   procedure statusbars;",
-    "   begin",
-    "   {top bar}",
+});
+
+// Rows 106 to 180: statusbars, and scroll up to its reading of a scan code.
+constexpr auto dos_statusbars_to_keys = std::to_array<std::string_view>({
     "   textbackground( LIGHTGRAY );",
     "   textcolor( BLACK );",
     "   gotoxy( 1, topstatusline );",
@@ -197,50 +134,9 @@ constexpr std::string_view unit_rows[] = {
     "             end",
     "   else begin",
     "        c := readkey;",
-    "        key := ord(c);",
-    "        case key of",
-    "             72 : action := lineup;",
-    "             80 : action := linedown;",
-    "             73 : action := pageup;",
-    "             81 : action := pagedown;",
-    "             71 : action := gohome;",
-    "             79 : action := goend;",
-    "             end;",
-    "        end;",
-    "",
-    "   { process action }",
-    "   case action of",
-    "        lineup : if currline > 1",
-    "                 then currline := currline - 1",
-    "                 else action := none;",
-    "        linedown : if currline < lastpageline",
-    "                   then currline := currline + 1",
-    "                   else action := none;",
-    "        pageup : if currline > totrows",
-    "                 then currline := currline - totrows",
-    "                 else if currline > 1",
-    "                      then currline := 1",
-    "                      else action := none;",
-    "        pagedown : if currline + totrows < lastpageline",
-    "                   then currline := currline + totrows",
-    "                   else if currline < lastpageline",
-    "                        then currline := lastpageline",
-    "                        else action := none;",
-    "        gohome : if currline <> 1",
-    "                 then currline := 1",
-    "                 else action := none;",
-    "        goend : if currline <> lastpageline",
-    "                then currline := lastpageline",
-    "                else action := none;",
-    "        quit : fim := true;",
-    "        end;",
-    "",
-    "   end;",
-    "",
-    "",
-    "",
-    "1 :",
-    "",
+});
+// Rows 225 to 234: the screen put back, and the initialization.
+constexpr auto dos_ending = std::to_array<std::string_view>({
     "textcolor(lightgray);",
     "textbackground(black);",
     "clrscr;",
@@ -251,7 +147,12 @@ constexpr std::string_view unit_rows[] = {
     "",
     "begin",
     "end.",
-};
+});
+// The DOS unit's 234 rows, one entry per row, without the line end; the shared pieces are rows
+// 29 to 38, 40 to 65, 72 to 105 and 181 to 224.
+constexpr auto unit_rows =
+    join_rows(dos_opening, bios_printer_rows, dos_after_printer, bios_cursor_rows, dos_linhas,
+              scroll_heading_rows, dos_statusbars_to_keys, movement_rows, dos_ending);
 static_assert(std::size(unit_rows) == 234);
 // Rows whose text depends on the input: the table holds only their fixed part.
 constexpr UnitTemplate dos_template{unit_rows, 4, 10, 71, 113, 0};
