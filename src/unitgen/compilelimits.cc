@@ -44,22 +44,18 @@ constexpr long coff_most_relocations = 65535;
 constexpr long relocations_per_line = 7;
 constexpr long relocations_per_char_line = 6;
 
-// What the lines come to: how many are one character long, and the data their literals take:
-// length byte, the bytes, a terminating zero, to an even size. Empty and one-character lines take
-// none, and equal literals are stored once. A line is known by a hash of its bytes with its length
-// in the low bits, since a line read from the table lasts only until the next is read; sorted,
-// equal lines come together. The sort is needed only when the literals, each counted, would
-// overflow a segment: most texts are settled without it.
-struct LineSizes {
-  long one_char_lines = 0;
-  long literal_bytes = 0;
-};
+// The most data the literals may take with each target's fixed data beside them.
+constexpr long data_room =
+    segment_bytes - std::max({dos_limits.small.data_base, dos_limits.large.data_base,
+                              portable_limits.small.data_base, portable_limits.large.data_base});
 
+// A line's literal is known by a hash of its bytes with its length in the low bits, since a line
+// read from the table lasts only until the next is read; sorted, equal lines come together.
 constexpr uint64_t length_bits = 127;
 static_assert(line_bytes <= length_bits, "a line's length fits the low bits of its key");
 
-long literal_size(uint64_t key) {
-  return static_cast<long>(((key & length_bits) + 3) & ~uint64_t{1});
+long literal_size(size_t length) {
+  return length < 2 ? 0 : static_cast<long>((length + 3) & ~size_t{1});
 }
 
 // A hash of a line, eight bytes at a time: enough to tell lines of one length apart.
@@ -78,23 +74,25 @@ uint64_t line_hash(std::string_view line) {
   return hash ^ hash >> 32;
 }
 
-LineSizes line_sizes(const LineTable& table, long data_room) {
+LineSizes sizes_of(const LineTable& table) {
   LineSizes sizes;
+  for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
+  return sizes;
+}
+
+// The data of the literals with equal ones counted once.
+long distinct_literal_bytes(const LineTable& table) {
   std::vector<uint64_t> keys;
   keys.reserve(static_cast<size_t>(table.lines()));
   for (int n = 1; n <= table.lines(); ++n) {
     std::string_view line = table.line(n);
-    if (line.size() == 1) ++sizes.one_char_lines;
-    if (line.size() < 2) continue;
-    keys.push_back((line_hash(line) & ~length_bits) | line.size());
-    sizes.literal_bytes += literal_size(keys.back());
+    if (line.size() >= 2) keys.push_back((line_hash(line) & ~length_bits) | line.size());
   }
-  if (sizes.literal_bytes <= data_room) return sizes;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  sizes.literal_bytes = 0;
-  for (uint64_t key : keys) sizes.literal_bytes += literal_size(key);
-  return sizes;
+  long bytes = 0;
+  for (uint64_t key : keys) bytes += literal_size(key & length_bits);
+  return bytes;
 }
 
 long code_bytes(long lines, const LineSizes& sizes, const Model& model) {
@@ -130,15 +128,24 @@ std::string target_name(Target target) {
   return "";
 }
 
+void LineSizes::add(std::string_view line) {
+  ++lines;
+  one_char_lines += line.size() == 1;
+  literal_bytes += literal_size(line.size());
+}
+
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
+  return refusals(table, sizes_of(table), kind);
+}
+
+std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind kind) {
   const Limits& limits = kind == UnitKind::portable ? portable_limits : dos_limits;
   std::vector<Refusal> found;
-  if (table.lines() > limits.x86_64_most_lines)
+  if (sizes.lines > limits.x86_64_most_lines)
     found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
                                          " lines make linhas too complex"});
-  const long data_room = segment_bytes - std::max(limits.small.data_base, limits.large.data_base);
-  const LineSizes sizes = line_sizes(table, data_room);
-  const long lines = table.lines();
+  if (sizes.literal_bytes > data_room) sizes.literal_bytes = distinct_literal_bytes(table);
+  const long lines = sizes.lines;
   std::string small = dos_reason(code_bytes(lines, sizes, limits.small),
                                  limits.small.data_base + sizes.literal_bytes, "the program's");
   if (!small.empty()) found.push_back({Target::msdos_small, small});
@@ -154,14 +161,19 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
   return found;
 }
 
-std::string refusal_note(const std::string& outname, const LineTable& table, UnitKind kind) {
+std::string refusal_note(const std::string& outname, const LineTable& table, const LineSizes& sizes,
+                         UnitKind kind) {
   try {
     std::string text;
-    for (const Refusal& refusal : refusals(table, kind))
+    for (const Refusal& refusal : refusals(table, sizes, kind))
       text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
     if (text.empty()) return "";
     return own_line("warning: Free Pascal will not compile " + outname + " for " + text + ".");
   } catch (const std::bad_alloc&) {
     out_of_memory(Place::build_output, outname);
   }
+}
+
+std::string refusal_note(const std::string& outname, const LineTable& table, UnitKind kind) {
+  return refusal_note(outname, table, sizes_of(table), kind);
 }

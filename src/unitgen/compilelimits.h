@@ -2,6 +2,7 @@
 // Which compilers will refuse a unit because of its size, as measured with Free Pascal 3.2.2.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/linetable.h"
@@ -19,11 +20,27 @@ struct Refusal {
 // The name of target as users know it.
 std::string target_name(Target target);
 
+// What a unit's lines come to, counted as they go by: how many there are and are one character
+// long, and the data their literals take (length byte, the bytes, a terminating zero, to an
+// even size; none for empty and one-character lines), each literal counted.
+struct LineSizes {
+  long lines = 0;
+  long one_char_lines = 0;
+  long literal_bytes = 0;
+  void add(std::string_view line);
+};
+
 // The targets that will refuse the unit of kind for table, in the order of Target.
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind = UnitKind::dos);
+// The same for the lines of table counted in sizes: those are read again only where equal
+// literals, which the compilers store once, may decide a refusal.
+std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind kind);
 
 // The line to say after the run naming the targets that will refuse outname, or "" when every one
-// takes it. Worked out before the unit is written: running out of memory for it is report 008 of
-// the conversion, and the old unit stays.
+// takes it, for the lines of table counted in sizes. Worked out before the unit is in place:
+// running out of memory for it is report 008 of the conversion, and the old unit stays.
+std::string refusal_note(const std::string& outname, const LineTable& table, const LineSizes& sizes,
+                         UnitKind kind);
+// The same, the lines counted first.
 std::string refusal_note(const std::string& outname, const LineTable& table,
                          UnitKind kind = UnitKind::dos);

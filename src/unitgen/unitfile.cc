@@ -6,9 +6,14 @@
 std::optional<std::string> write_unit(const UnitName& name, const UnitSettings& settings,
                                       const LineTable& table, Existing existing,
                                       const Waiting& waiting) {
-  const std::string refusals = refusal_note(name.file, table, settings.kind);
+  // The lines are counted for the compilers' limits as they are written, and the note made
+  // before the unit takes its name.
+  std::string refusals;
   auto source = [&](const PutPiece& put) {
-    unit_source(name.identifier, table, settings.title, put, settings.kind);
+    LineSizes sizes;
+    unit_source(name.identifier, table, settings.title, put, settings.kind,
+                [&sizes](std::string_view line) { sizes.add(line); });
+    refusals = refusal_note(name.file, table, sizes, settings.kind);
   };
   if (replace_file(name.file, source, existing, waiting) == Replaced::existed) return std::nullopt;
   if (!refusals.empty()) complain_after_run(refusals);

@@ -280,10 +280,27 @@ bool word_char(char ch) {
   return word_letter(ch) || word_digit(ch);
 }
 
+// Whether word, in any case, stands anywhere in rows, alone or in a longer word: most names do
+// not, and need no scan of the rows' words then.
+bool appears(std::span<const std::string_view> rows, std::string_view word) {
+  if (word.empty()) return false;
+  const char lower = ascii_lower(word[0]);
+  const char firsts[] = {lower,
+                         lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower};
+  for (std::string_view row : rows) {
+    for (char first : firsts) {
+      for (size_t at = row.find(first); at != std::string_view::npos; at = row.find(first, at + 1))
+        if (same_word(row.substr(at, word.size()), word)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Scans the fixed rows where they stand, with no copy of them.
 bool unit_uses_word(std::string_view word, UnitKind kind) {
+  if (!appears(template_of(kind).rows, word)) return false;
   std::string_view comment_end;  // what ends the comment the scan is in, if any
   for (std::string_view row : template_of(kind).rows) {
     size_t at = 0;
@@ -317,7 +334,8 @@ bool unit_uses_word(std::string_view word, UnitKind kind) {
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
-                 const std::function<void(std::string_view)>& put, UnitKind kind) {
+                 const std::function<void(std::string_view)>& put, UnitKind kind,
+                 const std::function<void(std::string_view)>& each_line) {
   const UnitTemplate& unit = template_of(kind);
   const int row_count = static_cast<int>(unit.rows.size());
   std::string out;
@@ -334,7 +352,9 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
     }
     if (row == unit.line_row) {
       for (int n = 1; n <= table.lines(); ++n) {
-        append_line_row(out, n, text, table.line(n));
+        const std::string_view line = table.line(n);
+        append_line_row(out, n, text, line);
+        if (each_line) each_line(line);
         if (out.size() >= piece_bytes) hand_on();
       }
       continue;

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/run.h"
 #include "temp_dir.h"
 #include "text/loader.h"
+#include "unitgen/compilelimits.h"
 
 namespace fs = std::filesystem;
 
@@ -38,5 +40,31 @@ TEST(UnitFile, WritesTheNamedFileAndKeepsAnOldOneOnlyWhenAsked) {
       EXPECT_EQ(*said, "qorvamel: wrote out/HELP.pas (1 line, unit HELP)\n");
     }
     EXPECT_EQ(read_file("out/HELP.pas"), c.written ? unit_source("HELP", table, "MINE") : "old");
+  }
+}
+
+TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnitAsItIsWritten) {
+  // The lines are counted as they are written; equal literals, which decide the second text,
+  // are counted once.
+  TempWorkDir dir;
+  const struct {
+    const char* label;
+    bool same;
+  } cases[] = {{"distinct lines", false}, {"one line, repeated", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable table;
+    for (int n = 1; n <= 1000; ++n) {
+      std::string line = c.same ? "" : std::to_string(n) + " ";
+      line.resize(80, 'x');
+      table.add(line);
+    }
+    const size_t queued = queued_after_run(stderr).size();
+    ASSERT_TRUE(write_unit(parse_unitname("BIG"), {}, table, Existing::replace));
+    const std::vector<std::string> said = queued_after_run(stderr);
+    ASSERT_EQ(said.size(), queued + 1);
+    EXPECT_EQ(said.back(), refusal_note("BIG.pas", table));
+    EXPECT_NE(said.back().find(c.same ? "the unit's code needs" : "the string literals"),
+              std::string::npos);
   }
 }
