@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Linux recipe for checking a generated unit, as the README, the man page and the help text
 # give it: the three must be the same, and it must work as written against an installed tree.
+# The example of what U says for the bundled help text holds its line count.
 # The portable unit's recipe too, as the README and the man page give it.
 # Usage: recipe_test.sh BUILD_DIR. Exit 77 (skipped) when fpc is not installed.
 set -euo pipefail
@@ -33,6 +34,15 @@ same_as_readme() {
 }
 same_as_readme "man page" "$manual"
 same_as_readme "help text" "$help_text"
+# The line that the README and the man page show after U converts the bundled help text, whose
+# lines end with CR LF.
+wrote="wrote docs/qorvamel.pas ($(tr -cd '\r' <"$top/docs/qorvamel.txt" | wc -c) lines, unit qorvamel)"
+for document in README.md docs/qorvamel.1; do
+  if ! grep -qF "$wrote" "$top/$document"; then
+    echo "FAIL $document does not show: $wrote"
+    failures=$((failures + 1))
+  fi
+done
 if [[ -z $readme || -z $portable ]]; then
   echo "FAIL the README has no recipe beginning with: $first, or with: $portable_first"
   exit 1
