@@ -19,6 +19,7 @@
 
 #include "fuzz/require.h"
 #include "text/convert.h"
+#include "text/encodings.h"
 #include "text/linesplitter.h"
 #include "text/loader.h"
 
@@ -26,28 +27,44 @@ namespace {
 
 constexpr char ctrl_z = 26;
 
-// Whether text is UTF-8, decoded character by character the way the standard defines it.
-bool plain_utf8(std::string_view text) {
+// The characters beyond ASCII of UTF-8 in text, and the bytes that are part of none, decoded
+// character by character the way the standard defines them.
+struct Utf8Counts {
+  size_t valid = 0, invalid = 0;
+};
+
+Utf8Counts utf8_counts(std::string_view text) {
+  Utf8Counts counts;
   for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i++]);
-    if (lead < 0x80) continue;
+    const auto lead = static_cast<uint8_t>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
     // 0xF8-0xFF lead nothing: the longest form is four bytes, 11110xxx and three more.
     const int more = lead >= 0xF8   ? -1
                      : lead >= 0xF0 ? 3
                      : lead >= 0xE0 ? 2
                      : lead >= 0xC0 ? 1
                                     : -1;
-    if (more < 0 || text.size() - i < static_cast<size_t>(more)) return false;
-    char32_t ch = lead & (0x3F >> more);
-    for (int k = 0; k < more; ++k) {
-      const auto next = static_cast<uint8_t>(text[i++]);
-      if ((next & 0xC0) != 0x80) return false;
+    bool valid = more > 0 && text.size() - i - 1 >= static_cast<size_t>(more);
+    char32_t ch = valid ? lead & (0x3F >> more) : 0;
+    for (int k = 1; valid && k <= more; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
       ch = ch << 6 | (next & 0x3F);
     }
     const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < least[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    valid = valid && ch >= least[more] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+    if (valid) {
+      ++counts.valid;
+      i += static_cast<size_t>(more) + 1;
+    } else {
+      ++counts.invalid;
+      ++i;
+    }
   }
-  return true;
+  return counts;
 }
 
 // The line rules read byte by byte, the way they are written down.
@@ -70,8 +87,8 @@ Reference reference_load(std::string_view text, TextRules rules) {
   const bool by_lf = rules.linux_only || (!rules.dos_only && (crs == 0 || lone_lfs > crs));
   ref.lf_line_ends = by_lf && (lone_lfs > 0 || rules.linux_only);
   const bool dos_only = rules.dos_only;
-  ref.utf8 = !dos_only && plain_utf8(text) &&
-             std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; });
+  const Utf8Counts counts = utf8_counts(text);
+  ref.utf8 = !dos_only && counts.valid > counts.invalid;
   // A UTF-8 text's leading byte-order mark is no part of it: a text of that mark alone is empty.
   if (ref.utf8 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> raw;
@@ -101,7 +118,7 @@ Reference reference_load(std::string_view text, TextRules rules) {
       continue;
     }
     std::string stored;
-    convert_line(bytes, ref.utf8, true, line_bytes, stored);
+    convert_line(bytes, ref.utf8 ? Encoding::utf8 : Encoding::cp437, true, line_bytes, stored);
     ref.lines.push_back(stored);
   }
   return ref;
@@ -149,8 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LineTable whole;
   const LoadResult whole_result = load_text(text, whole, rules);
-  require(fed_result == whole_result, "blocks and whole text give the same result");
-  require(fed.lines() == whole.lines(), "blocks and whole text give the same line count");
+  // A byte-order mark of UTF-16 has the loader turn the text into UTF-8 before it is split.
+  const bool utf16 = !rules.dos_only && utf16_marked(text);
+  require(utf16 || fed_result == whole_result, "blocks and whole text give the same result");
+  require(utf16 || fed.lines() == whole.lines(), "blocks and whole text give the same line count");
 
   // A file's lines are found otherwise (64 bytes at a time, read back from the file).
   const int fd = memfd_create("lines", 0);
@@ -167,12 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   from_file.release();
   close(fd);
 
+  if (utf16) return 0;
   const Reference ref = reference_load(text, rules);
   require(whole_result == ref.result, "the result follows the line rules");
   require(whole.lines() <= max_lines, "at most max_lines lines");
   if (ref.result != LoadResult::loaded) return 0;
   require(whole.reading().lf_line_ends == ref.lf_line_ends, "LF line ends as the rules say");
-  require(whole.reading().utf8 == ref.utf8, "UTF-8 as the standard says");
+  require((whole.reading().encoding == Encoding::utf8) == ref.utf8, "UTF-8 as the standard says");
   require(whole.lines() == static_cast<int>(ref.lines.size()),
           "the line count follows the line rules");
   // A nearly full table is checked in its last lines, where the text under test is.

@@ -25,6 +25,14 @@ namespace {
   end_run(status);
 }
 
+// A title's characters that code page 437 lacks are told of as a text's are.
+void report_title(const Options& options) {
+  const std::string note = title_note(options.title_replaced);
+  if (note.empty()) return;
+  if (options.strict) fail_run(note + " --strict: nothing was written.");
+  if (!options.quiet) complain_after_run(own_line(note));
+}
+
 // The conversion for a build: load, write, and say nothing unless something is wrong.
 [[noreturn]] void convert_at_once(const Options& options) {
   if (!names_stdin(options.filein) && !probe(options.filein))
@@ -91,8 +99,10 @@ void run(const std::vector<std::string>& args) {
     case Command::mistake:
       fail_run(line.mistake + " (qorvamel --help lists the options)", 2);
     case Command::unit:
+      report_title(line.options);
       convert_at_once(line.options);
     case Command::view:
+      report_title(line.options);
       view(line.options);
   }
   end_run(0);

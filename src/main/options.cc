@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/convert.h"
+#include "text/encodings.h"
 
 const char* const usage_text = "\nUSAGE: qorvamel <filein> [fileout]\n";
 
@@ -21,6 +22,10 @@ const char* const help_text =
     "  -d, --dos         read the text by the DOS rules alone (CR ends a line, code page 437)\n"
     "  -l, --linux       read it by the Linux rules: CR, LF and CR LF each end a line, tabs\n"
     "                    every 8 columns (otherwise its own line ends choose)\n"
+    "  -e, --encoding NAME\n"
+    "                    the text's encoding: latin1, cp1252, iso-8859-15, cp850, utf-16,\n"
+    "                    utf-8 or cp437 (otherwise UTF-16 by its byte-order mark, UTF-8\n"
+    "                    where it reads as UTF-8, else code page 437)\n"
     "  -q, --quiet       no notes after the run on how the text was read (errors stay)\n"
     "      --strict      write nothing, status 1, for a text that would not be kept as\n"
     "                    written (a character replaced, mixed line ends, ...)\n"
@@ -52,6 +57,7 @@ constexpr Flag flags[] = {
     {'l', "linux", &Options::linux_rules},
     {'q', "quiet", &Options::quiet},
     {0, "strict", &Options::strict},
+    {'e', "encoding", nullptr},
     {'t', "title", nullptr},
     {'h', "help", nullptr},
     {'V', "version", nullptr},
@@ -72,12 +78,12 @@ const Flag* by_name(std::string_view name) {
 
 // title as the unit shows it: UTF-8 converted to code page 437 (a character the code page
 // lacks becomes its plain form, or '?'); other bytes are taken as code page 437 already.
-std::string stored_title(const std::string& title) {
+std::string stored_title(const std::string& title, int& replaced) {
   Utf8Check check;
   check.feed(title);
   if (!check.converts()) return title;
   std::string stored;
-  convert_line(title, true, false, title.size(), stored);
+  replaced = convert_line(title, Encoding::utf8, false, title.size(), stored).replaced;
   return stored;
 }
 
@@ -119,8 +125,12 @@ class Parser {
       else
         take_short(word);
     }
-    if (result_.command == Command::usage && result_.options.dos && result_.options.linux_rules)
+    const Options& options = result_.options;
+    if (result_.command == Command::usage && options.dos && options.linux_rules)
       mistake("--dos and --linux name two ways to read one text");
+    if (result_.command == Command::usage && options.dos && options.encoding != Encoding::detect &&
+        options.encoding != Encoding::cp437)
+      mistake("--dos reads code page 437, --encoding names another");
     if (result_.command == Command::usage) take_operands();
     return result_;
   }
@@ -135,10 +145,9 @@ class Parser {
     std::string name = word.substr(0, equals);
     const Flag* flag = by_name(name);
     if (!flag) return mistake("unknown option '--" + name + "'");
-    if (flag->letter != 't' && equals != std::string::npos)
+    if (!takes_value(*flag) && equals != std::string::npos)
       return mistake("option '--" + name + "' takes no value");
-    if (flag->letter == 't' && equals != std::string::npos)
-      return take_title(word.substr(equals + 1));
+    if (equals != std::string::npos) return take_value(*flag, word.substr(equals + 1));
     take(*flag, "--" + name);
   }
 
@@ -146,7 +155,7 @@ class Parser {
     for (size_t at = 1; at < word.size() && result_.command == Command::usage; ++at) {
       const Flag* flag = by_letter(word[at]);
       if (!flag) return mistake(std::string("unknown option '-") + word[at] + "'");
-      if (flag->letter == 't' && at + 1 < word.size()) return take_title(word.substr(at + 1));
+      if (takes_value(*flag) && at + 1 < word.size()) return take_value(*flag, word.substr(at + 1));
       take(*flag, std::string("-") + word[at]);
     }
   }
@@ -159,16 +168,29 @@ class Parser {
     } else if (flag.letter == 'V') {
       result_.command = Command::version;
     } else if (next_ < args_.size()) {
-      take_title(args_[next_++]);
+      take_value(flag, args_[next_++]);
     } else {
       mistake("option '" + spelt + "' needs a value");
     }
   }
 
+  static bool takes_value(const Flag& flag) { return flag.letter == 't' || flag.letter == 'e'; }
+
+  void take_value(const Flag& flag, const std::string& value) {
+    if (flag.letter == 't') return take_title(value);
+    const std::optional<Encoding> encoding = encoding_named(value);
+    if (!encoding || *encoding == Encoding::detect)
+      return mistake("unknown encoding '" + value + "' (--encoding takes " + encoding_names() +
+                     ")");
+    result_.options.encoding = *encoding;
+  }
+
   void take_title(const std::string& title) {
-    std::string stored = stored_title(title);
+    int replaced = 0;
+    std::string stored = stored_title(title, replaced);
     if (std::string fault = title_fault(title, stored); !fault.empty()) return mistake(fault);
     result_.options.title = stored;
+    result_.options.title_replaced = replaced;
   }
 
   void take_operands() {
@@ -213,7 +235,7 @@ UnitSettings unit_settings(const Options& options) {
 }
 
 TextRules text_rules(const Options& options) {
-  return {options.dos, options.linux_rules, options.quiet, options.strict};
+  return {options.dos, options.linux_rules, options.quiet, options.strict, options.encoding};
 }
 
 ViewSettings view_settings(const Options& options) {

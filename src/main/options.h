@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/encodings.h"
 #include "unitgen/unitfile.h"
 #include "viewer/viewfile.h"
 
@@ -21,6 +22,8 @@ struct Options {
   bool linux_rules = false;            // read it by the Linux rules alone
   bool quiet = false;                  // no notes on how it was read
   bool strict = false;                 // refuse a text that would not be kept as written
+  Encoding encoding = Encoding::detect;  // the text's encoding, when the command line names it
+  int title_replaced = 0;                // characters of the title code page 437 lacks, now '?'
 };
 
 // What a run does, as the command line says.

@@ -79,6 +79,12 @@ uint64_t tail_mask(char target, std::string_view bytes) {
   return mask;
 }
 
+// Counts a line of length bytes, the found'th, if it is long.
+void note_length(LineStarts& got, size_t found, uint64_t length, uint64_t longest) {
+  if (length <= longest) return;
+  if (got.long_lines++ == 0) got.first_long = found;
+}
+
 // The DOS rules: a CR ends a line, and an LF right after it goes with it.
 template <typename Masks>
 LineStarts find_cr_line_starts(std::string_view bytes, uint64_t at, uint64_t line_start,
@@ -98,6 +104,7 @@ LineStarts find_cr_line_starts(std::string_view bytes, uint64_t at, uint64_t lin
         got.line_start = line_start;
         return got;
       }
+      note_length(got, found, at + end - line_start, out.longest);
       out.starts[found++] = line_start;
       size_t next = end + 1;
       if (next < size)
@@ -142,7 +149,10 @@ LineStarts find_any_line_starts(std::string_view bytes, uint64_t at, uint64_t li
         got.line_start = line_start;
         return got;
       }
-      out.lone_lf_ends[found] = (lone >> bit & 1) != 0;
+      const bool lone_lf = (lone >> bit & 1) != 0;
+      const bool cr_lf = !lone_lf && (lfs >> bit & 1) != 0;
+      note_length(got, found, at + chunk + bit - cr_lf - line_start, out.longest);
+      out.lone_lf_ends[found] = lone_lf;
       out.starts[found++] = line_start;
       line_start = at + chunk + bit + 1;
     }

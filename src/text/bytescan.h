@@ -25,6 +25,8 @@ struct LineStarts {
   bool full = false;        // stopped at a line end (bytes[scanned]) with no room for its start
   uint64_t crs = 0;         // with LineEnds::any, the CRs among the bytes looked at
   uint64_t lone_lfs = 0;    // and the LFs that follow no CR
+  size_t long_lines = 0;    // the lines whose start was written that hold more than longest bytes
+  size_t first_long = 0;    // the place in starts of the first of them
 };
 
 // Where find_line_starts writes: the start of each line whose end it finds and, with
@@ -32,7 +34,8 @@ struct LineStarts {
 struct LineStartsOut {
   uint64_t* starts;
   bool* lone_lf_ends;
-  size_t room;  // the most starts it may write
+  size_t room;       // the most starts it may write
+  uint64_t longest;  // the bytes a line may hold before it counts as long
 };
 
 // The start of the line after each line end in bytes, which begin at offset `at` of the text:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/cp437.h"
 #include "text/bytescan.h"
@@ -9,7 +10,7 @@
 void Utf8Check::feed(std::string_view bytes) {
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = at + bytes.size();
-  while (valid_ && at < end) {
+  while (at < end) {
     if (need_ == 0) {  // ASCII runs go 64 bytes at a time, then eight
       at += ascii_run(
           std::string_view(reinterpret_cast<const char*>(at), static_cast<size_t>(end - at)));
@@ -20,13 +21,22 @@ void Utf8Check::feed(std::string_view bytes) {
     }
     const uint8_t byte = *at++;
     if (need_ > 0) {
-      valid_ = byte >= low_ && byte <= high_;
-      --need_;
+      if (byte >= low_ && byte <= high_) {
+        ++held_;
+        low_ = 0x80, high_ = 0xBF;
+        if (--need_ == 0) {
+          ++valid_;
+          held_ = 0;
+        }
+        continue;
+      }
+      // The character is broken: each byte of it so far is part of none, and this one starts
+      // afresh.
+      invalid_ += static_cast<uint64_t>(held_);
+      need_ = held_ = 0;
       low_ = 0x80, high_ = 0xBF;
-      continue;
     }
     if (byte < 0x80) continue;
-    non_ascii_ = true;
     if (byte >= 0xC2 && byte <= 0xDF) {
       need_ = 1;
     } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -38,8 +48,10 @@ void Utf8Check::feed(std::string_view bytes) {
       if (byte == 0xF0) low_ = 0x90;
       if (byte == 0xF4) high_ = 0x8F;  // nothing beyond U+10FFFF
     } else {
-      valid_ = false;
+      ++invalid_;
+      continue;
     }
+    held_ = 1;
   }
 }
 
@@ -48,7 +60,6 @@ namespace {
 // The plain form of a typographic character that code page 437 lacks, or null.
 const char* plain_form(char32_t ch) {
   switch (ch) {
-    case 0x00A0:
     case 0x2002:
     case 0x2003:
     case 0x2004:
@@ -87,7 +98,6 @@ const char* plain_form(char32_t ch) {
       return ">";
     case 0x2022:
     case 0x2023:
-    case 0x2219:
       return "*";
     case 0x2026:
       return "...";
@@ -104,42 +114,163 @@ int text_byte(char32_t ch) {
   return byte;
 }
 
-// Takes the character of valid UTF-8 at raw[i] into ch, advancing i; false when the bytes end
-// inside it.
-bool next_char(std::string_view raw, size_t& i, char32_t& ch) {
+// A letter and a combining mark, and the code page 437 letter they make.
+struct Composed {
+  char letter;
+  char32_t mark;
+  uint8_t byte;
+};
+
+constexpr Composed kComposed[] = {
+    {'C', 0x0327, 0x80}, {'u', 0x0308, 0x81}, {'e', 0x0301, 0x82}, {'a', 0x0302, 0x83},
+    {'a', 0x0308, 0x84}, {'a', 0x0300, 0x85}, {'a', 0x030A, 0x86}, {'c', 0x0327, 0x87},
+    {'e', 0x0302, 0x88}, {'e', 0x0308, 0x89}, {'e', 0x0300, 0x8A}, {'i', 0x0308, 0x8B},
+    {'i', 0x0302, 0x8C}, {'i', 0x0300, 0x8D}, {'A', 0x0308, 0x8E}, {'A', 0x030A, 0x8F},
+    {'E', 0x0301, 0x90}, {'o', 0x0302, 0x93}, {'o', 0x0308, 0x94}, {'o', 0x0300, 0x95},
+    {'u', 0x0302, 0x96}, {'u', 0x0300, 0x97}, {'y', 0x0308, 0x98}, {'O', 0x0308, 0x99},
+    {'U', 0x0308, 0x9A}, {'a', 0x0301, 0xA0}, {'i', 0x0301, 0xA1}, {'o', 0x0301, 0xA2},
+    {'u', 0x0301, 0xA3}, {'n', 0x0303, 0xA4}, {'N', 0x0303, 0xA5},
+};
+
+bool combining_mark(char32_t ch) {
+  return ch >= 0x0300 && ch <= 0x036F;
+}
+
+// The code page 437 letter for letter and mark, or -1.
+int composed(char letter, char32_t mark) {
+  auto it = std::find_if(std::begin(kComposed), std::end(kComposed),
+                         [&](const Composed& c) { return c.letter == letter && c.mark == mark; });
+  return it == std::end(kComposed) ? -1 : it->byte;
+}
+
+// Takes the character of UTF-8 at raw[i] into ch, advancing i; false, with i past one byte only,
+// when the byte there begins no valid character.
+bool next_utf8(std::string_view raw, size_t& i, char32_t& ch) {
   const auto lead = static_cast<uint8_t>(raw[i++]);
-  const int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  if (lead < 0x80) {
+    ch = lead;
+    return true;
+  }
+  int more = 0;
+  uint8_t low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return false;
+  }
   if (raw.size() - i < static_cast<size_t>(more)) return false;
-  ch = more ? lead & (0x3F >> more) : lead;
-  for (int k = 0; k < more; ++k) ch = ch << 6 | (static_cast<uint8_t>(raw[i++]) & 0x3F);
+  char32_t value = lead & (0x3F >> more);
+  for (int k = 0; k < more; ++k) {
+    const auto next = static_cast<uint8_t>(raw[i + static_cast<size_t>(k)]);
+    if (next < low || next > high) return false;
+    low = 0x80, high = 0xBF;
+    value = value << 6 | (next & 0x3F);
+  }
+  i += static_cast<size_t>(more);
+  ch = value;
   return true;
 }
 
-}  // namespace
+// Builds one line's stored form, character by character.
+class LineWriter {
+ public:
+  LineWriter(std::string& out, bool tabs, size_t limit)
+      : out_(out), start_(out.size()), tabs_(tabs), limit_(limit) {}
 
-int convert_line(std::string_view raw, bool utf8, bool tabs, size_t limit, std::string& out) {
-  const size_t start = out.size();
-  int replaced = 0;
-  for (size_t i = 0; i < raw.size() && out.size() - start < limit;) {
-    const size_t room = limit - (out.size() - start);
-    char32_t ch = static_cast<uint8_t>(raw[i]);
-    if (!utf8) {
-      ++i;
-    } else if (!next_char(raw, i, ch)) {
-      break;
-    }
-    if (ch == '\t' && tabs) {
-      out.append(std::min(room, 8 - (out.size() - start) % 8), ' ');
-    } else if (ch < 0x80 || !utf8) {
-      out.push_back(static_cast<char>(ch));
+  bool full() const { return size() >= limit_; }
+  Converted& counts() { return counts_; }
+
+  // A byte of the code page as it is.
+  void byte(char ch) {
+    if (ch == '\t' && tabs_) return blanks(8 - size() % 8);
+    letter_ = -1;
+    out_.push_back(ch);
+  }
+
+  // A character of Unicode, in code page 437.
+  void character(char32_t ch) {
+    if (ch < 0x80) {
+      const size_t at = size();
+      byte(static_cast<char>(ch));
+      if (ch != '\t') letter_ = static_cast<int>(at);
+    } else if (combining_mark(ch)) {
+      mark(ch);
     } else if (const char* plain = plain_form(ch)) {
-      out.append(plain, std::min(room, std::strlen(plain)));
-    } else if (int byte = text_byte(ch); byte >= 0) {
-      out.push_back(static_cast<char>(byte));
+      letter_ = -1;
+      out_.append(plain, std::min(limit_ - size(), std::strlen(plain)));
+    } else if (int code = text_byte(ch); code >= 0) {
+      letter_ = -1;
+      out_.push_back(static_cast<char>(code));
     } else {
-      out.push_back('?');
-      ++replaced;
+      question_mark(counts_.replaced);
     }
   }
-  return replaced;
+
+  void question_mark(int& count) {
+    letter_ = -1;
+    out_.push_back('?');
+    ++count;
+  }
+
+ private:
+  size_t size() const { return out_.size() - start_; }
+
+  void blanks(size_t count) {
+    letter_ = -1;
+    out_.append(std::min(limit_ - size(), count), ' ');
+  }
+
+  // A mark after an ASCII letter may make it a letter of the code page; any other is dropped.
+  void mark(char32_t ch) {
+    const int code = letter_ >= 0 ? composed(out_[start_ + static_cast<size_t>(letter_)], ch) : -1;
+    if (code >= 0)
+      out_[start_ + static_cast<size_t>(letter_)] = static_cast<char>(code);
+    else
+      ++counts_.dropped;
+    letter_ = -1;
+  }
+
+  std::string& out_;
+  const size_t start_;
+  const bool tabs_;
+  const size_t limit_;
+  int letter_ = -1;  // where the last character stored stands, while a mark may join it
+  Converted counts_;
+};
+
+}  // namespace
+
+Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_t limit,
+                       std::string& out) {
+  LineWriter line(out, tabs, limit);
+  size_t i = 0;
+  for (; i < raw.size() && !line.full();) {
+    if (encoding == Encoding::utf8) {
+      char32_t ch;
+      if (next_utf8(raw, i, ch))
+        line.character(ch);
+      else
+        line.question_mark(line.counts().invalid);
+    } else if (single_byte(encoding)) {
+      line.character(single_byte_char(encoding, static_cast<uint8_t>(raw[i++])));
+    } else {
+      line.byte(raw[i++]);
+    }
+  }
+  // Marks right after the last character stored still join it, or are dropped with it.
+  for (size_t at = i; encoding == Encoding::utf8 && at < raw.size(); i = at) {
+    char32_t ch;
+    if (!next_utf8(raw, at, ch) || !combining_mark(ch)) break;
+    line.character(ch);
+  }
+  line.counts().cut = i < raw.size();
+  return line.counts();
 }

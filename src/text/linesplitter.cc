@@ -36,12 +36,16 @@ LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
       ends_(rules.dos_only ? LineEnds::cr : LineEnds::any) {}
 
 void LineSplitter::take(std::string_view bytes) {
+  line_size_ += bytes.size();
   const size_t room = max_raw_line - std::min(table_.kept_size() - kept_start_, max_raw_line);
   if (room > 0) table_.keep(bytes.substr(0, room));
 }
 
 void LineSplitter::end_line(uint64_t next_start, bool lone_lf) {
   table_.add_start(keep_ ? kept_start_ : line_start_);
+  const uint64_t size = keep_ ? line_size_ : at_ - line_start_;
+  long_lines_.add(size > line_bytes, table_.lines());
+  line_size_ = 0;
   if (lone_lf) note_lone_lf_end(table_.lines());
   line_start_ = next_start;
   kept_start_ = table_.kept_size();
@@ -72,9 +76,13 @@ void LineSplitter::split(std::string_view bytes, uint64_t at) {
     bool lone_lf_ends[256];
     const int before = table_.lines();
     const size_t room = std::min(std::size(starts), static_cast<size_t>(most - before));
-    const LineStarts got =
-        find_line_starts(ends_, bytes, at, line_start_, after_cr, {starts, lone_lf_ends, room});
+    const LineStarts got = find_line_starts(ends_, bytes, at, line_start_, after_cr,
+                                            {starts, lone_lf_ends, room, line_bytes});
     table_.add_starts(starts, got.found);
+    if (got.long_lines > 0) {
+      long_lines_.add(static_cast<int>(got.long_lines),
+                      before + static_cast<int>(got.first_long) + 1);
+    }
     for (size_t i = 0; i < got.found && ends_ == LineEnds::any; ++i) {
       if (lone_lf_ends[i]) note_lone_lf_end(before + static_cast<int>(i) + 1);
     }
@@ -122,7 +130,7 @@ bool LineSplitter::feed(std::string_view block) {
   const size_t first = std::min(sizeof first_ - first_size_, block.size());
   std::memcpy(first_ + first_size_, block.data(), first);
   first_size_ += first;
-  if (!rules_.dos_only) utf8_.feed(block);
+  if (!rules_.dos_only && rules_.encoding == Encoding::detect) utf8_.feed(block);
   std::string_view bytes = block;
   uint64_t at = at_;
   if (skip_lf_ && !bytes.empty()) {  // the LF of a CR LF that the last block ended inside
@@ -157,20 +165,36 @@ bool LineSplitter::linux_rules() const {
   return crs_ == 0 || lone_lfs_ > crs_;
 }
 
-LoadResult LineSplitter::finish() {
-  if (!ended_ && open_line()) end_line(at_, false);
-  ended_ = true;
-  const bool linux = linux_rules();
-  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_);
-  std::vector<uint64_t>().swap(lone_lf_ends_);
+TextReading LineSplitter::reading(bool linux) const {
   TextReading reading;
   reading.lf_line_ends = linux && (lone_lfs_ > 0 || rules_.linux_only);
   if (!rules_.dos_only && !rules_.linux_only) {
     reading.crs = as_count(crs_);
     reading.lone_lfs = as_count(lone_lfs_);
   }
-  reading.utf8 = !rules_.dos_only && utf8_.converts();
-  table_.finish(reading, linux ? LineEnds::any : LineEnds::cr, at_);
+  if (rules_.dos_only) {
+    reading.encoding = Encoding::cp437;
+  } else if (rules_.encoding != Encoding::detect) {
+    reading.encoding = rules_.encoding;
+  } else if (utf8_.reads_as_utf8()) {
+    reading.encoding = Encoding::utf8;
+  } else {
+    reading.encoding = Encoding::cp437;
+    reading.guessed = utf8_.beyond_ascii();
+  }
+  reading.cut = long_lines_;
+  // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
+  reading.guessed = reading.guessed && reading.lf_line_ends;
+  return reading;
+}
+
+LoadResult LineSplitter::finish() {
+  if (!ended_ && open_line()) end_line(at_, false);
+  ended_ = true;
+  const bool linux = linux_rules();
+  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_);
+  std::vector<uint64_t>().swap(lone_lf_ends_);
+  table_.finish(reading(linux), linux ? LineEnds::any : LineEnds::cr, at_);
   if (!overflow_ && table_.lines() <= max_lines) return LoadResult::loaded;
   table_.clear_starts();
   table_.cut_kept(0);

@@ -40,6 +40,7 @@ class LineSplitter {
   bool too_long() const;
   bool open_line() const;
   bool linux_rules() const;
+  TextReading reading(bool linux) const;
 
   LineTable& table_;
   const TextRules rules_;
@@ -54,6 +55,8 @@ class LineSplitter {
   uint64_t crs_ = 0;                    // with every line end split at: the CRs,
   uint64_t lone_lfs_ = 0;               // the LFs that follow no CR,
   std::vector<uint64_t> lone_lf_ends_;  // and a bit for each line that one of those ended
+  Loss long_lines_;       // lines of more than line_bytes bytes, by the rules split by
+  size_t line_size_ = 0;  // the bytes of the line open so far, when they are kept
   bool skip_lf_ = false;
   bool ended_ = false;
   bool overflow_ = false;

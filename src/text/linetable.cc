@@ -19,11 +19,13 @@ std::string_view LineTable::line(int n) const {
   return converted_;
 }
 
-int LineTable::convert(int n) const {
+Converted LineTable::convert(int n) const {
   std::string_view bytes = raw(n);
-  if (n == 1 && reading_.utf8 && bytes.starts_with(utf8_byte_order_mark)) bytes.remove_prefix(3);
+  const Encoding encoding = reading_.lines_in();
+  if (n == 1 && encoding == Encoding::utf8 && bytes.starts_with(utf8_byte_order_mark))
+    bytes.remove_prefix(3);
   converted_.clear();
-  return convert_line(bytes, reading_.utf8, true, line_bytes, converted_);
+  return convert_line(bytes, encoding, true, line_bytes, converted_);
 }
 
 uint64_t LineTable::start(int n) const {
@@ -79,6 +81,7 @@ void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept)
   clear_starts();
   for (uint64_t at : starts) add_start(at);
   if (bytes_kept) kept_ = std::move(kept);
+  joined_ = true;
 }
 
 void LineTable::clear_starts() {
@@ -160,12 +163,20 @@ void LineTable::read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<
   buffer_ = std::move(buffer);
 }
 
-void LineTable::count_replaced() {
-  if (!reading_.utf8) return;
+void LineTable::count_losses() {
+  if (!reading_.linux_text()) {
+    if (!joined_) return;
+    reading_.cut = {};  // counted for the lines before they were joined
+    for (int n = 1; n <= lines(); ++n) reading_.cut.add(raw(n).size() > line_bytes, n);
+    return;
+  }
+  reading_.cut = {};
   for (int n = 1; n <= lines(); ++n) {
-    const int replaced = convert(n);
-    if (replaced && !reading_.replaced) reading_.first_replaced = n;
-    reading_.replaced += replaced;
+    const Converted lost = convert(n);
+    reading_.replaced.add(lost.replaced, n);
+    reading_.invalid.add(lost.invalid, n);
+    reading_.dropped.add(lost.dropped, n);
+    reading_.cut.add(lost.cut, n);
   }
 }
 
@@ -181,5 +192,6 @@ void LineTable::release() {
   buffer_start_ = buffer_size_ = 0;
   text_end_ = 0;
   line_ends_ = LineEnds::cr;
+  joined_ = false;
   reading_ = {};
 }

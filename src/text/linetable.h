@@ -12,6 +12,7 @@
 
 #include "text/bytescan.h"
 #include "text/convert.h"
+#include "text/encodings.h"
 
 class InputFile;
 
@@ -26,13 +27,23 @@ constexpr size_t block_size = 16 * 1024;
 // that ends it.
 constexpr uint64_t line_window = max_raw_line + 1;
 
-// Which rules a text is read by.
 // Which rules a text is read by, and what the user is told of it.
 struct TextRules {
   bool dos_only = false;    // CR line ends and code page 437 always, as DOS read every text
   bool linux_only = false;  // CR, LF and CR LF all end lines, and tabs are widened
   bool quiet = false;       // no notes on how it was read
   bool strict = false;      // a text not stored as it was written is refused
+  Encoding encoding = Encoding::detect;  // what its bytes are
+};
+
+// What a text lost in one way: how often, and the first line where.
+struct Loss {
+  int count = 0;
+  int first_line = 0;
+  void add(int more, int line) {
+    if (more > 0 && count == 0) first_line = line;
+    count += more;
+  }
 };
 
 // How a text was read.
@@ -40,11 +51,17 @@ struct TextReading {
   bool lf_line_ends = false;  // LFs that follow no CR ended its lines, as CRs did
   int crs = 0;                // the CRs before the text's end, and the LFs that follow none,
   int lone_lfs = 0;           // counted where its own line ends chose its rules
-  bool utf8 = false;          // it was UTF-8, converted to code page 437
-  int replaced = 0;           // characters code page 437 lacks, stored as '?'
-  int first_replaced = 0;     // the line of the first of them
+  // What its bytes were read as; a UTF-16 text's lines are kept as UTF-8.
+  Encoding encoding = Encoding::cp437;
+  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
+  Loss replaced;         // characters code page 437 lacks, stored as '?'
+  Loss invalid;          // bytes of UTF-8 that are part of no character, stored as '?'
+  Loss dropped;          // combining marks that compose to nothing code page 437 holds
+  Loss cut;              // lines longer than line_bytes, cut there
+  // What its stored lines are converted from.
+  Encoding lines_in() const { return encoding == Encoding::utf16 ? Encoding::utf8 : encoding; }
   // A Linux text also has its tabs widened to every 8 columns.
-  bool linux_text() const { return lf_line_ends || utf8; }
+  bool linux_text() const { return lf_line_ends || encoding != Encoding::cp437; }
   // It ended lines both ways, so one of them was read otherwise than its writer meant.
   bool mixed_line_ends() const { return crs > 0 && lone_lfs > 0; }
 };
@@ -86,8 +103,9 @@ class LineTable {
   void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer);
   // The input as messages name it.
   void set_name(std::string name) { name_ = std::move(name); }
-  // Counts the characters of a Linux text's lines that became '?', and the first line of one.
-  void count_replaced();
+  // Counts what a Linux text's lines lost as they were converted: characters that became '?',
+  // marks dropped, lines cut.
+  void count_losses();
 
  private:
   // What a file's block held when it was loaded.
@@ -100,8 +118,8 @@ class LineTable {
   std::string_view raw(int n) const;
   // Reads blocks first to last of the file into buffer_, each checked against what was loaded.
   void read_blocks(uint64_t first, uint64_t last) const;
-  // Converts line n of a Linux text into converted_; returns how many characters became '?'.
-  int convert(int n) const;
+  // Converts line n of a Linux text into converted_; returns what it lost.
+  Converted convert(int n) const;
   [[noreturn]] void changed() const;
 
   std::vector<uint32_t> starts_;       // each line's start, its low 32 bits
@@ -112,6 +130,7 @@ class LineTable {
   std::string name_;                 // its name, to say what changed
   TextReading reading_;
   LineEnds line_ends_ = LineEnds::cr;  // what ends a line read back from the file
+  bool joined_ = false;                // lines split by every line end were joined since
   uint64_t text_end_ = 0;              // where the text ends in the file
   std::vector<BlockCheck> checks_;     // of the blocks that hold the lines' first bytes, in order
   mutable std::unique_ptr<char[]> buffer_;  // two blocks, the last ones read of the file

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "text/blockcheck.h"
+#include "text/encodings.h"
 
 namespace {
 
@@ -37,6 +40,72 @@ void check_block(LineTable& table, const LineSplitter& splitter, uint64_t block_
   table.add_check(block_start / block_size, block_check({block, size}));
 }
 
+// Hands a text to the splitter: as it is, or turned from UTF-16 into UTF-8 first, which its
+// first two bytes or the encoding named decide.
+class TextFeed {
+ public:
+  TextFeed(LineTable& table, TextRules rules, bool regular)
+      : table_(table), rules_(rules), regular_(regular) {}
+
+  // Takes the next block; false once nothing more is wanted.
+  bool feed(std::string_view block) {
+    if (splitter_) return pass(block);
+    // A stream may give one byte at first; a file's first block is all it holds if that short.
+    head_.append(block);
+    if (head_.size() < 2 && !regular_) return true;
+    start();
+    const std::string head = std::exchange(head_, {});
+    return pass(head);
+  }
+
+  LoadResult finish() {
+    if (!splitter_) {
+      start();
+      const std::string head = std::exchange(head_, {});
+      pass(head);
+    }
+    if (utf16_) {
+      decoded_.clear();
+      utf16_->finish(decoded_);
+      splitter_->feed(decoded_);
+    }
+    return splitter_->finish();
+  }
+
+  // The splitter, while the lines are to be read back from the file; else null.
+  const LineSplitter* file_splitter() const {
+    return regular_ && splitter_ && !utf16_ ? &*splitter_ : nullptr;
+  }
+
+ private:
+  void start() {
+    const bool utf16 =
+        !rules_.dos_only && (rules_.encoding == Encoding::utf16 ||
+                             (rules_.encoding == Encoding::detect && utf16_marked(head_)));
+    if (utf16) {
+      rules_.encoding = Encoding::utf16;
+      utf16_.emplace();
+    }
+    // UTF-16 is kept as its UTF-8, which the file does not hold.
+    splitter_.emplace(table_, rules_, !regular_ || utf16);
+  }
+
+  bool pass(std::string_view block) {
+    if (!utf16_) return splitter_->feed(block);
+    decoded_.clear();
+    utf16_->feed(block, decoded_);
+    return splitter_->feed(decoded_);
+  }
+
+  LineTable& table_;
+  TextRules rules_;
+  const bool regular_;
+  std::optional<LineSplitter> splitter_;
+  std::optional<Utf16Decoder> utf16_;
+  std::string head_;  // the first bytes, until two tell whether they are a byte-order mark
+  std::string decoded_;
+};
+
 LoadResult stop(LineTable& table) {
   table.release();
   return LoadResult::stopped;
@@ -48,7 +117,7 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
   auto file = std::make_unique<InputFile>(name);
   const bool regular = file->regular();
   const uint64_t size = file->size();
-  LineSplitter splitter(table, rules, !regular);
+  TextFeed feed(table, rules, regular);
   // A file's table never grows: no more lines than bytes, and no more than a text split by
   // every line end holds before it is too long by any reading.
   if (regular) table.reserve_starts(std::min<uint64_t>(size + 1, 2 * max_lines + 2));
@@ -64,20 +133,21 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
         regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
                 : file->read(block.get(), block_size);
     if (got == 0) break;
-    const bool more = splitter.feed(std::string_view(block.get(), got));
-    if (regular) check_block(table, splitter, done, block.get(), last_line_start);
+    const bool more = feed.feed(std::string_view(block.get(), got));
+    if (const LineSplitter* splitter = feed.file_splitter())
+      check_block(table, *splitter, done, block.get(), last_line_start);
     done += got;
     if (!go_on(done)) return stop(table);
     if (!more) break;
   }
-  const LoadResult result = splitter.finish();
+  const LoadResult result = feed.finish();
   table.set_name(input_name(name));
-  if (regular) {
+  if (feed.file_splitter()) {
     table.read_back_from(std::move(file), std::move(block));
   } else {
     file->close();
   }
-  if (result == LoadResult::loaded) table.count_replaced();
+  if (result == LoadResult::loaded) table.count_losses();
   return result;
 }
 
@@ -85,10 +155,10 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
 
 LoadResult load_text(std::string_view text, LineTable& table, TextRules rules) {
   table.release();
-  LineSplitter splitter(table, rules);
-  splitter.feed(text);
-  const LoadResult result = splitter.finish();
-  if (result == LoadResult::loaded) table.count_replaced();
+  TextFeed feed(table, rules, false);
+  feed.feed(text);
+  const LoadResult result = feed.finish();
+  if (result == LoadResult::loaded) table.count_losses();
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "text/notes.h"
 
 #include "platform/run.h"
+#include "text/encodings.h"
 
 namespace {
 
@@ -25,13 +26,31 @@ std::string line_ends_note(const std::string& name, const TextReading& reading) 
 std::vector<TextNote> reading_notes(const std::string& name, const TextReading& reading) {
   std::vector<TextNote> notes;
   if (reading.mixed_line_ends()) notes.push_back({line_ends_note(name, reading), true});
-  if (reading.replaced) {
-    notes.push_back({name + ": " + counted(reading.replaced, "character") +
-                         " that code page 437 lacks became ?, the first on line " +
-                         std::to_string(reading.first_replaced) + ".",
+  // "notes.txt: 2 lines longer than 80 characters: cut there, the first on line 7 (...)."
+  auto loss = [&](const Loss& lost, const std::string& what, const std::string& which,
+                  const std::string& how, const std::string& after = "") {
+    if (lost.count == 0) return;
+    notes.push_back({name + ": " + counted(lost.count, what) + " " + which + ": " + how +
+                         ", the first on line " + std::to_string(lost.first_line) + after + ".",
                      true});
+  };
+  loss(reading.invalid, "byte", "of no UTF-8 character", "became ?");
+  loss(reading.replaced, "character", "that code page 437 lacks", "became ?");
+  loss(reading.dropped, "accent", "with no code page 437 letter", "dropped");
+  loss(reading.cut, "line", "longer than 80 characters", "cut there", " (--wrap wraps them)");
+  if (reading.guessed) {
+    notes.push_back({name +
+                         " holds bytes that are no UTF-8: read as code page 437; --encoding "
+                         "names its encoding (" +
+                         encoding_names() + ").",
+                     false});
   }
   return notes;
+}
+
+std::string title_note(int replaced) {
+  if (replaced == 0) return "";
+  return "the title: " + counted(replaced, "character") + " that code page 437 lacks: became ?.";
 }
 
 void report_reading(const std::string& name, const TextReading& reading, TextRules rules) {

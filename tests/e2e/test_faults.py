@@ -1217,7 +1217,11 @@ class ScreenTest(E2ETest):
             run = self.start([name], cwd=self.dir)
             self.wait_screen(run, screen_dump([name], cwd=self.dir))
             run.keys(b"\x1b[F\x1b")
-            self.ended_cleanly(run, names=[empty, "LONG.TXT"])
+            self.ended_cleanly(run, names=[empty, "LONG.TXT"], notes=name)
+            if name == "LONG.TXT":
+                self.assertEqual(run.stderr, b"qorvamel: LONG.TXT: 1 line longer than 80 "
+                                 b"characters: cut there, the first on line 1 (--wrap wraps "
+                                 b"them).\n")
             peak[name] = run.rusage.ru_maxrss  # KiB
         self.assertLess(peak["LONG.TXT"] - peak[empty], 4 * 1024, peak)
 

@@ -134,7 +134,7 @@ TEST(LineSplitter, LinuxTexts) {
       {"typographic characters become plain",
        "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x98"
        "a\xE2\x80\x99\xE2\x80\xA6 \xE2\x80\xA2\xC2\xA0x\n",
-       {"\"q\" - 'a'... * x"},
+       {"\"q\" - 'a'... *\xFFx"},  // the no-break space is the code page's own, 0xFF
        true,
        true},
       {"characters code page 437 lacks become ?",
@@ -168,7 +168,7 @@ TEST(LineSplitter, LinuxTexts) {
     EXPECT_EQ(load_text(c.text, whole), LoadResult::loaded);
     EXPECT_EQ(stored(whole), c.lines);
     EXPECT_EQ(whole.reading().lf_line_ends, c.lf_line_ends);
-    EXPECT_EQ(whole.reading().utf8, c.utf8);
+    EXPECT_EQ(whole.reading().encoding == Encoding::utf8, c.utf8);
     LineTable bytewise;
     LineSplitter splitter(bytewise);
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
@@ -248,11 +248,84 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
   }
 }
 
+TEST(LoadFile, EncodingsByTheirMarksOrByName) {
+  using Lines = std::vector<std::string>;
+  auto utf16 = [](std::string_view ascii, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char ch : ascii) out += big_endian ? std::string{'\0', ch} : std::string{ch, '\0'};
+    return out;
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+    Encoding read_as;
+    TextRules rules = {};
+  } cases[] = {
+      {"UTF-16 little-endian", utf16("one\r\ntwo\r\n", false), {"one", "two"}, Encoding::utf16},
+      {"UTF-16 big-endian, LF", utf16("one\ntwo", true), {"one", "two"}, Encoding::utf16},
+      {"UTF-16 with a character beyond ASCII",
+       std::string("\xFF\xFE\xE9\0\n\0", 6),
+       {"\x82"},
+       Encoding::utf16},
+      {"UTF-16 ends at Ctrl-Z",
+       utf16("a\nb\x1a"
+             "c\n",
+             false),
+       {"a", "b"},
+       Encoding::utf16},
+      {"UTF-8 outnumbering its bad bytes",
+       "Caf\xC3\xA9 \xE2\x80\x94 \xFF\n",
+       {"Caf\x82 - ?"},
+       Encoding::utf8},
+      {"bad bytes as many as UTF-8: code page 437",
+       "\xC3\xA9\xFF\r\n",
+       {"\xC3\xA9\xFF"},
+       Encoding::cp437},
+      {"latin1 named", "Caf\xE9\n", {"Caf\x82"}, Encoding::latin1, {.encoding = Encoding::latin1}},
+      {"cp1252 named",
+       "\x93q\x94\r\n",
+       {"\"q\""},
+       Encoding::cp1252,
+       {.encoding = Encoding::cp1252}},
+      {"cp850 named", "\xBD\r\n", {"\x9B"}, Encoding::cp850, {.encoding = Encoding::cp850}},
+      {"utf-8 named reads even mostly bad bytes",
+       "\xFF\xFE\xE9"
+       "a\n",
+       {"???a"},
+       Encoding::utf8,
+       {.encoding = Encoding::utf8}},
+      {"cp437 named keeps the bytes",
+       "\xC3\xA9\n",
+       {"\xC3\xA9"},
+       Encoding::cp437,
+       {.encoding = Encoding::cp437}},
+      {"the DOS rules read UTF-16 as bytes",
+       std::string("\xFF\xFEh\0\r\0", 6),
+       {std::string("\xFF\xFEh\0", 4), std::string(1, '\0')},
+       Encoding::cp437,
+       {.dos_only = true}},
+  };
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable whole;
+    EXPECT_EQ(load_text(c.text, whole, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(whole), c.lines);
+    EXPECT_EQ(whole.reading().encoding, c.read_as);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    LineTable from_file;
+    EXPECT_EQ(load_file(name, from_file, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
+  }
+}
+
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
   LineTable table;
   load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);
-  EXPECT_EQ(table.reading().replaced, 3);
-  EXPECT_EQ(table.reading().first_replaced, 3);
+  EXPECT_EQ(table.reading().replaced.count, 3);
+  EXPECT_EQ(table.reading().replaced.first_line, 3);
 }
 
 TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {

@@ -43,7 +43,24 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
       {"mixed, but the rules were named", "a\r\nb\nc\r\n", {}, {false, true}},
       {"characters code page 437 lacks",
        "ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n",
-       {"notes.txt: 3 characters that code page 437 lacks became ?, the first on line 3."}},
+       {"notes.txt: 3 characters that code page 437 lacks: became ?, the first on line 3."}},
+      {"UTF-8 with a bad byte, an accent with no letter, a long line",
+       "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D \xFF\nx\xCC\x81\n" +
+           std::string(90, 'y') + "\n",
+       {"notes.txt: 1 byte of no UTF-8 character: became ?, the first on line 1.",
+        "notes.txt: 1 accent with no code page 437 letter: dropped, the first on line 2.",
+        "notes.txt: 1 line longer than 80 characters: cut there, the first on line 3 (--wrap "
+        "wraps them)."}},
+      {"a DOS text's long lines",
+       "a\r\n" + std::string(81, 'y') + "\r\n" + std::string(100, 'z'),
+       {"notes.txt: 2 lines longer than 80 characters: cut there, the first on line 2 (--wrap "
+        "wraps them)."}},
+      {"a DOS text's code page 437", "Caf\x82 \xC9\xCD\xBB\r\n", {}},
+      {"a Linux text's bytes beyond ASCII that are no UTF-8",
+       "Caf\x82\n",
+       {"notes.txt holds bytes that are no UTF-8: read as code page 437; --encoding names its "
+        "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850). (no loss)"}},
+      {"the encoding named", "Caf\xE9\r\n", {}, {.encoding = Encoding::latin1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
