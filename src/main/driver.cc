@@ -30,7 +30,7 @@ void report_title(const Options& options) {
   const std::string note = title_note(options.title_replaced);
   if (note.empty()) return;
   if (options.strict) fail_run(note + " --strict: nothing was written.");
-  if (!options.quiet) complain_after_run(own_line(note));
+  if (!options.quiet) note_after_run(own_line(note));
 }
 
 // The conversion for a build: load, write, and say nothing unless something is wrong.

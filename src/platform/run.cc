@@ -23,13 +23,19 @@ std::vector<Undo>& undos() {
   return stack;
 }
 
-// The texts queued for after the run, each with the stream it goes to.
-std::vector<std::pair<FILE*, std::string>>& queued_texts() {
-  static std::vector<std::pair<FILE*, std::string>> texts;
+// A text queued for after the run, with the stream it goes to.
+struct Queued {
+  FILE* stream;
+  std::string text;
+  bool note;  // printed only when the run ends well
+};
+
+std::vector<Queued>& queued_texts() {
+  static std::vector<Queued> texts;
   return texts;
 }
 
-void unwind() {
+void unwind(bool ended_well) {
   auto& stack = undos();
   while (!stack.empty()) {
     auto undo = std::move(stack.back().undo);
@@ -37,7 +43,8 @@ void unwind() {
     undo();
   }
   std::signal(SIGPIPE, SIG_IGN);  // a closed stream loses the text; the status stays
-  for (auto& [stream, text] : queued_texts()) {
+  for (auto& [stream, text, note] : queued_texts()) {
+    if (note && !ended_well) continue;
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
   }
@@ -57,28 +64,32 @@ void drop_undo(UndoHandle handle) {
 }
 
 void say_after_run(std::string text) {
-  queued_texts().emplace_back(stdout, std::move(text));
+  queued_texts().push_back({stdout, std::move(text), false});
 }
 
 void complain_after_run(std::string text) {
-  queued_texts().emplace_back(stderr, std::move(text));
+  queued_texts().push_back({stderr, std::move(text), false});
+}
+
+void note_after_run(std::string text) {
+  queued_texts().push_back({stderr, std::move(text), true});
 }
 
 std::vector<std::string> queued_after_run(FILE* stream) {
   std::vector<std::string> texts;
-  for (const auto& [to, text] : queued_texts()) {
+  for (const auto& [to, text, note] : queued_texts()) {
     if (to == stream) texts.push_back(text);
   }
   return texts;
 }
 
 void end_run(int status) {
-  unwind();
+  unwind(status == 0);
   std::exit(status);
 }
 
 void end_by_signal(int sig) {
-  unwind();
+  unwind(false);
   std::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);

@@ -25,6 +25,10 @@ void say_after_run(std::string text);
 // Queues a text for standard error, printed once every undo has run.
 void complain_after_run(std::string text);
 
+// Queues a note for standard error, printed once every undo has run if the run ends with status
+// 0: what it tells of is moot when the run fails.
+void note_after_run(std::string text);
+
 // The texts queued so far for stream (stdout or stderr), in order; for tests.
 std::vector<std::string> queued_after_run(FILE* stream);
 

@@ -17,7 +17,7 @@ constexpr char32_t kCp1252[32] = {
 };
 
 // Where iso-8859-15 differs from latin1.
-constexpr std::pair<uint8_t, char32_t> kIso8859_15[] = {
+constexpr std::pair<uint8_t, char32_t> kLatin9[] = {
     {0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
     {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178},
 };
@@ -113,9 +113,9 @@ char32_t single_byte_char(Encoding encoding, uint8_t byte) {
     case Encoding::cp1252:
       return byte < 0xA0 ? kCp1252[byte - 0x80] : byte;
     case Encoding::iso8859_15: {
-      auto it = std::find_if(std::begin(kIso8859_15), std::end(kIso8859_15),
+      auto it = std::find_if(std::begin(kLatin9), std::end(kLatin9),
                              [&](const auto& pair) { return pair.first == byte; });
-      return it == std::end(kIso8859_15) ? byte : it->second;
+      return it == std::end(kLatin9) ? byte : it->second;
     }
     case Encoding::cp850:
       return kCp850[byte - 0x80];

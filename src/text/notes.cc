@@ -66,5 +66,5 @@ void report_reading(const std::string& name, const TextReading& reading, TextRul
     }
   }
   if (rules.quiet) return;
-  for (const TextNote& note : notes) complain_after_run(own_line(note.words));
+  for (const TextNote& note : notes) note_after_run(own_line(note.words));
 }

@@ -47,6 +47,22 @@ TEST(Run, EndingsWithWords) {
   EXPECT_EXIT(end_by_break(), ExitedWithCode(255), "^$");
 }
 
+TEST(Run, NotesOnlyWhenTheRunEndsWell) {
+  EXPECT_EXIT(
+      {
+        note_after_run("a note\n");
+        complain_after_run("a complaint\n");
+        end_run(0);
+      },
+      ExitedWithCode(0), "^a note\na complaint\n$");
+  EXPECT_EXIT(
+      {
+        note_after_run("a note\n");
+        fail_run("it failed");
+      },
+      ExitedWithCode(1), "^qorvamel: it failed\n$");
+}
+
 TEST(Run, QueuedTextsCanBeRead) {
   const size_t said = queued_after_run(stdout).size();
   const size_t complained = queued_after_run(stderr).size();
