@@ -1,8 +1,10 @@
 #include "console/console.h"
 
 #include <utility>
+#include <vector>
 
 #include "console/keys.h"
+#include "platform/cp437.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 
@@ -37,12 +39,21 @@ void Console::writenum(long number, int width) {
   screen_.writenum(number, width);
 }
 
-int Console::readkey() {
-  if (pending_scan_ >= 0) return std::exchange(pending_scan_, -1);
+int Console::next_key() {
   check_break();
   present();
   int key = backend_.wait_key();
   if (key == key_break) do_break();
+  return key;
+}
+
+int Console::readkey() {
+  if (pending_scan_ >= 0) return std::exchange(pending_scan_, -1);
+  int key = next_key();
+  if (is_typed_char(key)) {
+    pending_scan_ = 0;  // no DOS key: as one without a code whose scan code is 0
+    return 0;
+  }
   if (!is_extended(key)) return key;
   pending_scan_ = scan_of(key);
   return 0;
@@ -55,29 +66,29 @@ bool Console::keyready() {
 }
 
 std::optional<std::string> Console::readline() {
-  std::string line;
+  std::vector<std::string> line;  // the characters typed, in UTF-8
+  auto erase_last = [&] {
+    line.pop_back();
+    write("\b \b");
+  };
   for (;;) {
-    int code = readkey();
-    if (code == 0) {
-      readkey();  // a key without a character code edits nothing
-    } else if (code == key::esc) {
-      return std::nullopt;
-    } else if (code == key::enter) {
+    int key = next_key();
+    if (key == key::esc) return std::nullopt;
+    if (key == key::enter) {
       lineend();
-      return line;
-    } else if (code == key::backspace || code == key::erase) {
-      if (!line.empty()) {
-        line.pop_back();
-        write("\b \b");
-      }
-    } else if (code == key::ctrl_u) {  // start the line again
-      while (!line.empty()) {
-        line.pop_back();
-        write("\b \b");
-      }
-    } else if (code >= 32 && line.size() < readline_limit) {
-      line.push_back(static_cast<char>(code));
-      write(std::string_view(&line.back(), 1));
+      std::string typed;
+      for (const std::string& ch : line) typed += ch;
+      return typed;
+    }
+    if ((key == key::backspace || key == key::erase) && !line.empty()) {
+      erase_last();
+    } else if (key == key::ctrl_u) {  // start the line again
+      while (!line.empty()) erase_last();
+    } else if ((is_typed_char(key) || (key >= 32 && key < 256)) && line.size() < readline_limit) {
+      const char32_t ch = is_typed_char(key) ? char_of(key) : key < 0x80 ? key : cp437_unicode(key);
+      line.push_back(utf8_encode(ch));
+      const char glyph = static_cast<char>(shown_glyph(ch));
+      write(std::string_view(&glyph, 1));
     }
   }
 }

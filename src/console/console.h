@@ -27,8 +27,9 @@ class Console {
   bool keyready();
   // Ends the run as the break does, if it has come: for work that reads no keys for a while.
   void check_break();
-  // A line typed at the cursor, echoed in the current colours, at most 126 characters; none
-  // when Esc gives it up.
+  // A line typed at the cursor, echoed in the current colours, at most 126 characters, as the
+  // characters typed in UTF-8 (a code page 437 code as its character); none when Esc gives it
+  // up. Each character shows as its glyph, or the stand-in where the code page has none.
   std::optional<std::string> readline();
 
   void show_cursor(bool visible) { backend_.show_cursor(visible); }
@@ -41,6 +42,8 @@ class Console {
 
  private:
   [[noreturn]] void do_break();
+  // The next key from the backend, the break acted on.
+  int next_key();
 
   Backend& backend_;
   Screen screen_;

@@ -156,8 +156,8 @@ Step escape_key(std::string_view s, bool final) {
   return done(1, key::esc);
 }
 
-// Reads one UTF-8 character as its code page 437 code. Invalid bytes, and characters the code
-// page lacks, make no key; with final set, so does a character cut short.
+// Reads one UTF-8 character as its code page 437 code, or as typed_char. Invalid bytes make no
+// key; with final set, neither does a character cut short.
 Step utf8_key(std::string_view s, bool final) {
   const auto lead = static_cast<unsigned char>(s[0]);
   if (lead < 0xC2 || lead > 0xF4) return done(1, no_key);
@@ -173,10 +173,10 @@ Step utf8_key(std::string_view s, bool final) {
     if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return done(i, no_key);
     ch = ch << 6 | (byte & 0x3F);
   }
-  // A typed character is text: one whose glyph sits at a control code (a typed arrow would
-  // otherwise be Esc) is dropped, as is one the code page lacks.
+  // A typed character is text: one whose glyph sits at a control code, or that the code page
+  // lacks, is no DOS key.
   const int code = cp437_from_unicode(ch);
-  return done(length, code < 32 || code == 127 ? no_key : code);
+  return done(length, code < 32 || code == 127 ? typed_char(ch) : code);
 }
 
 // A byte that is a key by itself. NUL is Ctrl-@, which the PC gives as 0 and then 3.

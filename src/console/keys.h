@@ -11,7 +11,7 @@ constexpr int extended(int scan) {
   return 0x100 | scan;
 }
 constexpr bool is_extended(int key) {
-  return (key & 0x100) != 0;
+  return key >= 0 && (key & ~0xFF) == 0x100;
 }
 constexpr int scan_of(int key) {
   return key & 0xFF;
@@ -34,12 +34,26 @@ constexpr int shift_tab = extended(scan_shift_tab), f1 = extended(scan_f1),
               f12 = extended(scan_f12);
 }  // namespace key
 
+// A typed character that is no DOS key: one that code page 437 lacks, or one whose glyph sits at
+// a control code (a typed arrow, which as that code would be Esc). readkey gives it as a key
+// without a character code, 0 and then 0; a typed line takes the character itself.
+constexpr int typed_char(char32_t ch) {
+  return 0x200000 | static_cast<int>(ch);
+}
+constexpr bool is_typed_char(int key) {
+  return key >= 0x200000;
+}
+constexpr char32_t char_of(int key) {
+  return static_cast<char32_t>(key & 0x1FFFFF);
+}
+
 // The break key (Ctrl-\, or a terminal's Break key): acts as the PC's Ctrl-Break.
 constexpr int key_break = -1;
 
 // Decodes the keys at the front of bytes into keys and returns how many bytes they used.
 // An escape sequence that is cut short stops the decoding there, unless final is set: then the
 // bytes are taken as they stand (a lone ESC is the Esc key). With utf8 set, UTF-8 characters
-// become their code page 437 codes; without it every byte is its own code. Sequences for keys
+// become their code page 437 codes, or typed_char where they have none; without it every byte
+// is its own code. Sequences for keys
 // that DOS does not know are dropped.
 size_t decode_keys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys);

@@ -69,8 +69,13 @@ std::string utf8_encode(char32_t ch) {
   } else if (ch < 0x800) {
     out += static_cast<char>(0xC0 | (ch >> 6));
     out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
+  } else if (ch < 0x10000) {
     out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
@@ -92,4 +97,20 @@ std::optional<char32_t> utf8_decode(std::string_view text, size_t& at) {
   if (ch < least[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return {};
   at += static_cast<size_t>(more) + 1;
   return ch;
+}
+
+uint8_t shown_glyph(char32_t ch) {
+  const int byte = cp437_from_unicode(ch);
+  if (byte < 0 || byte == 7 || byte == 8 || byte == 10 || byte == 13) return stand_in_glyph;
+  return static_cast<uint8_t>(byte);
+}
+
+std::string shown_text(std::string_view text) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> ch = utf8_decode(text, at);
+    if (!ch) ++at;
+    shown += static_cast<char>(ch ? shown_glyph(*ch) : stand_in_glyph);
+  }
+  return shown;
 }

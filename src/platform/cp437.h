@@ -18,5 +18,17 @@ int cp437_from_unicode(char32_t ch);
 // surrogate, or one past U+10FFFF.
 std::optional<char32_t> utf8_decode(std::string_view text, size_t& at);
 
-// ch as UTF-8; every character of the code page lies below U+10000, so three bytes at most.
+// ch as UTF-8.
 std::string utf8_encode(char32_t ch);
+
+// The glyph that stands in on the screen for a character the code page lacks.
+constexpr uint8_t stand_in_glyph = 0xFE;  // ■
+
+// The code page 437 byte that shows ch on the screen as text: its own glyph, or stand_in_glyph
+// where the code page lacks it or keeps it at a code that moves the cursor or rings (bell,
+// backspace, line feed, carriage return).
+uint8_t shown_glyph(char32_t ch);
+
+// UTF-8 text as code page 437 bytes that show it, one glyph a character (shown_glyph); a byte
+// that begins no character shows as the stand-in.
+std::string shown_text(std::string_view text);

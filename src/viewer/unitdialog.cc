@@ -21,15 +21,6 @@ void clear_question_row(Console& console) {
   console.clreol();
 }
 
-// The typed bytes (code page 437, as the keyboard gives them) as a UTF-8 file name.
-std::string utf8_of_typed(const std::string& typed) {
-  std::string out;
-  for (unsigned char byte : typed) {
-    out += utf8_encode(byte < 0x80 ? byte : cp437_unicode(byte));
-  }
-  return out;
-}
-
 // Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
 // the question, when there is one, comes first. None when Esc gives the question up. The cursor
 // shows while the name is typed.
@@ -37,15 +28,16 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
                                      UnitKind kind) {
   for (;;) {
     clear_question_row(console);
-    if (!reason.empty()) console.write(reason + " ");
+    // Names are UTF-8; the row shows each character as its glyph, or the stand-in.
+    if (!reason.empty()) console.write(shown_text(reason) + " ");
     console.write("Output filename (default: ");
-    console.write(fallback.path());
+    console.write(shown_text(fallback.path()));
     console.write(")?");
     console.show_cursor(true);
     std::optional<std::string> answer = console.readline();
     console.show_cursor(false);
     if (!answer) return std::nullopt;
-    UnitName name = answer->empty() ? fallback : parse_unitname(utf8_of_typed(*answer));
+    UnitName name = answer->empty() ? fallback : parse_unitname(*answer);
     reason = unitname_refusal(name, kind);
     if (reason.empty()) return name;
   }

@@ -30,7 +30,6 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
       {"DEL also erases", "AB\x7f\r", "A"},
       {"Ctrl-U starts again", "ABC\x15Z\r", "Z"},
       {"126 characters at most", std::string(130, 'x') + "\r", std::string(126, 'x')},
-      {"bytes above 127 are kept", "\x82t\r", "\x82t"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -49,6 +48,49 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
     EXPECT_EQ(shown.substr(0, std::min<size_t>(c.line.size(), 76)), c.line.substr(0, 76));
     EXPECT_EQ(console.screen().at(5, 3).bg, c.line.empty() ? 0 : 7);
   }
+}
+
+// The line is the characters typed, in UTF-8; the row shows each as its glyph, or as the stand-in
+// where code page 437 has none to show, so that it never differs from the line in length.
+TEST(Console, ReadlineTakesEveryTypedCharacterAndShowsOneGlyphEach) {
+  struct Case {
+    const char* label;
+    std::initializer_list<int> keys;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"a code page 437 code as its character", {0x82, 't'}, "\xC3\xA9t", "\x82t"},
+      {"characters the code page lacks",
+       {typed_char(0x65E5), typed_char(0x672C), '/', 'Q'},
+       "\xE6\x97\xA5\xE6\x9C\xAC/Q",
+       "\xFE\xFE/Q"},
+      {"beyond the basic plane", {typed_char(0x1F600)}, "\xF0\x9F\x98\x80", "\xFE"},
+      {"a glyph kept at a control code",
+       {typed_char(0x2190), typed_char(0x25D8)},
+       "\xE2\x86\x90\xE2\x97\x98",
+       "\x1B\xFE"},
+      {"backspace takes a whole character",
+       {typed_char(0x65E5), 'a', key::backspace, key::backspace, 'b'},
+       "b",
+       "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedBackend keys(c.keys);
+    keys.press({key::enter});
+    Console console(keys);
+    console.gotoxy(1, 3);
+    EXPECT_EQ(console.readline(), c.line);
+    EXPECT_EQ(row_text(console.screen(), 3), padded(c.shown));
+  }
+}
+
+TEST(Console, ReadkeyGivesATypedCharacterAsAKeyWithoutACode) {
+  ScriptedBackend keys{typed_char(0x20AC), 'y'};
+  Console console(keys);
+  EXPECT_EQ(console.readkey(), 0);
+  EXPECT_EQ(console.readkey(), 0);
+  EXPECT_EQ(console.readkey(), 'y');
 }
 
 TEST(Console, ReadlineIgnoresKeysWithoutACharacterCode) {

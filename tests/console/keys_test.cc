@@ -114,8 +114,9 @@ const std::vector<KeyCase> kCases = {
     // UTF-8 and plain bytes.
     {"UTF-8 e-acute", "\xc3\xa9", false, true, {130}, 2},
     {"UTF-8 light shade", "\xe2\x96\x91", false, true, {176}, 3},
-    {"UTF-8 euro sign has no code", "\xe2\x82\xacx", false, true, {'x'}, 4},
-    {"UTF-8 emoji has no code", "\xf0\x9f\x98\x80", false, true, {}, 4},
+    {"UTF-8 euro sign has no code", "\xe2\x82\xacx", false, true, {typed_char(0x20AC), 'x'}, 4},
+    {"UTF-8 emoji has no code", "\xf0\x9f\x98\x80", false, true, {typed_char(0x1F600)}, 4},
+    {"a typed arrow is no Esc", "\xe2\x86\x90", false, true, {typed_char(0x2190)}, 3},
     {"UTF-8 cut short waits", "a\xc3", false, true, {'a'}, 1},
     {"UTF-8 cut short, final", "a\xe2\x96", true, true, {'a'}, 3},
     {"invalid UTF-8 bytes", "\xff\x80x", false, true, {'x'}, 3},

@@ -648,6 +648,12 @@ HOSTILE = "x\x1b[?1049h\x1b]0;PWNED\a"
 HOSTILE_SHOWN = rb"x\033[?1049h\033]0;PWNED\a"
 
 NAMES = [
+    Case("a typed name reaches the file system as typed, UTF-8; row 25 shows a stand-in",
+         ["HELP.TXT"],
+         viewed(b"U", "Output filename", "日本/QVPRECIOUS".encode(), "?■■/QVPRECIOUS", b"\r"),
+         said="qorvamel: wrote 日本/QVPRECIOUS.pas (30 lines, unit QVPRECIOUS)\r\n".encode(),
+         files={"HELP.TXT": HELP, "日本": Dir()},
+         changed={"日本/QVPRECIOUS.pas": Unit("QVPRECIOUS")}),
     Case("a missing input whose name holds escape sequences", [HOSTILE + ".txt"],
          said=HOSTILE_SHOWN + rb".txt not found!" + b"\r\n", untouched=True),
     Case("U into a directory whose name holds escape sequences", [HOSTILE + "/HELP.TXT"],
