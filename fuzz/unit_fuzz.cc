@@ -1,8 +1,10 @@
-// Fuzzes the unit writer on texts loaded by the line rules: every row ends with CR LF and holds
-// no other CR or LF, there is one case row per stored line, and each case row is
-// "NNNNN : writeln(" + one well-formed literal + ");" whose decoding is the stored line, with no
-// raw NUL in it (the compiler reads one as a blank).
+// Fuzzes the unit writer on texts loaded by the line rules, for the DOS unit or, when the first
+// byte is odd, the portable one: every row ends with CR LF and holds no other CR or LF, there is
+// one case row per stored line, and each case row is "NNNNN : writeln(" (the portable unit's
+// "NNNNN : writeln(helpout, ") + one well-formed literal + ");" whose decoding is the stored line,
+// with no raw NUL in it (the compiler reads one as a blank).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr std::string_view unitname = "FUZZ";
-constexpr size_t fixed_rows = 233;     // every row but the case row, which comes once per line
-constexpr size_t first_case_row = 70;  // 0-based
 
 // The unit's rows without their CR LF; every row must have one.
 std::vector<std::string_view> split_rows(std::string_view unit) {
@@ -70,18 +70,28 @@ std::string decode_literal(std::string_view& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const UnitKind kind = size > 0 && data[0] % 2 ? UnitKind::portable : UnitKind::dos;
+  // The rows without a line, of each kind: every row but the case row, which comes once per line.
+  static const std::string empty_units[] = {
+      unit_source(unitname, LineTable(), default_title, UnitKind::dos),
+      unit_source(unitname, LineTable(), default_title, UnitKind::portable)};
+  const std::vector<std::string_view> fixed = split_rows(empty_units[kind == UnitKind::portable]);
+  const size_t first_case_row =
+      std::find(fixed.begin(), fixed.end(), "case writeline of") - fixed.begin() + 1;
+  const std::string call = kind == UnitKind::portable ? " : writeln(helpout, " : " : writeln(";
+
   LineTable table;
   load_text(std::string_view(reinterpret_cast<const char*>(data), size), table);
-  const std::string unit = unit_source(unitname, table);
+  const std::string unit = unit_source(unitname, table, default_title, kind);
 
   const std::vector<std::string_view> rows = split_rows(unit);
   const int lines = table.lines();
-  require(rows.size() == fixed_rows + lines, "233 rows plus one per line");
+  require(rows.size() == fixed.size() + lines, "the rows without a line plus one per line");
   require(rows[3] == "UNIT " + std::string(unitname) + ";", "the unit row names the unit");
   require(rows[9] == "const lines =" + number5(lines) + ";", "the lines row counts the lines");
   for (int n = 1; n <= lines; ++n) {
     std::string_view row = rows[first_case_row + n - 1];
-    const std::string head = number5(n) + " : writeln(";
+    const std::string head = number5(n) + call;
     require(row.starts_with(head), "a case row opens with its number and writeln(");
     row.remove_prefix(head.size());
     require(decode_literal(row) == table.line(n), "the literal stands for the stored line");
