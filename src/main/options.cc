@@ -26,6 +26,8 @@ const char* const help_text =
     "                    the text's encoding: latin1, cp1252, iso-8859-15, cp850, utf-16,\n"
     "                    utf-8 or cp437 (otherwise UTF-16 by its byte-order mark, UTF-8\n"
     "                    where it reads as UTF-8, else code page 437)\n"
+    "  -w, --wrap        wrap a line longer than 79 characters at its last blank (a longer\n"
+    "                    word is broken), instead of cutting it at 80\n"
     "  -q, --quiet       no notes after the run on how the text was read (errors stay)\n"
     "      --strict      write nothing, status 1, for a text that would not be kept as\n"
     "                    written (a character replaced, mixed line ends, ...)\n"
@@ -56,6 +58,7 @@ constexpr Flag flags[] = {
     {'p', "portable", &Options::portable},
     {'l', "linux", &Options::linux_rules},
     {'q', "quiet", &Options::quiet},
+    {'w', "wrap", &Options::wrap},
     {0, "strict", &Options::strict},
     {'e', "encoding", nullptr},
     {'t', "title", nullptr},
@@ -235,7 +238,8 @@ UnitSettings unit_settings(const Options& options) {
 }
 
 TextRules text_rules(const Options& options) {
-  return {options.dos, options.linux_rules, options.quiet, options.strict, options.encoding};
+  return {options.dos,    options.linux_rules, options.quiet,
+          options.strict, options.encoding,    options.wrap};
 }
 
 ViewSettings view_settings(const Options& options) {

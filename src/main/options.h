@@ -23,6 +23,7 @@ struct Options {
   bool quiet = false;                  // no notes on how it was read
   bool strict = false;                 // refuse a text that would not be kept as written
   Encoding encoding = Encoding::detect;  // the text's encoding, when the command line names it
+  bool wrap = false;                     // wrap long lines instead of cutting them
   int title_replaced = 0;                // characters of the title code page 437 lacks, now '?'
 };
 

@@ -33,12 +33,16 @@ LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
     : table_(table),
       rules_(rules),
       keep_(keep),
-      ends_(rules.dos_only ? LineEnds::cr : LineEnds::any) {}
+      ends_(rules.dos_only ? LineEnds::cr : LineEnds::any),
+      keep_cap_(rules.wrap ? SIZE_MAX : max_raw_line) {}
 
 void LineSplitter::take(std::string_view bytes) {
   line_size_ += bytes.size();
-  const size_t room = max_raw_line - std::min(table_.kept_size() - kept_start_, max_raw_line);
+  const size_t room = keep_cap_ - std::min(table_.kept_size() - kept_start_, keep_cap_);
   if (room > 0) table_.keep(bytes.substr(0, room));
+  // Wrapped, more than this would make more lines than a table holds, whatever its characters.
+  if (rules_.wrap && table_.kept_size() > static_cast<size_t>(max_lines) * max_raw_line)
+    overflow_ = ended_ = true;
 }
 
 void LineSplitter::end_line(uint64_t next_start, bool lone_lf) {
@@ -192,7 +196,7 @@ LoadResult LineSplitter::finish() {
   if (!ended_ && open_line()) end_line(at_, false);
   ended_ = true;
   const bool linux = linux_rules();
-  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_);
+  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_, keep_cap_);
   std::vector<uint64_t>().swap(lone_lf_ends_);
   table_.finish(reading(linux), linux ? LineEnds::any : LineEnds::cr, at_);
   if (!overflow_ && table_.lines() <= max_lines) return LoadResult::loaded;

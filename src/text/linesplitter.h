@@ -46,6 +46,7 @@ class LineSplitter {
   const TextRules rules_;
   const bool keep_;
   const LineEnds ends_;      // what is split at: the DOS rules' CRs alone, or every line end
+  const size_t keep_cap_;    // the bytes kept of a line: what can be stored, or all to wrap
   uint64_t at_ = 0;          // offset of the block being split; after it, how far the text goes
   uint64_t line_start_ = 0;  // where the current line began, as an offset in what was fed
   size_t kept_start_ = 0;    // and in the kept bytes, when the lines' bytes are kept

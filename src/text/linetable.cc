@@ -14,6 +14,7 @@ LineTable::LineTable(LineTable&&) noexcept = default;
 LineTable& LineTable::operator=(LineTable&&) noexcept = default;
 
 std::string_view LineTable::line(int n) const {
+  if (shown_as_kept_) return raw(n);
   if (!reading_.linux_text()) return raw(n).substr(0, line_bytes);
   convert(n);
   return converted_;
@@ -58,7 +59,7 @@ void LineTable::add_starts(const uint64_t* at, size_t count) {
                  [](uint64_t start) { return static_cast<uint32_t>(start); });
 }
 
-void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept) {
+void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept, size_t cap) {
   auto joins_next = [&](int n) {
     const auto bit = static_cast<size_t>(n - 1);
     return bit / 64 < joined.size() && (joined[bit / 64] >> bit % 64 & 1) != 0;
@@ -69,14 +70,13 @@ void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept)
     const bool joined_on = n > 1 && joins_next(n - 1);
     if (!joined_on) starts.push_back(bytes_kept ? kept.size() : start(n));
     if (!bytes_kept) continue;
-    // A kept line holds its first max_raw_line bytes, the LFs that join its parts among them.
-    const size_t room = max_raw_line - std::min(kept.size() - starts.back(), max_raw_line);
+    // A kept line holds its first cap bytes, the LFs that join its parts among them.
+    const size_t room = cap - std::min<size_t>(kept.size() - starts.back(), cap);
     if (joined_on && room > 0) kept += '\n';
     kept.append(raw(n).substr(0, room > 0 ? room - joined_on : 0));
   }
   // A last line that an LF ended holds that LF, as the DOS rules read it.
-  if (bytes_kept && !starts.empty() && joins_next(lines()) &&
-      kept.size() - starts.back() < max_raw_line)
+  if (bytes_kept && !starts.empty() && joins_next(lines()) && kept.size() - starts.back() < cap)
     kept += '\n';
   clear_starts();
   for (uint64_t at : starts) add_start(at);
@@ -163,7 +163,52 @@ void LineTable::read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<
   buffer_ = std::move(buffer);
 }
 
+namespace {
+
+// How many characters of a line go on the stored line it starts: all when they fit, else those
+// before its last blank that leaves at most wrap_width before it, else wrap_width.
+size_t wrap_point(std::string_view line) {
+  if (line.size() <= wrap_width) return line.size();
+  const size_t blank = line.rfind(' ', wrap_width);
+  if (blank != line.npos && line.find_first_not_of(' ') < blank) return blank;
+  return wrap_width;
+}
+
+}  // namespace
+
+bool LineTable::wrap_lines() {
+  std::string shown, whole;
+  std::vector<uint64_t> starts;
+  const Encoding encoding = reading_.lines_in();
+  for (int n = 1; n <= lines(); ++n) {
+    std::string_view bytes = raw(n);
+    if (n == 1 && encoding == Encoding::utf8 && bytes.starts_with(utf8_byte_order_mark))
+      bytes.remove_prefix(3);
+    whole.clear();
+    const Converted lost = convert_line(bytes, encoding, reading_.linux_text(), SIZE_MAX, whole);
+    reading_.replaced.add(lost.replaced, n);
+    reading_.invalid.add(lost.invalid, n);
+    reading_.dropped.add(lost.dropped, n);
+    std::string_view rest = whole;
+    do {
+      if (starts.size() == static_cast<size_t>(max_lines)) return false;
+      const size_t piece = wrap_point(rest);
+      starts.push_back(shown.size());
+      shown.append(rest.substr(0, piece));
+      rest.remove_prefix(
+          std::min(rest.size(), piece + (piece < rest.size() && rest[piece] == ' ')));
+    } while (!rest.empty());
+  }
+  clear_starts();
+  for (uint64_t at : starts) add_start(at);
+  kept_ = std::move(shown);
+  reading_.cut = {};
+  shown_as_kept_ = true;
+  return true;
+}
+
 void LineTable::count_losses() {
+  if (shown_as_kept_) return;
   if (!reading_.linux_text()) {
     if (!joined_) return;
     reading_.cut = {};  // counted for the lines before they were joined
@@ -193,5 +238,6 @@ void LineTable::release() {
   text_end_ = 0;
   line_ends_ = LineEnds::cr;
   joined_ = false;
+  shown_as_kept_ = false;
   reading_ = {};
 }

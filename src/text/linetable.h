@@ -34,7 +34,11 @@ struct TextRules {
   bool quiet = false;       // no notes on how it was read
   bool strict = false;      // a text not stored as it was written is refused
   Encoding encoding = Encoding::detect;  // what its bytes are
+  bool wrap = false;  // a line longer than wrap_width goes on over the next stored lines
 };
+
+// The most characters of a wrapped line, so that none fills row 24 (which scrolls a DOS screen).
+constexpr size_t wrap_width = 79;
 
 // What a text lost in one way: how often, and the first line where.
 struct Loss {
@@ -88,8 +92,8 @@ class LineTable {
   void add_starts(const uint64_t* at, size_t count);
   void clear_starts();
   // Line n + 1 is joined to line n, an LF between them, for each n whose bit n - 1 is set;
-  // bytes_kept: the lines' bytes are kept here, not read back from a file.
-  void join_lines(const std::vector<uint64_t>& joined, bool bytes_kept);
+  // bytes_kept: the lines' bytes are kept here, not read back from a file, up to cap of each.
+  void join_lines(const std::vector<uint64_t>& joined, bool bytes_kept, size_t cap);
   void reserve_starts(size_t count) { starts_.reserve(count); }
   // The bytes kept of the lines when they are not read back from a file.
   size_t kept_size() const { return kept_.size(); }
@@ -103,6 +107,11 @@ class LineTable {
   void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer);
   // The input as messages name it.
   void set_name(std::string name) { name_ = std::move(name); }
+  // Wraps each kept line longer than wrap_width at its last blank that leaves at most
+  // wrap_width characters before it (the blank goes), or at wrap_width where there is none; the
+  // stored lines are then kept as they are shown. Counts what the lines lost in conversion. False
+  // when that makes more than max_lines lines.
+  bool wrap_lines();
   // Counts what a Linux text's lines lost as they were converted: characters that became '?',
   // marks dropped, lines cut.
   void count_losses();
@@ -131,6 +140,7 @@ class LineTable {
   TextReading reading_;
   LineEnds line_ends_ = LineEnds::cr;  // what ends a line read back from the file
   bool joined_ = false;                // lines split by every line end were joined since
+  bool shown_as_kept_ = false;         // the kept lines are stored as shown: wrapped
   uint64_t text_end_ = 0;              // where the text ends in the file
   std::vector<BlockCheck> checks_;     // of the blocks that hold the lines' first bytes, in order
   mutable std::unique_ptr<char[]> buffer_;  // two blocks, the last ones read of the file

@@ -74,7 +74,7 @@ class TextFeed {
 
   // The splitter, while the lines are to be read back from the file; else null.
   const LineSplitter* file_splitter() const {
-    return regular_ && splitter_ && !utf16_ ? &*splitter_ : nullptr;
+    return regular_ && splitter_ && !utf16_ && !rules_.wrap ? &*splitter_ : nullptr;
   }
 
  private:
@@ -86,8 +86,8 @@ class TextFeed {
       rules_.encoding = Encoding::utf16;
       utf16_.emplace();
     }
-    // UTF-16 is kept as its UTF-8, which the file does not hold.
-    splitter_.emplace(table_, rules_, !regular_ || utf16);
+    // UTF-16 is kept as its UTF-8, which the file does not hold; lines to wrap are kept whole.
+    splitter_.emplace(table_, rules_, !regular_ || utf16 || rules_.wrap);
   }
 
   bool pass(std::string_view block) {
@@ -105,6 +105,19 @@ class TextFeed {
   std::string head_;  // the first bytes, until two tell whether they are a byte-order mark
   std::string decoded_;
 };
+
+// What loading ends with, once the lines are wrapped where the rules say and their losses
+// counted.
+LoadResult settled(LineTable& table, TextRules rules, LoadResult result) {
+  if (result != LoadResult::loaded) return result;
+  if (rules.wrap && !table.wrap_lines()) {
+    table.clear_starts();
+    table.cut_kept(0);
+    return LoadResult::too_many_lines;
+  }
+  table.count_losses();
+  return result;
+}
 
 LoadResult stop(LineTable& table) {
   table.release();
@@ -147,8 +160,7 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
   } else {
     file->close();
   }
-  if (result == LoadResult::loaded) table.count_losses();
-  return result;
+  return settled(table, rules, result);
 }
 
 }  // namespace
@@ -158,8 +170,7 @@ LoadResult load_text(std::string_view text, LineTable& table, TextRules rules) {
   TextFeed feed(table, rules, false);
   feed.feed(text);
   const LoadResult result = feed.finish();
-  if (result == LoadResult::loaded) table.count_losses();
-  return result;
+  return settled(table, rules, result);
 }
 
 LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,

@@ -20,6 +20,8 @@ std::string reading(const CommandLine& line) {
   if (o.linux_rules) out += " linux";
   if (o.quiet) out += " quiet";
   if (o.strict) out += " strict";
+  if (o.wrap) out += " wrap";
+  if (o.encoding != Encoding::detect) out += " encoding=" + std::string(encoding_name(o.encoding));
   return out;
 }
 
@@ -65,6 +67,15 @@ TEST(CommandLine, Readings) {
        {"-lq", "--strict", "IN"},
        "view in=IN linux quiet strict"},
       {"--strict has no letter", {"-s", "IN"}, "mistake: unknown option '-s'"},
+      {"wrap and an encoding", {"-w", "-e", "Latin1", "IN"}, "view in=IN wrap encoding=latin1"},
+      {"an encoding joined", {"-ecp850", "--encoding=UTF-16", "IN"}, "view in=IN encoding=utf-16"},
+      {"an unknown encoding",
+       {"--encoding", "ebcdic", "IN"},
+       "mistake: unknown encoding 'ebcdic' (--encoding takes cp437, utf-8, utf-16, latin1, cp1252, "
+       "iso-8859-15, cp850)"},
+      {"--dos and another encoding",
+       {"-d", "-e", "latin1", "IN"},
+       "mistake: --dos reads code page 437, --encoding names another"},
       {"the DOS and the Linux rules at once",
        {"--dos", "-l", "IN"},
        "mistake: --dos and --linux name two ways to read one text"},
@@ -123,7 +134,7 @@ TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
   for (const char* option : {"--unit", "--force", "--title", "--dos", "--portable", "--linux",
-                             "--quiet", "--strict", "--help", "--version"})
+                             "--quiet", "--strict", "--wrap", "--encoding", "--help", "--version"})
     EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
   EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
 }

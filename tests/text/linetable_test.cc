@@ -321,6 +321,66 @@ TEST(LoadFile, EncodingsByTheirMarksOrByName) {
   }
 }
 
+TEST(LoadFile, WrapsLongLinesAtTheirLastBlank) {
+  using Lines = std::vector<std::string>;
+  const std::string words =
+      "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod "
+      "tempor incididunt ut labore";  // 99 characters
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"90 characters of words, CR LF",
+       words.substr(0, 90) + "\r\nnext\r\n",
+       {words.substr(0, 78), words.substr(79, 11), "next"}},
+      {"a word longer than 79 is broken there",
+       std::string(100, 'x') + "\n",
+       {std::string(79, 'x'), std::string(21, 'x')}},
+      {"79 characters stay one line", std::string(79, 'y') + "\n", {std::string(79, 'y')}},
+      {"80 would fill row 24: the blank before the last word goes",
+       std::string(76, 'a') + " bcd\n",
+       {std::string(76, 'a'), "bcd"}},
+      {"a blank right after 79 characters",
+       std::string(79, 'a') + " b\n",
+       {std::string(79, 'a'), "b"}},
+      {"a leading indent is no place to wrap",
+       "   " + std::string(90, 'z') + "\n",
+       {"   " + std::string(76, 'z'), std::string(14, 'z')}},
+      {"UTF-8 counts characters, tabs widened first",
+       "\t" + std::string(40, 'e') + " \xC3\xA9" + std::string(40, 'e') + "\n",
+       {"        " + std::string(40, 'e'), "\x82" + std::string(40, 'e')}},
+      {"empty lines stay", "\n\n", {"", ""}},
+      {"the DOS rules' joined lines wrap whole",
+       "a\nb\r\n" + std::string(85, 'c') + "\r\n",
+       {"a\nb", std::string(79, 'c'), "cccccc"}},
+  };
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable whole;
+    EXPECT_EQ(load_text(c.text, whole, {.wrap = true}), LoadResult::loaded);
+    EXPECT_EQ(stored(whole), c.lines);
+    EXPECT_EQ(whole.reading().cut.count, 0);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    LineTable from_file;
+    EXPECT_EQ(load_file(name, from_file, {.wrap = true}), LoadResult::loaded);
+    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
+  }
+  LineTable table;
+  EXPECT_EQ(load_text(std::string(79 * max_lines, 'x') + "\n", table, {.wrap = true}),
+            LoadResult::loaded)
+      << "wrapped to the limit";
+  EXPECT_EQ(table.lines(), max_lines);
+  EXPECT_EQ(load_text(std::string(79 * max_lines + 1, 'x'), table, {.wrap = true}),
+            LoadResult::too_many_lines)
+      << "one character more";
+  EXPECT_EQ(load_text(std::string(100 * max_lines * max_raw_line, 'x'), table, {.wrap = true}),
+            LoadResult::too_many_lines)
+      << "the load stops once no wrapping could fit";
+}
+
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
   LineTable table;
   load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);
