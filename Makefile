@@ -2,6 +2,7 @@
 # missing for them (.ci/install-deps), and the build prints little.
 BUILD ?= build
 RUN_BUILD ?= build-run
+WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps program run test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
+.PHONY: all deps program run windows test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
   fuzz bench install clean
 
 all: $(BUILD)/Makefile
@@ -32,6 +33,13 @@ program:
 # The program, then the bundled help text in it.
 run: program
 	@./$(RUN_BUILD)/qorvamel docs/qorvamel.txt
+
+# The program for 64-bit Windows, cross-built with mingw-w64: $(WINDOWS_BUILD)/qorvamel.exe.
+windows:
+	@bash .ci/install-deps windows
+	@test -f $(WINDOWS_BUILD)/Makefile || $(CONFIGURE) -B $(WINDOWS_BUILD) -DQORVAMEL_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target qorvamel
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
 # lines show; a tier skips with the reason when its toolchain cannot be built.
@@ -76,4 +84,4 @@ install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-run build-sanitize build-fuzz build-bench build-tidy
+	rm -rf build build-run build-windows build-sanitize build-fuzz build-bench build-tidy

@@ -25,7 +25,7 @@ faults = []
 includes = {}
 for folder in floors:
     used = set()
-    for path in sorted((src / folder).glob("*.[ch]*")):
+    for path in sorted((src / folder).rglob("*.[ch]*")):
         for other in re.findall(r'#include "(\w+)/', path.read_text()):
             if other != folder:
                 used.add(other)

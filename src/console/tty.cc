@@ -5,11 +5,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/run.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -21,7 +25,41 @@ void check_descriptors(int err) {
     file_failure(Place::open_terminal, err, tty_path, Direction::reading);
 }
 
+// The emergency restore lives in static storage: the crash handler may not allocate. armed
+// publishes the rest: it is set only after the data is complete and cleared before it changes.
+struct EmergencyRestore {
+  std::atomic<bool> armed = false;
+  int fd = -1;
+  termios modes{};
+  char bytes[512]{};
+  size_t length = 0;
+} emergency;
+static_assert(std::atomic<bool>::is_always_lock_free, "the crash handler reads it");
+
+void restore_in_crash() {
+  if (!emergency.armed.load(std::memory_order_acquire)) return;
+  ssize_t ignored = write(emergency.fd, emergency.bytes, emergency.length);
+  (void)ignored;
+  tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
+}
+
 }  // namespace
+
+void set_emergency_restore(int fd, const termios& modes, const std::string& reset) {
+  emergency.armed.store(false, std::memory_order_relaxed);
+  // The handler runs on this thread: a signal fence keeps the writes below after the clearing.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  emergency.fd = fd;
+  emergency.modes = modes;
+  emergency.length = std::min(reset.size(), sizeof emergency.bytes);
+  std::memcpy(emergency.bytes, reset.data(), emergency.length);
+  emergency.armed.store(true, std::memory_order_release);
+  set_crash_restore(restore_in_crash);
+}
+
+void clear_emergency_restore() {
+  emergency.armed.store(false, std::memory_order_release);
+}
 
 int open_tty() {
   int fd = open(tty_path, O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -16,6 +16,11 @@ int open_tty();
 // if not, the run ends with the run-time error report.
 void check_room_beside(int fd);
 
+// What a crash restores before the process dies: reset written to fd, then modes set on it.
+void set_emergency_restore(int fd, const termios& modes, const std::string& reset);
+// Forgets the emergency restore once the terminal is back to normal.
+void clear_emergency_restore();
+
 struct WindowSize {
   int rows = 0, cols = 0;
 };

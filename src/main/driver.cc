@@ -1,22 +1,14 @@
 #include "main/driver.h"
 
-#include <unistd.h>
-
-#include "console/colours.h"
-#include "console/console.h"
-#include "console/terminal.h"
 #include "main/atonce.h"
-#include "main/cursor.h"
 #include "main/options.h"
+#include "main/view.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 #include "text/loader.h"
 #include "text/notes.h"
-#include "viewer/layout.h"
-#include "viewer/viewfile.h"
 
 namespace {
 
@@ -57,32 +49,6 @@ void report_title(const Options& options) {
   }
   report_reading(input_name(options.filein), table.reading(), text_rules(options));
   end_run(writeunit_at_once(options, table));
-}
-
-[[noreturn]] void view(const Options& options) {
-  // A missing file is reported on the normal screen, so the terminal is never touched for it.
-  if (!names_stdin(options.filein) && !probe(options.filein))
-    say_and_end(printable_name(options.filein) + " not found!\n", 0);
-  // The load would read the keys meant for the viewer as text, Esc and the break among them.
-  if (names_stdin(options.filein) && isatty(STDIN_FILENO))
-    fail_run(
-        "standard input is the terminal, which the viewer takes its keys from: give the text "
-        "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
-  std::string why;
-  if (!Terminal::available(why)) fail_run(why + ".");
-  install_signal_handlers();
-  Terminal terminal({firstrow, lastrow});
-  Console console(terminal);
-  CursorOff(console);
-  viewfile(console, view_settings(options));
-  // The twin of the end of the unit's scroll (unitgen/unitsource.cc). No terminal shows it: the
-  // screen the user had comes back as the terminal is restored (or is cleared, without an
-  // alternate screen).
-  console.textcolor(lightgray);
-  console.textbackground(black);
-  console.clrscr();
-  CursorOn(console);
-  end_run(0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-#include <string>
-#include <vector>
-
 #include "main/driver.h"
+#include "platform/arguments.h"
 
 int main(int argc, char** argv) {
-  run(std::vector<std::string>(argv + 1, argv + argc));
+  run(program_arguments(argc, argv));
 }

@@ -1,11 +1,10 @@
 #include "platform/errors.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/run.h"
 
@@ -14,9 +13,7 @@ namespace {
 // ENOENT means "file not found" only when the directory that should hold the file exists.
 bool parent_is_directory(const std::string& path) {
   std::string parent = split_path(path).directory;
-  if (parent.empty()) return true;
-  struct stat info {};
-  return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return parent.empty() || is_directory(parent);
 }
 
 const char* action(Place place) {
@@ -78,7 +75,9 @@ int dos_error(int err, const std::string& path, Direction direction) {
     case ENODEV:
       return 152;
     case ENOSPC:
+#ifdef EDQUOT  // a quota: not on Windows
     case EDQUOT:
+#endif
     case EFBIG:
       return 101;
     default:

@@ -25,12 +25,6 @@ bool is_control(char32_t ch) {
 
 }  // namespace
 
-PathParts split_path(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 std::string printable_name(std::string_view name) {
   std::string out;
   for (size_t at = 0; at < name.size();) {

@@ -1,18 +1,7 @@
 #include "platform/probe.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "platform/filesystem.h"
 #include "platform/paths.h"
-
-namespace {
-
-bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
 
 bool wildcard_match(const std::string& pattern, const std::string& name) {
   size_t p = 0, n = 0, star = std::string::npos, resume = 0;
@@ -38,18 +27,9 @@ bool is_pattern(const std::string& name) {
 }
 
 bool probe(const std::string& name) {
-  auto [dir, last] = split_path(name);
-  if (last.find_first_of("?*") == std::string::npos) return is_regular_file(name);
-
-  DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
-  if (!listing) return false;
-  bool found = false;
-  while (dirent* entry = readdir(listing)) {
-    if (wildcard_match(last, entry->d_name) && is_regular_file(dir + entry->d_name)) {
-      found = true;
-      break;
-    }
-  }
-  closedir(listing);
-  return found;
+  const PathParts parts = split_path(name);
+  if (parts.last.find_first_of("?*") == std::string::npos) return is_regular_file(name);
+  return any_entry(parts.directory, [&parts](const std::string& entry) {
+    return wildcard_match(parts.last, entry) && is_regular_file(parts.directory + entry);
+  });
 }

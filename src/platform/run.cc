@@ -1,8 +1,5 @@
 #include "platform/run.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -42,7 +39,7 @@ void unwind(bool ended_well) {
     stack.pop_back();
     undo();
   }
-  std::signal(SIGPIPE, SIG_IGN);  // a closed stream loses the text; the status stays
+  survive_broken_pipes();  // a closed stream loses the text; the status stays
   for (auto& [stream, text, note] : queued_texts()) {
     if (note && !ended_well) continue;
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -90,13 +87,7 @@ void end_run(int status) {
 
 void end_by_signal(int sig) {
   unwind(false);
-  std::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  _exit(128 + sig);
+  die_of_signal(sig);
 }
 
 std::string own_line(std::string_view words) {

@@ -1,10 +1,6 @@
 #pragma once
 // Signals as the run sees them: handlers only note what arrived, and the key wait acts on it.
 
-#include <termios.h>
-
-#include <string>
-
 // Who answers SIGTSTP (Ctrl-Z): the run, which hands the terminal back first (take_suspend), or
 // the system's own stop, for a run that holds no terminal.
 enum class Suspend { by_run, by_system };
@@ -28,9 +24,14 @@ bool take_resize();
 bool take_suspend();
 void stop_here();
 
-// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) restores before the
-// process dies: the bytes written to fd and the terminal modes set on it.
-void set_emergency_restore(int fd, const termios& modes, const std::string& reset);
+// What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP) calls before the
+// process dies, such as the terminal's emergency restore: a function that is safe in a signal
+// handler; null for none.
+using CrashRestore = void (*)();
+void set_crash_restore(CrashRestore restore);
 
-// Forgets the emergency restore once the terminal is back to normal.
-void clear_emergency_restore();
+// From here on a write to a closed pipe fails (EPIPE) instead of ending the process.
+void survive_broken_pipes();
+
+// Dies of sig as if it had not been caught (a status of 128 + sig where the system cannot).
+[[noreturn]] void die_of_signal(int sig);

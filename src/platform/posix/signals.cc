@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstring>
 
 namespace {
 
@@ -14,16 +12,8 @@ volatile sig_atomic_t got_ending = 0;
 volatile sig_atomic_t got_resize = 0;
 volatile sig_atomic_t got_suspend = 0;
 
-// The emergency restore lives in static storage: the crash handler may not allocate. armed
-// publishes the rest: it is set only after the data is complete and cleared before it changes.
-struct EmergencyRestore {
-  std::atomic<bool> armed = false;
-  int fd = -1;
-  termios modes{};
-  char bytes[512]{};
-  size_t length = 0;
-} emergency;
-static_assert(std::atomic<bool>::is_always_lock_free, "the crash handler reads it");
+std::atomic<CrashRestore> crash_restore = nullptr;
+static_assert(std::atomic<CrashRestore>::is_always_lock_free, "the crash handler reads it");
 
 void note_signal(int sig) {
   if (sig == SIGINT)
@@ -37,11 +27,7 @@ void note_signal(int sig) {
 }
 
 void crash(int sig) {
-  if (emergency.armed.load(std::memory_order_acquire)) {
-    ssize_t ignored = write(emergency.fd, emergency.bytes, emergency.length);
-    (void)ignored;
-    tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
-  }
+  if (CrashRestore restore = crash_restore.load(std::memory_order_acquire)) restore();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -69,7 +55,7 @@ void install_signal_handlers(Suspend suspend) {
   for (int sig : ending_signals) handle(sig, note_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal);
   for (int sig : crash_signals) handle(sig, crash);
-  signal(SIGPIPE, SIG_IGN);  // a write to a closed stream fails with EPIPE instead
+  survive_broken_pipes();
 }
 
 bool break_pending() {
@@ -102,17 +88,20 @@ bool take_resize() {
   return true;
 }
 
-void set_emergency_restore(int fd, const termios& modes, const std::string& reset) {
-  emergency.armed.store(false, std::memory_order_relaxed);
-  // The handler runs on this thread: a signal fence keeps the writes below after the clearing.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  emergency.fd = fd;
-  emergency.modes = modes;
-  emergency.length = std::min(reset.size(), sizeof emergency.bytes);
-  std::memcpy(emergency.bytes, reset.data(), emergency.length);
-  emergency.armed.store(true, std::memory_order_release);
+void set_crash_restore(CrashRestore restore) {
+  crash_restore.store(restore, std::memory_order_release);
 }
 
-void clear_emergency_restore() {
-  emergency.armed.store(false, std::memory_order_release);
+void survive_broken_pipes() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void die_of_signal(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }

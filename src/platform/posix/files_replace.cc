@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/files_strays.h"
 #include "platform/paths.h"
+#include "platform/posix/files_strays.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 
@@ -346,9 +346,4 @@ Replaced replace_file(const std::string& name, const std::function<void(const Pu
   }
   act_on_signals();
   return replaced;
-}
-
-Replaced replace_file(const std::string& name, std::string_view contents, Existing existing) {
-  return replace_file(
-      name, [contents](const PutPiece& put) { put(contents); }, existing);
 }

@@ -1,4 +1,4 @@
-#include "platform/files_strays.h"
+#include "platform/posix/files_strays.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,0 +1,10 @@
+#include "platform/paths.h"
+
+// Either slash separates the components, and a drive ("C:") with no slash after it is a
+// directory of its own: C:help.txt is help.txt in drive C's current directory.
+PathParts split_path(const std::string& path) {
+  auto slash = path.find_last_of("/\\");
+  if (slash == std::string::npos && path.size() >= 2 && path[1] == ':') slash = 1;
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
