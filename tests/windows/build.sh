@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Cross-builds qorvamel.exe into BUILD_DIR with mingw-w64, as make windows does, warnings as
+# errors; make test runs it before the suites, so that no test waits for the compiler.
+# Usage: build.sh BUILD_DIR. Exit 77, with one line, when mingw-w64 is not installed.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || {
+  echo "windows tier skipped: mingw-w64 is not installed (make deps installs it)" >&2
+  exit 77
+}
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$source_dir" -B "$build" --log-level=WARNING -Wno-dev -DQORVAMEL_TESTS=OFF \
+    -DQORVAMEL_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" >/dev/null
+fi
+mkdir -p "$build"
+cmake --build "$build" --target qorvamel -j "$(nproc)" >"$build/build.log" 2>&1 || {
+  tail -n 30 "$build/build.log" >&2
+  exit 1
+}

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# qorvamel.exe, cross-built here with mingw-w64, against the Linux build: each case runs both
+# with the same arguments (Windows paths for the Windows run where the case says so), in
+# directories of their own holding the same files, and every unit either writes must be
+# byte for byte the other's, with the same status.
+# Usage: windows_test.sh QORVAMEL SOURCE_DIR WINDOWS_BUILD_DIR WINE_PREFIX; the program is
+# built there first (build.sh). Exit 77 (skipped), with one line, when mingw-w64 or wine is not
+# installed.
+# shellcheck disable=SC2317  # the text_* functions are called by name
+set -euo pipefail
+
+linux=$(realpath "$1")
+source_dir=$(realpath "$2")
+build=$3
+command -v wine >/dev/null || {
+  echo "windows tier skipped: wine is not installed (make deps installs it)" >&2
+  exit 77
+}
+bash "$source_dir/tests/windows/build.sh" "$build" || exit $?
+windows=$(realpath "$build/qorvamel.exe")
+# A private prefix, kept in the build folder: only the first start builds it (several seconds).
+mkdir -p "$4"
+WINEPREFIX=$(realpath "$4")
+export WINEPREFIX WINEDEBUG=-all
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
+
+text_help() { cp "$source_dir/docs/qorvamel.txt" "$1"; }
+text_utf8() {
+  printf 'caf\xc3\xa9 \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac\n\tone tab\nlast\n' >"$1"
+}
+text_dos() { printf 'line one\r\nbox \xc4\xcd\xb3 and a lone\nfeed\r\n\r\nend\x1aafter the end' >"$1"; }
+text_random() {
+  /usr/bin/python3 -c 'import random, sys; random.seed(22); sys.stdout.buffer.write(random.randbytes(200000))' >"$1"
+}
+text_long() { awk 'BEGIN { for (n = 1; n <= 32766; n++) printf "line %05d\n", n }' >"$1"; }
+text_too_long() { awk 'BEGIN { for (n = 1; n <= 32767; n++) printf "line %05d\n", n }' >"$1"; }
+text_empty() { : >"$1"; }
+
+# Each case: its name, the text, the Linux arguments, and the Windows ones where they differ
+# ("=": the same). "<" as the last argument feeds the text on standard input instead.
+cases=(
+  "help|help|--unit text.txt HELP|="
+  "portable|help|--unit --portable text.txt HELP|="
+  "utf8|utf8|--unit text.txt|="
+  "dos|dos|--unit text.txt DOSTEXT|="
+  "dos rules|utf8|--unit --dos text.txt|="
+  "random bytes|random|--unit text.txt|="
+  "32,766 lines|long|--unit text.txt|="
+  "32,767 lines|too_long|--unit text.txt|="
+  "empty|empty|--unit text.txt|="
+  "title|help|--unit --title caf\xc3\xa9 text.txt|="
+  "stdin|help|--unit - <|="
+  "default name in a directory|help|--unit dir/help.txt|--unit dir\\help.txt"
+  "unit in a directory|help|--unit text.txt dir/HELP|--unit text.txt dir\\HELP"
+  "missing input|help|--unit none.txt|="
+  "device name|help|--unit text.txt nul|="
+  "existing unit|help|--unit text.txt old|="
+  "existing unit forced|help|--unit --force text.txt old|="
+  "read-only unit|help|--unit --force text.txt readonly|="
+  "missing directory|help|--unit text.txt nodir/HELP|--unit text.txt nodir\\HELP"
+  "the viewer, refused (no terminal here; not built on Windows)|help|text.txt|="
+)
+
+# run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status.
+run() {
+  local side=$1 status=0
+  shift
+  cd "$work/$side"
+  if [[ ${*: -1} == "<" ]]; then
+    "${@:1:$#-1}" <text.txt >out.log 2>&1 || status=$?
+  else
+    "$@" </dev/null >out.log 2>&1 || status=$?
+  fi
+  cd "$work"
+  echo "$status"
+}
+
+failures=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name text linux_args windows_args <<<"$entry"
+  [[ $windows_args == "=" ]] && windows_args=$linux_args
+  for side in linux windows; do
+    rm -rf "${work:?}/$side"
+    mkdir -p "$work/$side/dir"
+    "text_$text" "$work/$side/text.txt"
+    cp "$work/$side/text.txt" "$work/$side/dir/help.txt"
+    echo "an old unit" >"$work/$side/old.pas"
+    echo "a read-only unit" >"$work/$side/readonly.pas"
+    chmod a-w "$work/$side/readonly.pas"
+  done
+  # The arguments, split at blanks, with printf's escapes (the title's é) made bytes.
+  read -ra linux_words <<<"$(printf '%b' "$linux_args")"
+  read -ra windows_words <<<"$(printf '%b' "$windows_args")"
+  linux_status=$(run linux "$linux" "${linux_words[@]}")
+  windows_status=$(run windows wine "$windows" "${windows_words[@]}")
+  units=$(cd "$work/linux" && find . -name '*.pas' ! -name old.pas ! -name readonly.pas | sort)
+  windows_units=$(cd "$work/windows" && find . -name '*.pas' ! -name old.pas ! -name readonly.pas | sort)
+  if [[ $linux_status != "$windows_status" ]]; then
+    echo "FAIL $name: status $windows_status on Windows, $linux_status on Linux"
+    cat "$work/windows/out.log"
+    failures=$((failures + 1))
+  elif [[ $units != "$windows_units" ]]; then
+    echo "FAIL $name: Windows wrote [$windows_units], Linux [$units]"
+    failures=$((failures + 1))
+  elif ! (cd "$work" && for unit in $units old.pas readonly.pas; do cmp "linux/$unit" "windows/$unit"; done); then
+    echo "FAIL $name: the units differ"
+    failures=$((failures + 1))
+  else
+    echo "ok $name (status $linux_status${units:+, }${units//$'\n'/ })"
+  fi
+done
+exit $((failures > 0))
