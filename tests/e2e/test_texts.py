@@ -1,0 +1,140 @@
+"""Real-looking texts through the real program, with --unit and in the viewer (U) alike: the
+lines the unit stores, the notes after the run and the status."""
+
+import os
+import re
+import shutil
+import tempfile
+import unittest
+
+from harness import E2ETest
+
+ROW = re.compile(rb"^ +\d+ : writeln\((.*)\);\r$", re.M)
+TOKEN = re.compile(rb"'((?:[^']|'')*)'|#(\d+)")
+
+
+def stored_lines(unit):
+    """The lines a unit's linhas writes, as bytes: its rows' literals read back."""
+    lines = []
+    for literal in ROW.findall(unit):
+        line = b""
+        for quoted, code in TOKEN.findall(literal):
+            line += bytes([int(code)]) if code else quoted.replace(b"''", b"'")
+        lines.append(line)
+    return lines
+
+
+def utf16(text, big_endian):
+    return (b"\xfe\xff" + text.encode("utf-16-be")) if big_endian else \
+        (b"\xff\xfe" + text.encode("utf-16-le"))
+
+
+def numbered(count, ends):
+    """count lines "line N", each ended by ends(N)."""
+    return b"".join(b"line %d" % n + ends(n) for n in range(1, count + 1))
+
+
+FORTY = [b"line %d" % n for n in range(1, 41)]
+WORDS = b"Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor inci"
+MIXED = b"a\r\nb\nc\r\nd\r\n"
+
+
+def note(words):
+    return "qorvamel: " + words + "\n"
+
+
+# label, text, options, stored lines (None: nothing written), notes, status
+CASES = [
+    ("LF lines with one CR LF", numbered(40, lambda n: b"\r\n" if n == 7 else b"\n"), [], FORTY,
+     [note("TEXT.TXT mixes line ends (39 lone LFs, 1 CR): read as a Linux text, each of them "
+           "ending a line; --dos keeps lone LFs inside their lines.")], 0),
+    ("CR LF lines with one lone LF", numbered(40, lambda n: b"\n" if n == 7 else b"\r\n"), [],
+     FORTY[:6] + [b"line 7\nline 8"] + FORTY[8:],
+     [note("TEXT.TXT mixes line ends (39 CRs, 1 lone LF): read by the DOS rules, each lone LF "
+           "inside its line; --linux ends a line at each.")], 0),
+    ("CR only", b"one\rtwo\rthree", [], [b"one", b"two", b"three"], [], 0),
+    ("mixed, then Ctrl-Z", b"a\r\nb\nc\r\n\x1a\n\n\n\n", [], [b"a", b"b\nc"],
+     [note("TEXT.TXT mixes line ends (2 CRs, 1 lone LF): read by the DOS rules, each lone LF "
+           "inside its line; --linux ends a line at each.")], 0),
+    ("90-character lines", WORDS + b"\n" + WORDS + b"\n", [], [WORDS[:80]] * 2,
+     [note("TEXT.TXT: 2 lines longer than 80 characters: cut there, the first on line 1 (--wrap "
+           "wraps them).")], 0),
+    ("90-character lines, wrapped", WORDS + b"\n" + WORDS + b"\n", ["--wrap"],
+     [WORDS[:78], WORDS[79:]] * 2, [], 0),
+    ("UTF-8 with one bad byte", "Caf\u00e9 \u2014 \u201cq\u201d".encode() + b" \xff!\n", [],
+     [b"Caf\x82 - \"q\" ?!"],
+     [note("TEXT.TXT: 1 byte of no UTF-8 character: became ?, the first on line 1.")], 0),
+    ("UTF-16 little-endian", utf16("Caf\u00e9\r\nok\r\n", False), [], [b"Caf\x82", b"ok"], [], 0),
+    ("UTF-16 big-endian", utf16("Caf\u00e9\nok\n", True), [], [b"Caf\x82", b"ok"], [], 0),
+    ("latin1 named", "Caf\u00e9 \u00bd\n".encode("latin1"), ["--encoding", "latin1"],
+     [b"Caf\x82 \xab"], [], 0),
+    ("cp1252 named", "\u201cq\u201d \u20ac\n".encode("cp1252"), ["-e", "cp1252"], [b"\"q\" ?"],
+     [note("TEXT.TXT: 1 character that code page 437 lacks: became ?, the first on line 1.")], 0),
+    ("cp850 named", "\u00a2 \u2554\u2550\u2557\r\n".encode("cp850"), ["--encoding=cp850"],
+     [b"\x9b \xc9\xcd\xbb"], [], 0),
+    ("decomposed accents", "Cafe\u0301 nin\u0303o x\u0323\n".encode(), [],
+     [b"Caf\x82 ni\xa4o x"],
+     [note("TEXT.TXT: 1 accent with no code page 437 letter: dropped, the first on line 1.")], 0),
+    ("U+2219", "a \u2219 b\n".encode(), [], [b"a \xf9 b"], [], 0),
+    ("NUL in a DOS text", b"a\x00b\r\n\x00\r\n", [], [b"a\x00b", b"\x00"], [], 0),
+    ("bytes beyond ASCII that are no UTF-8, in a Linux text", b"Caf\xe9\n", [], [b"Caf\xe9"],
+     [note("TEXT.TXT holds bytes that are no UTF-8: read as code page 437; --encoding names its "
+           "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850).")], 0),
+    ("--quiet", MIXED, ["--quiet"], [b"a", b"b\nc", b"d"], [], 0),
+    ("--strict, a text kept as written", b"a\r\nb\r\n", ["--strict"], [b"a", b"b"], [], 0),
+    ("--strict, mixed line ends and a character replaced",
+     MIXED + "\u20ac\r\n".encode(), ["--strict", "--quiet"], None,
+     [note("TEXT.TXT mixes line ends (4 CRs, 1 lone LF): read by the DOS rules, each lone LF "
+           "inside its line; --linux ends a line at each."),
+      note("TEXT.TXT: 1 character that code page 437 lacks: became ?, the first on line 4."),
+      note("--strict: TEXT.TXT would not be kept as it is written; nothing was written.")], 1),
+    ("--title with a character the code page lacks", b"a\r\n", ["--title", "MY \u20ac"],
+     [b"a"], [note("the title: 1 character that code page 437 lacks: became ?.")], 0),
+    ("--strict and such a title", b"a\r\n", ["--strict", "--title", "MY \u20ac"], None,
+     [note("the title: 1 character that code page 437 lacks: became ?. --strict: nothing was "
+           "written.")], 1),
+]
+
+
+class TextsTest(E2ETest):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qorvamel-e2e-texts-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def unit(self, name):
+        path = os.path.join(self.dir, name + ".pas")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            lines = stored_lines(f.read())
+        os.remove(path)
+        return lines
+
+    def at_once(self, options):
+        run = self.start(["--unit", "--force"] + options + ["TEXT.TXT", "OUT"], pty=False,
+                         cwd=self.dir)
+        return run.wait_exit(), run.stderr.decode("utf-8", "replace"), self.unit("OUT")
+
+    def in_the_viewer(self, options):
+        run = self.start(options + ["TEXT.TXT", "VIEW"], cwd=self.dir)
+        # The viewer's first page, or the end of a run that refuses the text.
+        run.wait_for(lambda: run.status is not None or "Commands" in run.rows()[24],
+                     "the viewer or its end")
+        if run.status is None:
+            run.keys(b"U")
+        return run.wait_exit(), run.stderr.decode("utf-8", "replace"), self.unit("VIEW")
+
+    def test_texts(self):
+        for label, text, options, lines, notes, status in CASES:
+            with open(os.path.join(self.dir, "TEXT.TXT"), "wb") as f:
+                f.write(text)
+            for way, run in (("--unit", self.at_once), ("viewer", self.in_the_viewer)):
+                with self.subTest(label, way=way):
+                    got_status, got_notes, got_lines = run(options)
+                    self.assertEqual(got_lines, lines)
+                    self.assertEqual(got_notes, "".join(notes))
+                    self.assertEqual(got_status, status)
+
+
+if __name__ == "__main__":
+    unittest.main()
