@@ -128,6 +128,10 @@ std::string target_name(Target target) {
   return "";
 }
 
+bool counted_before_writing(const LineTable& table) {
+  return static_cast<size_t>(table.lines()) * sizeof(uint64_t) > piece_bytes;
+}
+
 void LineSizes::add(std::string_view line) {
   ++lines;
   one_char_lines += line.size() == 1;

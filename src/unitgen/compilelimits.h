@@ -30,6 +30,11 @@ struct LineSizes {
   void add(std::string_view line);
 };
 
+// Whether table's lines are counted before its unit is written rather than as it is: the keys
+// that find its equal literals may take more memory than the unit's buffer, and are then given
+// back before the buffer is taken.
+bool counted_before_writing(const LineTable& table);
+
 // The targets that will refuse the unit of kind for table, in the order of Target.
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind = UnitKind::dos);
 // The same for the lines of table counted in sizes: those are read again only where equal

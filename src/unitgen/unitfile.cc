@@ -6,10 +6,12 @@
 std::optional<std::string> write_unit(const UnitName& name, const UnitSettings& settings,
                                       const LineTable& table, Existing existing,
                                       const Waiting& waiting) {
-  // The lines are counted for the compilers' limits as they are written, and the note made
-  // before the unit takes its name.
-  std::string refusals;
+  // The lines are counted for the compilers' limits before the unit is written or as it is,
+  // and the note is made before the unit takes its name.
+  const bool count_first = counted_before_writing(table);
+  std::string refusals = count_first ? refusal_note(name.file, table, settings.kind) : "";
   auto source = [&](const PutPiece& put) {
+    if (count_first) return unit_source(name.identifier, table, settings.title, put, settings.kind);
     LineSizes sizes;
     unit_source(name.identifier, table, settings.title, put, settings.kind,
                 [&sizes](std::string_view line) { sizes.add(line); });

@@ -43,28 +43,38 @@ TEST(UnitFile, WritesTheNamedFileAndKeepsAnOldOneOnlyWhenAsked) {
   }
 }
 
-TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnitAsItIsWritten) {
-  // The lines are counted as they are written; equal literals, which decide the second text,
-  // are counted once.
+TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnit) {
+  // A short text's lines are counted as they are written, a long one's before; equal literals,
+  // which decide the repeated lines, are counted once.
   TempWorkDir dir;
   const struct {
     const char* label;
+    int lines;
     bool same;
-  } cases[] = {{"distinct lines", false}, {"one line, repeated", true}};
+    const char* reason;
+  } cases[] = {
+      {"short, distinct lines", 1000, false, "the string literals"},
+      {"short, one line repeated", 1000, true, "the unit's code needs"},
+      {"long, distinct lines", 9000, false, "the string literals"},
+      {"long, one line repeated", 9000, true, "the unit's code needs"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LineTable table;
-    for (int n = 1; n <= 1000; ++n) {
+    for (int n = 1; n <= c.lines; ++n) {
       std::string line = c.same ? "" : std::to_string(n) + " ";
       line.resize(80, 'x');
       table.add(line);
     }
+    EXPECT_EQ(counted_before_writing(table), c.lines > 8192);
     const size_t queued = queued_after_run(stderr).size();
     ASSERT_TRUE(write_unit(parse_unitname("BIG"), {}, table, Existing::replace));
     const std::vector<std::string> said = queued_after_run(stderr);
     ASSERT_EQ(said.size(), queued + 1);
     EXPECT_EQ(said.back(), refusal_note("BIG.pas", table));
-    EXPECT_NE(said.back().find(c.same ? "the unit's code needs" : "the string literals"),
-              std::string::npos);
+    EXPECT_NE(said.back().find(c.reason), std::string::npos);
+    if (c.same) {
+      EXPECT_EQ(said.back().find("the string literals"), std::string::npos) << "counted once";
+    }
   }
 }
