@@ -60,7 +60,7 @@ cases=(
   "existing unit forced|help|--unit --force text.txt old|="
   "read-only unit|help|--unit --force text.txt readonly|="
   "missing directory|help|--unit text.txt nodir/HELP|--unit text.txt nodir\\HELP"
-  "the viewer, refused (no terminal here; not built on Windows)|help|text.txt|="
+  "the viewer without a terminal|help|text.txt|="
 )
 
 # run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status.
@@ -111,4 +111,28 @@ for entry in "${cases[@]}"; do
     echo "ok $name (status $linux_status${units:+, }${units//$'\n'/ })"
   fi
 done
+# The viewer on wine's console in a pty: PgDn, Down, then U and a name write the unit the
+# conversion writes; Ctrl-C, which wine's console signals whatever its mode, is the break there.
+mkdir -p "$work/viewer" "$work/linux_viewer"
+text_help "$work/viewer/help.txt"
+cd "$work/linux_viewer"
+"$linux" --unit ../viewer/help.txt SEEN
+cd "$work/viewer"
+smoke=(/usr/bin/python3 "$source_dir/tests/windows/viewer_smoke.py" "$windows" help.txt)
+if ! "${smoke[@]}" 0 "wrote SEEN.pas" '\x1b[6~' '\x1b[B' U 'SEEN\r'; then
+  echo "FAIL the viewer's keys and U under wine"
+  failures=$((failures + 1))
+elif ! cmp SEEN.pas ../linux_viewer/SEEN.pas; then
+  echo "FAIL the viewer's U under wine wrote another unit than --unit"
+  failures=$((failures + 1))
+else
+  echo "ok the viewer's keys and U under wine"
+fi
+if "${smoke[@]}" 255 "^C" '\x03'; then
+  echo "ok the break in the viewer under wine"
+else
+  echo "FAIL the break in the viewer under wine"
+  failures=$((failures + 1))
+fi
+cd "$work"
 exit $((failures > 0))

@@ -1,5 +1,3 @@
-// The viewer on a POSIX terminal.
-
 #include "main/view.h"
 
 #include <unistd.h>
