@@ -283,6 +283,12 @@ const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
   return out_;
 }
 
+std::vector<std::string> FrameWriter::size_notice(int cols, int rows) {
+  return {"qorvamel needs 80x25.",
+          "This one is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
+          "Enlarge it to go on.", "Esc leaves."};
+}
+
 std::string FrameWriter::notice(const std::vector<std::string>& text, int rows, int cols) {
   forget();
   std::string out = caps_.sgr0 + caps_.clear;

@@ -47,6 +47,9 @@ class FrameWriter {
   // The bytes that clear the window (rows x cols) to plain colours and show text from its top
   // left, each cut to its width; the next frame draws everything anew.
   std::string notice(const std::vector<std::string>& text, int rows, int cols);
+  // The text of the notice a window of cols x rows, smaller than the screen, shows: short
+  // lines, so that the notice itself fits a small window.
+  static std::vector<std::string> size_notice(int cols, int rows);
   // The bytes that hand the terminal back: plain colours, scrolling over all its lines.
   std::string finish(int window_rows);
 

@@ -55,13 +55,6 @@ std::string hand_back(Terminal::State& s) {
   return s.writer.finish(rows) + s.info.end(rows, s.cursor_shown == 1);
 }
 
-// Short lines, so that the notice itself fits a small window.
-std::vector<std::string> too_small_notice(int cols, int rows) {
-  return {"qorvamel needs 80x25.",
-          "This one is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
-          "Enlarge it to go on.", "Esc leaves."};
-}
-
 }  // namespace
 
 bool Terminal::available(std::string& why) {
@@ -148,8 +141,8 @@ void Terminal::write_frame(const Screen& screen) {
     s.tty.queue(s.writer.frame(screen, cursor_visible_));
     s.notice_drawn = false;
   } else if (!s.notice_drawn) {
-    s.tty.queue(s.writer.notice(too_small_notice(s.window.cols, s.window.rows), s.window.rows,
-                                s.window.cols));
+    s.tty.queue(s.writer.notice(FrameWriter::size_notice(s.window.cols, s.window.rows),
+                                s.window.rows, s.window.cols));
     s.notice_drawn = true;
   }
   for (; shown_.bells < screen.bells(); ++shown_.bells) s.tty.queue(s.info.ring);

@@ -146,16 +146,7 @@ struct Terminal::State {
   }
 };
 
-namespace {
-
-// Short lines, so that the notice itself fits a small window.
-std::vector<std::string> too_small_notice(int cols, int rows) {
-  return {"qorvamel needs 80x25.",
-          "This one is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
-          "Enlarge it to go on.", "Esc leaves."};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool Terminal::available(std::string& why) {
   HANDLE out = open_console(L"CONOUT$");
@@ -233,7 +224,7 @@ void Terminal::write_frame(const Screen& screen) {
     s.pending += s.writer.frame(screen, cursor_visible_);
     s.notice_drawn = false;
   } else if (!s.notice_drawn) {
-    s.pending += s.writer.notice(too_small_notice(s.cols, s.rows), s.rows, s.cols);
+    s.pending += s.writer.notice(FrameWriter::size_notice(s.cols, s.rows), s.rows, s.cols);
     s.notice_drawn = true;
   }
   for (; shown_.bells < screen.bells(); ++shown_.bells) s.pending += '\a';

@@ -17,9 +17,3 @@ void fill_random(void* bytes, size_t size) {
     size -= part;
   }
 }
-
-uint64_t random_bits() {
-  uint64_t bits = 0;
-  fill_random(&bits, sizeof bits);
-  return bits;
-}
