@@ -21,6 +21,7 @@ namespace {
 bool valid_key(int key) {
   if (key == key_break) return true;
   if (key >= 1 && key <= 255) return true;
+  if (is_typed_char(key)) return char_of(key) >= 0x80 && char_of(key) <= 0x10FFFF;
   return is_extended(key) && key <= extended(255) && scan_of(key) != 0;
 }
 
@@ -31,7 +32,7 @@ std::vector<int> decode_checked(std::string_view bytes, bool final, bool utf8, s
   require(used <= bytes.size(), "never takes more bytes than given");
   if (final) require(used == bytes.size(), "takes every byte once the input has ended");
   require(std::all_of(keys.begin(), keys.end(), valid_key),
-          "every key is the break, 1 to 255, or extended");
+          "every key is the break, 1 to 255, extended, or a typed character beyond ASCII");
   return keys;
 }
 

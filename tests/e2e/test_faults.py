@@ -796,6 +796,40 @@ class FaultMatrixTest(E2ETest):
                     self.assertEqual(content(os.path.join(root, "MANY.pas")), unit)
         self.assertGreater(landed, 0, "no signal came while the unit was written")
 
+    def test_directory_moved_while_the_unit_is_written(self):
+        """Where the file system has no unnamed files: the unit's directory renamed while the
+        unit is written under its temporary name, then the text found changed, which ends the
+        run half way: the temporary file goes from the directory where it now is."""
+        changed = MANY.replace(b"Line 32766", MARK + b"766")
+        landed = 0
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                root = self.place(Case("", [], files={"MANY.TXT": MANY, "sub": Dir(),
+                                                      "sub/MANY.pas": OLD}))
+                run = self.start(["--unit", "--force", "MANY.TXT", "sub/MANY"], cwd=root,
+                                 program=self.program, refuse=[NO_UNNAMED], **AT_ONCE)
+                end = time.monotonic() + DEADLINE
+                while run.status is None and time.monotonic() < end and not any(
+                        name.startswith(".qorvamel-") for name in os.listdir(root + "/sub")):
+                    run.reap()
+                if run.status is not None:
+                    continue
+                run.signal(signal.SIGSTOP)
+                os.rename(root + "/sub", root + "/moved")
+                with open(os.path.join(root, "MANY.TXT"), "r+b") as f:
+                    f.write(changed)
+                run.signal(signal.SIGCONT)
+                ended = run.wait_exit()
+                self.assertEqual(sorted(os.listdir(root + "/moved")), ["MANY.pas"])
+                if ended == 0:
+                    continue  # it was past the change already
+                landed += 1
+                self.assertEqual(ended, 1)
+                self.assertRegex(run.stderr, rb"^qorvamel: MANY.TXT was changed by another "
+                                 rb"program while it was open; stopped, nothing written.\n$")
+                self.assertEqual(content(os.path.join(root, "moved/MANY.pas")), OLD)
+        self.assertGreater(landed, 0, "the directory never moved while the unit was written")
+
     def test_killed_at_the_rename_over_an_old_unit(self):
         """The one moment a kill leaves something: the new unit complete under its temporary
         name, named for the run's process, just before the rename. The old unit stays, and the
