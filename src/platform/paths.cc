@@ -30,7 +30,7 @@ std::string printable_name(std::string_view name) {
   for (size_t at = 0; at < name.size();) {
     const size_t start = at;
     const std::optional<char32_t> ch = utf8_decode(name, at);
-    if (ch && *ch == '\\') {
+    if (ch && *ch == '\\' && path_separators().find('\\') == std::string_view::npos) {
       out += "\\\\";
     } else if (ch && !is_control(*ch)) {
       out += name.substr(start, at - start);

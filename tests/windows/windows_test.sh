@@ -111,6 +111,19 @@ for entry in "${cases[@]}"; do
     echo "ok $name (status $linux_status${units:+, }${units//$'\n'/ })"
   fi
 done
+# A backslash separates the components there, so messages show it as typed, not escaped.
+mkdir -p "$work/said"
+cd "$work/said"
+text_help text.txt
+wine "$windows" --unit text.txt 'nodir\HELP' >said.log 2>&1 || true
+if grep -qF 'cannot create nodir\HELP.pas:' said.log; then
+  echo "ok a path with backslashes in a message"
+else
+  echo "FAIL a path with backslashes in a message: $(cat said.log)"
+  failures=$((failures + 1))
+fi
+cd "$work"
+
 # The viewer on wine's console in a pty: PgDn, Down, then U and a name write the unit the
 # conversion writes; Ctrl-C, which wine's console signals whatever its mode, is the break there.
 mkdir -p "$work/viewer" "$work/linux_viewer"
