@@ -24,6 +24,25 @@ std::vector<std::string> stored(const LineTable& table) {
   return lines;
 }
 
+// Loads text by rules in memory, and from a file, and checks that both store lines; returns
+// the first.
+LineTable loaded_alike(const std::string& text, TextRules rules,
+                       const std::vector<std::string>& lines) {
+  LineTable whole;
+  EXPECT_EQ(load_text(text, whole, rules), LoadResult::loaded);
+  EXPECT_EQ(stored(whole), lines);
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  std::ofstream(name, std::ios::binary) << text;
+  LineTable from_file;
+  EXPECT_EQ(load_file(name, from_file, rules), LoadResult::loaded);
+  EXPECT_EQ(stored(from_file), lines) << "from a file";
+  EXPECT_EQ(from_file.reading().crs, whole.reading().crs) << "from a file";
+  EXPECT_EQ(from_file.reading().lone_lfs, whole.reading().lone_lfs) << "from a file";
+  EXPECT_EQ(from_file.reading().encoding, whole.reading().encoding) << "from a file";
+  return whole;
+}
+
 std::string many_lines(int count) {
   std::string text;
   for (int n = 0; n < count; ++n) text += "x\r\n";
@@ -224,13 +243,9 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
        0,
        {true}},
   };
-  TempDir dir;
-  const std::string name = dir.path() + "/text";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    LineTable whole;
-    EXPECT_EQ(load_text(c.text, whole, c.rules), LoadResult::loaded);
-    EXPECT_EQ(stored(whole), c.lines);
+    const LineTable whole = loaded_alike(c.text, c.rules, c.lines);
     EXPECT_EQ(whole.reading().lf_line_ends, c.lf_line_ends);
     EXPECT_EQ(whole.reading().crs, c.crs);
     EXPECT_EQ(whole.reading().lone_lfs, c.lone_lfs);
@@ -239,12 +254,6 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
     EXPECT_EQ(splitter.finish(), LoadResult::loaded);
     EXPECT_EQ(stored(bytewise), c.lines) << "fed byte by byte";
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
-    LineTable from_file;
-    EXPECT_EQ(load_file(name, from_file, c.rules), LoadResult::loaded);
-    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
-    EXPECT_EQ(from_file.reading().crs, c.crs) << "from a file";
-    EXPECT_EQ(from_file.reading().lone_lfs, c.lone_lfs) << "from a file";
   }
 }
 
@@ -306,18 +315,9 @@ TEST(LoadFile, EncodingsByTheirMarksOrByName) {
        Encoding::cp437,
        {.dos_only = true}},
   };
-  TempDir dir;
-  const std::string name = dir.path() + "/text";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    LineTable whole;
-    EXPECT_EQ(load_text(c.text, whole, c.rules), LoadResult::loaded);
-    EXPECT_EQ(stored(whole), c.lines);
-    EXPECT_EQ(whole.reading().encoding, c.read_as);
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
-    LineTable from_file;
-    EXPECT_EQ(load_file(name, from_file, c.rules), LoadResult::loaded);
-    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
+    EXPECT_EQ(loaded_alike(c.text, c.rules, c.lines).reading().encoding, c.read_as);
   }
 }
 
@@ -355,18 +355,9 @@ TEST(LoadFile, WrapsLongLinesAtTheirLastBlank) {
        "a\nb\r\n" + std::string(85, 'c') + "\r\n",
        {"a\nb", std::string(79, 'c'), "cccccc"}},
   };
-  TempDir dir;
-  const std::string name = dir.path() + "/text";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    LineTable whole;
-    EXPECT_EQ(load_text(c.text, whole, {.wrap = true}), LoadResult::loaded);
-    EXPECT_EQ(stored(whole), c.lines);
-    EXPECT_EQ(whole.reading().cut.count, 0);
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
-    LineTable from_file;
-    EXPECT_EQ(load_file(name, from_file, {.wrap = true}), LoadResult::loaded);
-    EXPECT_EQ(stored(from_file), c.lines) << "from a file";
+    EXPECT_EQ(loaded_alike(c.text, {.wrap = true}, c.lines).reading().cut.count, 0);
   }
   LineTable table;
   EXPECT_EQ(load_text(std::string(79 * max_lines, 'x') + "\n", table, {.wrap = true}),
