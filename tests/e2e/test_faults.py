@@ -2,12 +2,14 @@
 real pty. Each row checks the exit status, what was printed, the files left behind, and that the
 terminal is exactly as it was before the run."""
 
+import ctypes
 import errno
 import fcntl
 import os
 import random
 import re
 import resource
+import select
 import shutil
 import signal
 import stat
@@ -668,6 +670,29 @@ NAMES = [
 ]
 
 
+class Created:
+    """Watches a directory (inotify) for a file being made in it."""
+    IN_CREATE = 0x100
+
+    def __init__(self, directory):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(self.fd, directory.encode(),
+                                                      self.IN_CREATE) < 0:
+            raise OSError(ctypes.get_errno(), "inotify")
+
+    def wait(self, deadline):
+        """True once something was made, within deadline seconds."""
+        ready, _, _ = select.select([self.fd], [], [], deadline)
+        return bool(ready)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        os.close(self.fd)
+
+
 class FaultMatrixTest(E2ETest):
     @classmethod
     def setUpClass(cls):
@@ -799,22 +824,21 @@ class FaultMatrixTest(E2ETest):
     def test_directory_moved_while_the_unit_is_written(self):
         """Where the file system has no unnamed files: the unit's directory renamed while the
         unit is written under its temporary name, then the text found changed, which ends the
-        run half way: the temporary file goes from the directory where it now is."""
-        changed = MANY.replace(b"Line 32766", MARK + b"766")
+        run half way: the temporary file goes from the directory where it now is. The run is
+        stopped as soon as its temporary file is made (inotify), and the change is to a line
+        half way through the text, which it has not reached by then."""
+        changed = MANY.replace(b"Line 16000", MARK + b"000")
         landed = 0
         for attempt in range(5):
             with self.subTest(attempt=attempt):
                 root = self.place(Case("", [], files={"MANY.TXT": MANY, "sub": Dir(),
                                                       "sub/MANY.pas": OLD}))
-                run = self.start(["--unit", "--force", "MANY.TXT", "sub/MANY"], cwd=root,
-                                 program=self.program, refuse=[NO_UNNAMED], **AT_ONCE)
-                end = time.monotonic() + DEADLINE
-                while run.status is None and time.monotonic() < end and not any(
-                        name.startswith(".qorvamel-") for name in os.listdir(root + "/sub")):
-                    run.reap()
-                if run.status is not None:
-                    continue
-                run.signal(signal.SIGSTOP)
+                with Created(os.path.join(root, "sub")) as created:
+                    run = self.start(["--unit", "--force", "MANY.TXT", "sub/MANY"], cwd=root,
+                                     program=self.program, refuse=[NO_UNNAMED], **AT_ONCE)
+                    made = created.wait(DEADLINE)
+                    run.signal(signal.SIGSTOP)
+                self.assertTrue(made, "no temporary file was made")
                 os.rename(root + "/sub", root + "/moved")
                 with open(os.path.join(root, "MANY.TXT"), "r+b") as f:
                     f.write(changed)
