@@ -825,11 +825,11 @@ class FaultMatrixTest(E2ETest):
         """Where the file system has no unnamed files: the unit's directory renamed while the
         unit is written under its temporary name, then the text found changed, which ends the
         run half way: the temporary file goes from the directory where it now is. The run is
-        stopped as soon as its temporary file is made (inotify), and the change is to a line
-        half way through the text, which it has not reached by then."""
-        changed = MANY.replace(b"Line 16000", MARK + b"000")
+        stopped as soon as its temporary file is made (inotify), and the change is to the last
+        line, which it reaches last."""
+        changed = MANY.replace(b"Line 32766", MARK + b"766")
         landed = 0
-        for attempt in range(5):
+        for attempt in range(10):
             with self.subTest(attempt=attempt):
                 root = self.place(Case("", [], files={"MANY.TXT": MANY, "sub": Dir(),
                                                       "sub/MANY.pas": OLD}))
