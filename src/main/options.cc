@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/paths.h"
 #include "text/convert.h"
 #include "text/encodings.h"
 
@@ -103,10 +104,11 @@ std::string title_fault(std::string_view typed, std::string_view stored) {
 }
 
 // Whether an operand after <filein> is an option put after the operands: a word of "-" and
-// more with no "/", since a unit name without a directory cannot begin with "-" ("-out/HELP" is
-// the unit HELP in the directory -out).
+// more with no separator ("/"; on Windows "\\" too), since a unit name without a directory
+// cannot begin with "-" ("-out/HELP" is the unit HELP in the directory -out).
 bool misplaced_option(std::string_view word) {
-  return word.size() > 1 && word[0] == '-' && word.find('/') == std::string_view::npos;
+  return word.size() > 1 && word[0] == '-' &&
+         word.find_first_of(path_separators()) == std::string_view::npos;
 }
 
 class Parser {

@@ -54,6 +54,7 @@ cases=(
   "stdin|help|--unit - <|="
   "default name in a directory|help|--unit dir/help.txt|--unit dir\\help.txt"
   "unit in a directory|help|--unit text.txt dir/HELP|--unit text.txt dir\\HELP"
+  "unit in a directory named -out|help|--unit text.txt -out/HELP|--unit text.txt -out\\HELP"
   "missing input|help|--unit none.txt|="
   "device name|help|--unit text.txt nul|="
   "existing unit|help|--unit text.txt old|="
@@ -83,7 +84,7 @@ for entry in "${cases[@]}"; do
   [[ $windows_args == "=" ]] && windows_args=$linux_args
   for side in linux windows; do
     rm -rf "${work:?}/$side"
-    mkdir -p "$work/$side/dir"
+    mkdir -p "$work/$side/dir" "$work/$side/-out"
     "text_$text" "$work/$side/text.txt"
     cp "$work/$side/text.txt" "$work/$side/dir/help.txt"
     echo "an old unit" >"$work/$side/old.pas"
