@@ -203,9 +203,11 @@ class Run:
         """Polls until condition() holds; fails, showing the screen, when the deadline passes."""
         end = time.monotonic() + deadline
         while not condition():
-            if self.status is None:
+            # A run found ended here gets one more look at the condition before it fails.
+            ended = self.status is not None
+            if not ended:
                 self.reap()
-            if time.monotonic() > end or (self.status is not None and not self.pump(0)):
+            if time.monotonic() > end or (ended and not self.pump(0)):
                 raise AssertionError(f"waited in vain for {what}; status {self.status}\n"
                                      + self.show() + f"\nstderr: {self.stderr!r}")
             self.pump(0.02)

@@ -30,13 +30,27 @@ const std::map<std::string, int> kKeyNames = {
     {"home", key::home}, {"end", key::end},   {"esc", key::esc},   {"enter", key::enter},
 };
 
+// The test types each key once the screen before it is shown, so no key is there while the
+// text loads: however long the load takes here (a sanitized build), none is read by it.
+class KeysAfterTheLoad : public ScriptedBackend {
+ public:
+  bool key_waiting() override { return asked_ && ScriptedBackend::key_waiting(); }
+  int wait_key() override {
+    asked_ = true;
+    return ScriptedBackend::wait_key();
+  }
+
+ private:
+  bool asked_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   bool ascii = false;
   std::vector<std::string> args;
-  ScriptedBackend backend;
+  KeysAfterTheLoad backend;
   bool in_keys = false;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
