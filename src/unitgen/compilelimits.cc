@@ -74,25 +74,43 @@ uint64_t line_hash(std::string_view line) {
   return hash ^ hash >> 32;
 }
 
-LineSizes sizes_of(const LineTable& table) {
-  LineSizes sizes;
-  for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
-  return sizes;
+uint64_t literal_key(std::string_view line) {
+  return (line_hash(line) & ~length_bits) | line.size();
 }
 
-// The data of the literals with equal ones counted once.
-long distinct_literal_bytes(const LineTable& table) {
-  std::vector<uint64_t> keys;
-  keys.reserve(static_cast<size_t>(table.lines()));
-  for (int n = 1; n <= table.lines(); ++n) {
-    std::string_view line = table.line(n);
-    if (line.size() >= 2) keys.push_back((line_hash(line) & ~length_bits) | line.size());
-  }
+// The data of the literals of keys, equal ones counted once.
+long distinct_literal_bytes(std::vector<uint64_t>& keys) {
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   long bytes = 0;
   for (uint64_t key : keys) bytes += literal_size(key & length_bits);
   return bytes;
+}
+
+// The same, the lines read again.
+long distinct_literal_bytes(const LineTable& table) {
+  std::vector<uint64_t> keys;
+  keys.reserve(static_cast<size_t>(table.lines()));
+  for (int n = 1; n <= table.lines(); ++n) {
+    std::string_view line = table.line(n);
+    if (line.size() >= 2) keys.push_back(literal_key(line));
+  }
+  return distinct_literal_bytes(keys);
+}
+
+// The lines of table counted in one pass, equal literals once where they may decide a refusal.
+LineSizes sizes_of(const LineTable& table) {
+  LineSizes sizes;
+  std::vector<uint64_t> keys;
+  keys.reserve(static_cast<size_t>(table.lines()));
+  for (int n = 1; n <= table.lines(); ++n) {
+    std::string_view line = table.line(n);
+    sizes.add(line);
+    if (line.size() >= 2) keys.push_back(literal_key(line));
+  }
+  if (sizes.literal_bytes > data_room) sizes.literal_bytes = distinct_literal_bytes(keys);
+  sizes.literals_distinct = true;
+  return sizes;
 }
 
 long code_bytes(long lines, const LineSizes& sizes, const Model& model) {
@@ -148,7 +166,8 @@ std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind 
   if (sizes.lines > limits.x86_64_most_lines)
     found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
                                          " lines make linhas too complex"});
-  if (sizes.literal_bytes > data_room) sizes.literal_bytes = distinct_literal_bytes(table);
+  if (!sizes.literals_distinct && sizes.literal_bytes > data_room)
+    sizes.literal_bytes = distinct_literal_bytes(table);
   const long lines = sizes.lines;
   std::string small = dos_reason(code_bytes(lines, sizes, limits.small),
                                  limits.small.data_base + sizes.literal_bytes, "the program's");
@@ -179,5 +198,9 @@ std::string refusal_note(const std::string& outname, const LineTable& table, con
 }
 
 std::string refusal_note(const std::string& outname, const LineTable& table, UnitKind kind) {
-  return refusal_note(outname, table, sizes_of(table), kind);
+  try {
+    return refusal_note(outname, table, sizes_of(table), kind);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(Place::build_output, outname);
+  }
 }

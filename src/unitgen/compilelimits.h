@@ -27,6 +27,7 @@ struct LineSizes {
   long lines = 0;
   long one_char_lines = 0;
   long literal_bytes = 0;
+  bool literals_distinct = false;  // literal_bytes counts equal literals once where that matters
   void add(std::string_view line);
 };
 
