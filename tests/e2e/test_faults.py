@@ -443,11 +443,11 @@ IN_PLACE = BIG.replace(b"Line 03000", MARK + b"000")
 TRUNCATED = BIG[:len(BIG) // 2]
 
 
-def changes(content):
-    """A step that gives the running program's BIG.TXT the new content in place: the same file,
-    rewritten from its start and cut to its new length."""
+def changes(content, name="BIG.TXT"):
+    """A step that gives the running program's file name the new content in place: the same
+    file, rewritten from its start and cut to its new length."""
     def change(run):
-        with open(os.path.join(os.readlink(f"/proc/{run.process.pid}/cwd"), "BIG.TXT"), "r+b") as f:
+        with open(os.path.join(os.readlink(f"/proc/{run.process.pid}/cwd"), name), "r+b") as f:
             f.write(content)
             f.truncate()
     return change
@@ -554,6 +554,12 @@ CHANGED_TEXT = [
     Case("a change made to keep a check keyed by published numbers is found", ["BIG.TXT"],
          viewed(changes(FORGERY), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
          never_shown=MARK, files={"BIG.TXT": FORGERY_BASE}, changed={"BIG.TXT": FORGERY}),
+    Case("a text of two blocks or fewer changed after the first page: the unit is of the text "
+         "as it was then", ["HELP.TXT", "MYHELP"],
+         viewed(changes(HELP.replace(b"Line 00030", MARK + b"030"), "HELP.TXT"), b"U"),
+         said=wrote("MYHELP"), never_shown=MARK,
+         changed={"HELP.TXT": HELP.replace(b"Line 00030", MARK + b"030"),
+                  "MYHELP.pas": Unit("MYHELP")}),
     Case("a text truncated before U: no unit is written", ["BIG.TXT", "BIG"],
          viewed(changes(TRUNCATED), b"U"), status=1, stderr=CHANGED_WORDS,
          files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
