@@ -1,5 +1,6 @@
 // InputFile on Windows: a C library descriptor in binary mode (standard input included, so that
-// neither CR LF nor Ctrl-Z is read as the C library's text mode reads them).
+// neither CR LF nor Ctrl-Z is read as the C library's text mode reads them), but for text typed at
+// the console, which ends, as there, with Ctrl-Z and Enter.
 
 #include <fcntl.h>
 #include <io.h>
@@ -25,6 +26,11 @@ HANDLE handle_of(int fd) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
 // Whether the pipe holds something to read, or has been closed (a read would not wait).
 bool pipe_ready(HANDLE pipe) {
   DWORD available = 0;
@@ -40,7 +46,7 @@ InputFile::InputFile(const std::string& name) : name_(name) {
     const int err = !names_stdin(name) && is_directory(name) ? EISDIR : errno;
     file_failure(Place::open_input, err, name_, Direction::reading);
   }
-  _setmode(fd_, _O_BINARY);
+  if (!is_console(handle_of(fd_))) _setmode(fd_, _O_BINARY);
   struct _stati64 info {};
   if (_fstati64(fd_, &info) != 0) return;
   regular_ = (info.st_mode & _S_IFMT) == _S_IFREG && info.st_size > 0;
@@ -90,12 +96,10 @@ bool InputFile::wait(int timeout_ms) {
         Sleep(pipe_poll_ms);
       }
       return true;
-    case FILE_TYPE_CHAR: {
+    case FILE_TYPE_CHAR:
       // Only a console can be waited on; another device (NUL) is read at once.
-      DWORD mode = 0;
-      if (!GetConsoleMode(handle, &mode)) return true;
-      return WaitForSingleObject(handle, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
-    }
+      return !is_console(handle) ||
+             WaitForSingleObject(handle, static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
     default:
       return true;
   }
