@@ -120,6 +120,17 @@ class Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
 
 
+def screen_colours(screen, n):
+    """Row n's colours in its first 80 cells as the scripted console spells them: DOS fg and bg
+    in hex per cell."""
+    cells = screen.buffer[n - 1]
+    text = ""
+    for x in range(80):
+        fg, bg = dos_colour(cells[x].fg, cells[x].bold), dos_colour(cells[x].bg, False)
+        text += bg + fg if cells[x].reverse else fg + bg
+    return text
+
+
 def winsize(rows, cols):
     return struct.pack("HHHH", rows, cols, 0, 0)
 
@@ -224,14 +235,7 @@ class Run:
         return self.screen.display[n - 1]
 
     def colours(self, n):
-        """Row n's colours in its first 80 cells as the scripted console spells them: DOS fg and
-        bg in hex per cell."""
-        cells = self.screen.buffer[n - 1]
-        text = ""
-        for x in range(80):
-            fg, bg = dos_colour(cells[x].fg, cells[x].bold), dos_colour(cells[x].bg, False)
-            text += bg + fg if cells[x].reverse else fg + bg
-        return text
+        return screen_colours(self.screen, n)
 
     def looks(self, n):
         """Row n's colours as colours(n) gives them; on a terminal without colours, what stands

@@ -1,13 +1,15 @@
 // Runs the viewer on the scripted console and prints the screen it leaves, for the end-to-end
 // tests to compare with what a real terminal shows.
 //
-//   screen_dump [--ascii] ARG... -- KEY...
+//   screen_dump [--ascii | --vt-frames] ARG... -- KEY...
 //
 // ARG... are the program's arguments (options, the input file, the unit name), read as the
 // program reads them. Each KEY is one of up down pgup pgdn home end esc enter, or else text
 // typed character by character ("U").
 // Prints 25 rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal
 // draws them, then 25 rows of colours, a foreground and a background hex digit per cell.
+// With --vt-frames it prints instead every frame a console that speaks the VT sequences itself
+// (the Windows console) is sent, in order, for a terminal emulator to show.
 
 #include <clocale>
 #include <cstdio>
@@ -17,10 +19,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/framewriter.h"
 #include "console/glyphs.h"
+#include "console/vtcaps.h"
 #include "main/options.h"
 #include "platform/cp437.h"
 #include "scripted_backend.h"
+#include "viewer/layout.h"
 #include "viewer/viewfile.h"
 
 namespace {
@@ -32,30 +37,47 @@ const std::map<std::string, int> kKeyNames = {
 
 // The test types each key once the screen before it is shown, so no key is there while the
 // text loads: however long the load takes here (a sanitized build), none is read by it.
+// With frames, it also keeps the bytes of every frame presented on the VT console.
 class KeysAfterTheLoad : public ScriptedBackend {
  public:
+  explicit KeysAfterTheLoad(FrameWriter* frames) : frames_(frames) {}
   bool key_waiting() override { return asked_ && ScriptedBackend::key_waiting(); }
   int wait_key() override {
     asked_ = true;
     return ScriptedBackend::wait_key();
   }
+  void present(const Screen& screen) override {
+    ScriptedBackend::present(screen);
+    if (frames_) sent_ += frames_->frame(screen, cursor_);
+  }
+  void show_cursor(bool visible) override {
+    ScriptedBackend::show_cursor(visible);
+    cursor_ = visible;
+  }
+  const std::string& sent() const { return sent_; }
 
  private:
+  FrameWriter* frames_;
   bool asked_ = false;
+  bool cursor_ = true;
+  std::string sent_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  bool ascii = false;
+  const bool vt_frames = argc > 1 && std::string(argv[1]) == "--vt-frames";
+  const bool ascii = argc > 1 && std::string(argv[1]) == "--ascii";
+  FrameWriter vt_console(vt_console_caps(), ScrollRegion{firstrow, lastrow});
+  vt_console.set_glyphs(vt_console_glyphs());
+  KeysAfterTheLoad backend(vt_frames ? &vt_console : nullptr);
   std::vector<std::string> args;
-  KeysAfterTheLoad backend;
   bool in_keys = false;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = vt_frames || ascii ? 2 : 1; i < argc; ++i) {
     std::string word = argv[i];
-    if (!in_keys && word == "--ascii") {
-      ascii = true;
+    if (!in_keys && word == "--") {
+      in_keys = true;
     } else if (!in_keys && word == "--") {
       in_keys = true;
     } else if (!in_keys) {
@@ -68,7 +90,7 @@ int main(int argc, char** argv) {
   }
   CommandLine line = parse_command_line(args);
   if (line.command != Command::view) {
-    std::fputs("usage: screen_dump [--ascii] ARG... -- KEY...\n", stderr);
+    std::fputs("usage: screen_dump [--ascii | --vt-frames] ARG... -- KEY...\n", stderr);
     return 2;
   }
   Console console(backend);
@@ -76,6 +98,10 @@ int main(int argc, char** argv) {
     viewfile(console, view_settings(line.options));
   } catch (const std::runtime_error&) {
     // The keys ran out with the viewer still waiting: the screen is as the last key left it.
+  }
+  if (vt_frames) {
+    std::fwrite(backend.sent().data(), 1, backend.sent().size(), stdout);
+    return 0;
   }
   const Screen& screen = console.screen();
   for (int row = 1; row <= Screen::rows; ++row) {

@@ -6,7 +6,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import QORVAMEL, TERMINALS, XTERM_KEYS, E2ETest, numbered, screen_dump
+from harness import (QORVAMEL, SCREEN_DUMP, TERMINALS, XTERM_KEYS, E2ETest, Screen, Stream,
+                     numbered, screen_colours, screen_dump)
 
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                       "qorvamel.txt")
@@ -84,6 +85,28 @@ class ViewerTest(E2ETest):
             self.assertEqual(run.wait_exit(), 0)
             self.assertEqual(run.said(), b"")
             self.assertTerminalRestored(run)
+
+
+class VtConsoleTest(TempDirTest):
+    def test_frames_on_a_vt_console_show_the_scripted_screens(self):
+        """The frames a console that speaks the VT sequences itself is sent (the Windows console,
+        whose capabilities are fixed), shown one after another by a terminal emulator, leave the
+        scripted console's screen after each run of keys: text, scrolls and colours."""
+        self.put("BYTES.TXT", bytes(b for b in range(256) if b not in (13, 26)) + b"\r\n" +
+                 numbered(40))
+        texts = [SAMPLE, os.path.join(self.dir, "BYTES.TXT")]
+        runs = [[], ["pgdn"], ["pgdn", "down", "down"], ["end", "up", "pgup"], ["end", "home"],
+                ["down", "U"]]
+        for text in texts:
+            for keys in runs:
+                with self.subTest(text=os.path.basename(text), keys=keys):
+                    sent = subprocess.run([SCREEN_DUMP, "--vt-frames", text, "--"] + keys,
+                                          capture_output=True, check=True, cwd=self.dir).stdout
+                    screen = Screen(80, 25)
+                    screen.bce = True
+                    Stream(screen).feed(sent)
+                    shown = screen.display + [screen_colours(screen, n) for n in range(1, 26)]
+                    self.assertEqual(shown, screen_dump([text], keys, cwd=self.dir))
 
 
 class ConversionTest(TempDirTest):

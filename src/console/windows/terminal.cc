@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/vtcaps.h"
 #include "console/winkeys.h"
-#include "platform/cp437.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 
@@ -21,46 +21,6 @@ namespace {
 
 // How long a key wait sleeps before the signals are looked at again.
 constexpr DWORD key_poll_ms = 100;
-
-std::string csi(int a, char final) {
-  return "\x1b[" + std::to_string(a) + final;
-}
-
-std::string csi(int a, int b, char final) {
-  return "\x1b[" + std::to_string(a) + ";" + std::to_string(b) + final;
-}
-
-// What the console does with VT processing on: sixteen colours, erases in the background colour,
-// and the wrap of the last column delayed to the next character.
-TermCaps console_caps() {
-  TermCaps caps;
-  caps.clear = "\x1b[H\x1b[2J";
-  caps.sgr0 = "\x1b[0m";
-  caps.bold = "\x1b[1m";
-  caps.rev = "\x1b[7m";
-  caps.el = "\x1b[K";
-  caps.ind = "\n";
-  caps.ri = "\x1bM";
-  caps.sc =
-      "\x1b"
-      "7";
-  caps.rc =
-      "\x1b"
-      "8";
-  caps.cup = [](int row, int col) { return csi(row + 1, col + 1, 'H'); };
-  caps.csr = [](int top, int bottom) { return csi(top + 1, bottom + 1, 'r'); };
-  caps.setaf = [](int colour) { return csi(colour < 8 ? 30 + colour : 82 + colour, 'm'); };
-  caps.setab = [](int colour) { return csi(colour < 8 ? 40 + colour : 92 + colour, 'm'); };
-  caps.sixteen_colours = true;
-  caps.bce = true;
-  return caps;
-}
-
-std::array<char32_t, 256> console_glyphs() {
-  std::array<char32_t, 256> glyphs{};
-  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = cp437_unicode(static_cast<uint8_t>(byte));
-  return glyphs;
-}
 
 // What a crash puts back before the process dies: the console's modes and code page, and its
 // main screen. Set while the viewer holds the console.
@@ -89,7 +49,7 @@ HANDLE open_console(const wchar_t* name) {
 
 struct Terminal::State {
   State(HANDLE in_handle, HANDLE out_handle, ScrollRegion region)
-      : in(in_handle), out(out_handle), writer(console_caps(), region) {}
+      : in(in_handle), out(out_handle), writer(vt_console_caps(), region) {}
   ~State() {
     CloseHandle(in);
     CloseHandle(out);
@@ -178,7 +138,7 @@ void Terminal::start() {
     fail_run("this console cannot show the viewer: it needs Windows 10 or later");
   SetConsoleMode(in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   SetConsoleOutputCP(CP_UTF8);
-  s->writer.set_glyphs(console_glyphs());
+  s->writer.set_glyphs(vt_console_glyphs());
   s->read_window();
   crash_state = {in, out, s->in_mode, s->out_mode, s->output_cp};
   set_crash_restore(restore_in_crash);

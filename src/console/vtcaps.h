@@ -1,0 +1,14 @@
+#pragma once
+// A console that speaks the VT sequences itself (the Windows console with VT processing on): its
+// capabilities and glyphs are fixed, with no terminal description to read.
+
+#include <array>
+
+#include "console/framewriter.h"
+
+// Sixteen colours, erases in the background colour, the wrap of the last column delayed to the
+// next character.
+TermCaps vt_console_caps();
+
+// Every code page 437 byte as its Unicode character.
+std::array<char32_t, 256> vt_console_glyphs();
