@@ -21,11 +21,14 @@ constexpr std::string_view reserved_words =
 // Units the generated unit uses, and those they need on the compilers it is built with: a
 // unit file of such a name hides the real one from every compile in its directory.
 // Separated by blanks, in lower case.
+// fpintres and lineinfo are the compiler's own on every target: a program that uses a unit of
+// either name gets the compiler's.
 constexpr std::string_view needed_units =
-    "crt dos printer system strings unix baseunix unixtype unixutil termio syscall";
-// And those the portable unit's compile needs besides, for Windows and go32v2 and on every target,
-// each found by compiling a portable unit of that name.
-constexpr std::string_view portable_units = "windows go32 sysinit objpas fpintres lineinfo";
+    "crt dos printer system strings unix baseunix unixtype unixutil termio syscall fpintres "
+    "lineinfo";
+// And those the portable unit's compile needs besides, for Windows and go32v2, each found by
+// compiling a portable unit of that name.
+constexpr std::string_view portable_units = "windows go32 sysinit objpas";
 
 bool identifier(std::string_view part) {
   return !part.empty() && word_letter(part[0]) &&

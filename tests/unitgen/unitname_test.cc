@@ -70,6 +70,8 @@ TEST(UnitName, WhichNamesAreTaken) {
       {"printer", "names a standard unit"},
       {"System", "names a standard unit"},
       {"strings", "names a standard unit"},
+      {"LineInfo", "names a standard unit"},
+      {"fpintres", "names a standard unit"},
       {"lines", "is a word the unit itself uses"},
       {"Scroll", "is a word the unit itself uses"},
       {"writeln", "is a word the unit itself uses"},
@@ -109,7 +111,7 @@ TEST(UnitName, ThePortableUnitsWords) {
   EXPECT_EQ(unitname_fault(parse_unitname("scroll"), UnitKind::portable),
             "is a word the unit itself uses");
   EXPECT_EQ(unitname_fault(parse_unitname("HELP"), UnitKind::portable), "");
-  for (const char* unit : {"Windows", "go32", "SysInit", "objpas", "fpintres", "lineinfo"}) {
+  for (const char* unit : {"Windows", "go32", "SysInit", "objpas"}) {
     SCOPED_TRACE(unit);
     EXPECT_EQ(unitname_fault(parse_unitname(unit), UnitKind::portable), "names a standard unit");
   }
