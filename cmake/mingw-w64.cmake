@@ -1,7 +1,9 @@
 # The program for 64-bit Windows, built with Debian's mingw-w64 (its posix-threads variant, which
-# has the C++ threads the loader uses) and linked statically.
+# has the C++ threads the loader uses) and linked statically. The C compiler is for GoogleTest,
+# which the cross-built test suites build from source.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

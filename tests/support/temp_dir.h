@@ -5,7 +5,7 @@
 
 class TempDir {
  public:
-  TempDir();   // makes a new empty directory under /tmp
+  TempDir();   // makes a new empty directory under /tmp (the temporary folder on Windows)
   ~TempDir();  // removes it with everything in it
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

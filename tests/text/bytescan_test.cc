@@ -170,6 +170,8 @@ TEST(ByteScan, BlockCheckChangesWithAnyChange) {
   }
 }
 
+// Runs itself again through /proc/self/exe and a POSIX shell, so not on Windows.
+#ifndef _WIN32
 // Run on its own by the test below, which reads what it prints.
 TEST(ByteScan, DISABLED_PrintsTheChecksOfItsRun) {
   const std::string block = texty(1000, 5);
@@ -198,3 +200,4 @@ TEST(ByteScan, BlockCheckIsKeyedAnewForEachRun) {
   EXPECT_NE(first.substr(7, 16), second.substr(7, 16));
   EXPECT_NE(first.substr(24, 16), second.substr(24, 16));
 }
+#endif

@@ -114,6 +114,7 @@ TEST(LoadWatch, TheBreakAndTheEndingSignalsActAtOnce) {
               }()),
               ::testing::ExitedWithCode(255), "")
       << "the break key once row 25 shows";
+#ifndef _WIN32  // Windows's break comes as a console event, not as a raised signal
   auto signalled = [](int sig) {
     install_signal_handlers();
     Watched w{};
@@ -123,4 +124,5 @@ TEST(LoadWatch, TheBreakAndTheEndingSignalsActAtOnce) {
   EXPECT_EXIT(signalled(SIGINT), ::testing::ExitedWithCode(255), "") << "the break";
   EXPECT_EXIT(signalled(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EXIT(signalled(SIGHUP), ::testing::KilledBySignal(SIGHUP), "");
+#endif
 }

@@ -93,8 +93,10 @@ TEST_F(UnitDialogTest, SettlesTheUnitName) {
       {"dotted name given", from("HELP.TXT", "MYHELP.PAS"), "", "", "MYHELP.PAS.pas", "MYHELP.PAS"},
       {"given name refused: asked with the reason", from("HELP.TXT", "crt"), "\r",
        "\"crt\" names a standard unit. Output filename (default: HELP)?", "HELP.pas", "HELP"},
+#ifndef _WIN32  // this test's own file calls take narrow names in the ANSI code page there
       {"typed code page 437 goes into the name as UTF-8", from("HELP.TXT"), "caf\x82/X\r",
        "Output filename (default: HELP)?caf\x82/X", "caf\u00e9/X.pas", "X"},
+#endif
   };
   fs::create_directory("sub.d");
   fs::create_directory("caf\u00e9");

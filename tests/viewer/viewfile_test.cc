@@ -188,5 +188,6 @@ TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
     view(text_of(numbered(1, 3)), {key, key::down}, unit);
     EXPECT_TRUE(fs::exists(unit + ".pas"));
     EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended right after the conversion";
+    fs::remove(unit + ".pas");  // else a case-blind file system asks to overwrite it
   }
 }

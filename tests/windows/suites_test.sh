@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The GoogleTest suites of the portable code, cross-built for Windows with mingw-w64 (GoogleTest
+# from Debian's source) and run under wine through ctest and the cross-compiling emulator.
+# Usage: suites_test.sh SOURCE_DIR BUILD_DIR WINE_PREFIX. Exit 77 (skipped), with one line, when
+# mingw-w64, wine or GoogleTest's source is not installed.
+set -euo pipefail
+
+source_dir=$(realpath "$1")
+build=$2
+for need in x86_64-w64-mingw32-g++-posix wine; do
+  command -v "$need" >/dev/null || {
+    echo "windows suites skipped: $need is not installed (make deps installs it)" >&2
+    exit 77
+  }
+done
+[[ -f /usr/src/googletest/CMakeLists.txt ]] || {
+  echo "windows suites skipped: googletest is not installed (make deps installs it)" >&2
+  exit 77
+}
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$source_dir" -B "$build" --log-level=WARNING -Wno-dev -DQORVAMEL_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || {
+  tail -n 30 "$build/build.log" >&2
+  exit 1
+}
+# A private prefix, kept in the build folder; it is made once, before the suites start, since
+# suites that start together on a new prefix race to make it.
+mkdir -p "$3"
+WINEPREFIX=$(realpath "$3")
+export WINEPREFIX WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit >/dev/null 2>&1 || true
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
