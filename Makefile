@@ -42,7 +42,7 @@ windows:
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target qorvamel
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
-# lines show, and qorvamel.exe for the Windows tier; a tier skips with the reason when its
+# lines show, and qorvamel.exe and the portable suites for the Windows tier; a tier skips with the reason when its
 # toolchain cannot be built.
 # Warnings are errors in this build, as in CI.
 test:
@@ -52,6 +52,7 @@ test:
 	@bash tests/dos/toolchain.sh >/dev/null || true
 	@for target in win64 go32v2; do bash tests/cross/toolchain.sh $$target >/dev/null || true; done
 	@bash tests/windows/build.sh $(BUILD)/tests/windows/build 2>/dev/null || true
+	@bash tests/windows/suites_test.sh . $(BUILD)/tests/windows/suites --build-only 2>/dev/null || true
 	@ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # Free Pascal's i8086-msdos cross compiler, built once from Debian's source of the installed fpc;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The GoogleTest suites of the portable code, cross-built for Windows with mingw-w64 (GoogleTest
 # from Debian's source) and run under wine through ctest and the cross-compiling emulator.
-# Usage: suites_test.sh SOURCE_DIR BUILD_DIR WINE_PREFIX. Exit 77 (skipped), with one line, when
-# mingw-w64, wine or GoogleTest's source is not installed.
+# Usage: suites_test.sh SOURCE_DIR BUILD_DIR WINE_PREFIX, or SOURCE_DIR BUILD_DIR --build-only,
+# which make test runs before the suites so that no test waits for the compiler. Exit 77
+# (skipped), with one line, when mingw-w64, wine or GoogleTest's source is not installed.
 set -euo pipefail
 
 source_dir=$(realpath "$1")
@@ -25,6 +26,7 @@ cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || {
   tail -n 30 "$build/build.log" >&2
   exit 1
 }
+[[ $3 == --build-only ]] && exit 0
 # A private prefix, kept in the build folder; it is made once, before the suites start, since
 # suites that start together on a new prefix race to make it.
 mkdir -p "$3"
