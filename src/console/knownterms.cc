@@ -26,7 +26,7 @@ EntryText ansi_base() {
   t.bold = "\x1b[1m";
   t.rev = "\x1b[7m";
   t.el = "\x1b[K";
-  t.ind = "\n";
+  t.ind.assign(1, '\n');  // one character: assigning a literal trips a false -Wrestrict
   t.ri = "\x1bM";
   t.sc =
       "\x1b"
@@ -38,7 +38,7 @@ EntryText ansi_base() {
   t.csr = "\x1b[%i%p1%d;%p2%dr";
   t.rmkx = "\x1b[?1l\x1b>";
   t.civis = "\x1b[?25l";
-  t.bel = "\a";
+  t.bel.assign(1, '\a');
   t.rows = 24;
   t.cols = 80;
   t.am = t.xenl = true;

@@ -63,8 +63,8 @@ TEST(Terminfo, RefusesATypeThatIsUnknownOrCannotPlaceTheCursor) {
 
 // The first frame goes out on what a common type promises: that must be what its entry says.
 TEST(Terminfo, PromisesWhatTheInstalledEntryOfACommonTypeSays) {
-  for (const char* term :
-       {"xterm-256color", "xterm", "tmux-256color", "screen", "screen-256color", "linux", "vt100"}) {
+  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen", "screen-256color",
+                           "linux", "vt100"}) {
     SCOPED_TRACE(term);
     std::string why;
     std::optional<Terminfo> read = entry_of(term, why);

@@ -1066,6 +1066,26 @@ class ScreenTest(E2ETest):
                 run.keys(b"\x1b")
                 self.ended_cleanly(run)
 
+    def test_entry_other_than_its_name_promises(self):
+        """The first frame goes out on what the type's name promises; where the installed entry
+        says otherwise (here an xterm-256color without colours or bce), the frame is drawn again
+        at once on the entry, and the end hands the terminal back on it."""
+        terminfo = os.path.join(self.dir, "terminfo")
+        source = os.path.join(self.dir, "changed.src")
+        with open(source, "w") as f:
+            f.write("xterm-256color|changed,\n\tsmcup=\\E[?1049h, rmcup=\\E[?1049l,"
+                    " cnorm=\\E[?25h, civis=\\E[?25l, use=vt100,\n")
+        subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
+        name = self.text(numbered(100))
+        run = self.start([name], env={"TERMINFO": terminfo}, cwd=self.dir)
+        run.mono, run.screen.bce = True, False
+        self.wait_screen(run, screen_dump([name], cwd=self.dir))
+        self.assertIn(b"\x1b[44m", run.output, "the promised frame, in colour, came first")
+        run.keys(XTERM_KEYS["pgdn"])
+        self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+        run.keys(b"\x1b")
+        self.ended_cleanly(run, names=("TEXT.TXT", "changed.src", "terminfo"))
+
     def test_resize(self):
         """Smaller than 80x25: a notice and nothing else; back, or larger: the whole screen."""
         name = self.text(numbered(100))
