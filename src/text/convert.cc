@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "text/bytescan.h"
@@ -143,42 +144,6 @@ int composed(char letter, char32_t mark) {
   return it == std::end(kComposed) ? -1 : it->byte;
 }
 
-// Takes the character of UTF-8 at raw[i] into ch, advancing i; false, with i past one byte only,
-// when the byte there begins no valid character.
-bool next_utf8(std::string_view raw, size_t& i, char32_t& ch) {
-  const auto lead = static_cast<uint8_t>(raw[i++]);
-  if (lead < 0x80) {
-    ch = lead;
-    return true;
-  }
-  int more = 0;
-  uint8_t low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return false;
-  }
-  if (raw.size() - i < static_cast<size_t>(more)) return false;
-  char32_t value = lead & (0x3F >> more);
-  for (int k = 0; k < more; ++k) {
-    const auto next = static_cast<uint8_t>(raw[i + static_cast<size_t>(k)]);
-    if (next < low || next > high) return false;
-    low = 0x80, high = 0xBF;
-    value = value << 6 | (next & 0x3F);
-  }
-  i += static_cast<size_t>(more);
-  ch = value;
-  return true;
-}
-
 // Builds one line's stored form, character by character.
 class LineWriter {
  public:
@@ -254,11 +219,12 @@ Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_
   size_t i = 0;
   for (; i < raw.size() && !line.full();) {
     if (encoding == Encoding::utf8) {
-      char32_t ch;
-      if (next_utf8(raw, i, ch))
-        line.character(ch);
-      else
+      if (const std::optional<char32_t> ch = utf8_decode(raw, i)) {
+        line.character(*ch);
+      } else {
+        ++i;  // the byte that begins no character
         line.question_mark(line.counts().invalid);
+      }
     } else if (single_byte(encoding)) {
       line.character(single_byte_char(encoding, static_cast<uint8_t>(raw[i++])));
     } else {
@@ -267,9 +233,9 @@ Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_
   }
   // Marks right after the last character stored still join it, or are dropped with it.
   for (size_t at = i; encoding == Encoding::utf8 && at < raw.size(); i = at) {
-    char32_t ch;
-    if (!next_utf8(raw, at, ch) || !combining_mark(ch)) break;
-    line.character(ch);
+    const std::optional<char32_t> ch = utf8_decode(raw, at);
+    if (!ch || !combining_mark(*ch)) break;
+    line.character(*ch);
   }
   line.counts().cut = i < raw.size();
   return line.counts();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "platform/cp437.h"
+
 namespace {
 
 constexpr char32_t kNoChar = 0xFFFD;
@@ -66,16 +68,6 @@ std::string folded(std::string_view name) {
       out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   }
   return out;
-}
-
-void append_utf8(char32_t ch, std::string& out) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-    return;
-  }
-  const int more = ch < 0x800 ? 1 : ch < 0x10000 ? 2 : 3;
-  out += static_cast<char>(((0xFF00 >> (more + 1)) & 0xFF) | (ch >> (6 * more)));
-  for (int k = more - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((ch >> (6 * k)) & 0x3F));
 }
 
 }  // namespace
@@ -155,22 +147,22 @@ void Utf16Decoder::unit(uint16_t unit, std::string& out) {
     const uint16_t high = high_;
     high_ = 0;
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      append_utf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+      out += utf8_encode(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
       return;
     }
-    append_utf8(kNoChar, out);
+    out += utf8_encode(kNoChar);
   }
   if (unit >= 0xD800 && unit <= 0xDBFF) {
     high_ = unit;
   } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    append_utf8(kNoChar, out);
+    out += utf8_encode(kNoChar);
   } else {
-    append_utf8(unit, out);
+    out += utf8_encode(unit);
   }
 }
 
 void Utf16Decoder::finish(std::string& out) {
-  if (high_ != 0 || held_ >= 0) append_utf8(kNoChar, out);
+  if (high_ != 0 || held_ >= 0) out += utf8_encode(kNoChar);
   high_ = 0;
   held_ = -1;
 }

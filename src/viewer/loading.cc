@@ -40,7 +40,6 @@ std::string loading_words(uint64_t done, uint64_t size) {
 }
 
 bool esc_among_waiting_keys(Console& console) {
-  console.check_break();
   bool esc = false;
   while (console.keyready()) {
     const int code = console.readkey();

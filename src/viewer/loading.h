@@ -23,7 +23,8 @@ std::string loading_words(uint64_t done, uint64_t size);
 constexpr int64_t keys_after_ms = 100;
 
 // Reads the keys that have come while the viewer waits for work that takes no keys: only Esc
-// and the break (Ctrl-\, which ends the run) act. True when Esc was among them.
+// and the break (Ctrl-\, which ends the run) act. True when Esc was among them. Its callers
+// look at the break first, for the waits that read no keys.
 bool esc_among_waiting_keys(Console& console);
 
 class LoadWatch {
