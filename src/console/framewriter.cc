@@ -214,12 +214,13 @@ int FrameWriter::attributes(int fg, int bg) const {
 
 void FrameWriter::colours(const Cell& cell) {
   if (cell.fg == fg_ && cell.bg == bg_) return;
-  const int want = attributes(cell.fg, cell.bg), had = attributes(fg_, bg_);
-  if (fg_ < 0 || (had & ~want) != 0) {  // only a reset takes an attribute away
+  const int want = attributes(cell.fg, cell.bg);
+  int have = attributes(fg_, bg_);
+  if (fg_ < 0 || (have & ~want) != 0) {  // only a reset takes an attribute away
     out_ += caps_.sgr0;
     fg_ = bg_ = -1;
+    have = 0;
   }
-  const int have = attributes(fg_, bg_);
   if ((want & bold_attribute) > (have & bold_attribute)) out_ += caps_.bold;
   if ((want & reverse_attribute) > (have & reverse_attribute)) out_ += caps_.rev;
   if (colours_) {

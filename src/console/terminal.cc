@@ -204,7 +204,7 @@ void Terminal::suspend() {
   s.notice_drawn = false;
   show_cursor(cursor_visible_);
   present_again();
-  if (s.tty.has_pending()) s.tty.send();  // nothing presented yet: the modes come back at once
+  s.tty.send();  // nothing presented yet: the modes come back at once
 }
 
 void Terminal::act_on_signals() {
@@ -215,7 +215,7 @@ void Terminal::act_on_signals() {
 
 int Terminal::wait_key() {
   if (!state_) start();
-  if (state_->tty.has_pending()) state_->tty.send();
+  state_->tty.send();
   for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
@@ -226,7 +226,7 @@ int Terminal::wait_key() {
 
 bool Terminal::key_waiting() {
   if (!state_) start();
-  if (state_->tty.has_pending()) state_->tty.send();
+  state_->tty.send();
   act_on_signals();
   return state_->input->waiting();
 }

@@ -49,7 +49,6 @@ class Tty : public ByteSource {
 
   // Bytes that go out with the next send.
   void queue(std::string_view bytes) { pending_ += bytes; }
-  bool has_pending() const { return !pending_.empty(); }
   // Writes what is queued and bytes, in one write where it can.
   void send(std::string_view bytes = {});
 
