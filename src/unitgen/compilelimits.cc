@@ -49,8 +49,8 @@ constexpr long data_room =
     segment_bytes - std::max({dos_limits.small.data_base, dos_limits.large.data_base,
                               portable_limits.small.data_base, portable_limits.large.data_base});
 
-// A line's literal is known by a hash of its bytes with its length in the low bits, since a line
-// read from the table lasts only until the next is read; sorted, equal lines come together.
+// A line's literal is known by a hash of its bytes with its length in the low bits: lines of one
+// key are taken to be equal.
 constexpr uint64_t length_bits = 127;
 static_assert(line_bytes <= length_bits, "a line's length fits the low bits of its key");
 
@@ -62,14 +62,18 @@ long literal_size(size_t length) {
 uint64_t line_hash(std::string_view line) {
   constexpr uint64_t mix = 0x9e3779b97f4a7c15;
   uint64_t hash = line.size();
-  size_t at = 0;
-  for (; at + 8 <= line.size(); at += 8) {
+  for (size_t at = 0; at + 8 < line.size(); at += 8) {
     uint64_t word;
     std::memcpy(&word, line.data() + at, 8);
     hash = std::rotl((hash ^ word) * mix, 29);
   }
+  // The last bytes: the last eight, which may overlap the ones before, or all of a shorter line.
   uint64_t tail = 0;
-  std::memcpy(&tail, line.data() + at, line.size() - at);
+  if (line.size() >= 8) {
+    std::memcpy(&tail, line.data() + line.size() - 8, 8);
+  } else {
+    for (char ch : line) tail = tail << 8 | static_cast<unsigned char>(ch);
+  }
   hash = (hash ^ tail) * mix;
   return hash ^ hash >> 32;
 }
@@ -78,44 +82,30 @@ uint64_t literal_key(std::string_view line) {
   return (line_hash(line) & ~length_bits) | line.size();
 }
 
-// The data of the literals of keys, equal ones counted once.
-long distinct_literal_bytes(std::vector<uint64_t>& keys) {
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  long bytes = 0;
-  for (uint64_t key : keys) bytes += literal_size(key & length_bits);
-  return bytes;
-}
-
-// The same, the lines read again.
-long distinct_literal_bytes(const LineTable& table) {
-  std::vector<uint64_t> keys;
-  keys.reserve(static_cast<size_t>(table.lines()));
-  for (int n = 1; n <= table.lines(); ++n) {
-    std::string_view line = table.line(n);
-    if (line.size() >= 2) keys.push_back(literal_key(line));
+// Whether key is met for the first time in the set seen, which then keeps it. Its high half picks
+// the first slot to look at, and the slots after it are looked at in turn; a slot keeps its low
+// half, which holds the length and so is never 0, the mark of a free slot.
+bool first_seen(std::vector<uint32_t>& seen, uint64_t key) {
+  const auto kept = static_cast<uint32_t>(key);
+  size_t slot = static_cast<size_t>(((key >> 32) * seen.size()) >> 32);
+  for (;; slot = slot + 1 == seen.size() ? 0 : slot + 1) {
+    if (seen[slot] == kept) return false;
+    if (seen[slot] == 0) {
+      seen[slot] = kept;
+      return true;
+    }
   }
-  return distinct_literal_bytes(keys);
 }
 
-// The lines of table counted in one pass, equal literals once where they may decide a refusal.
+long code_bytes(const LineSizes& sizes, const Model& model) {
+  return model.code_base + sizes.one_char_lines() * model.code_per_char_line +
+         (sizes.lines() - sizes.one_char_lines()) * model.code_per_line;
+}
+
 LineSizes sizes_of(const LineTable& table) {
-  LineSizes sizes;
-  std::vector<uint64_t> keys;
-  keys.reserve(static_cast<size_t>(table.lines()));
-  for (int n = 1; n <= table.lines(); ++n) {
-    std::string_view line = table.line(n);
-    sizes.add(line);
-    if (line.size() >= 2) keys.push_back(literal_key(line));
-  }
-  if (sizes.literal_bytes > data_room) sizes.literal_bytes = distinct_literal_bytes(keys);
-  sizes.literals_distinct = true;
+  LineSizes sizes(table);
+  for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
   return sizes;
-}
-
-long code_bytes(long lines, const LineSizes& sizes, const Model& model) {
-  return model.code_base + sizes.one_char_lines * model.code_per_char_line +
-         (lines - sizes.one_char_lines) * model.code_per_line;
 }
 
 // Why a DOS model refuses the unit, or "" when it takes it.
@@ -146,37 +136,55 @@ std::string target_name(Target target) {
   return "";
 }
 
-bool counted_before_writing(const LineTable& table) {
-  return static_cast<size_t>(table.lines()) * sizeof(uint64_t) > piece_bytes;
+void LineSizes::add(std::string_view line) {
+  ++lines_;
+  one_char_lines_ += line.size() == 1;
+  const long size = literal_size(line.size());
+  literal_bytes_ += size;
+  if (size == 0) return;
+  if (!seen_.empty()) {
+    if (first_seen(seen_, literal_key(line))) distinct_literal_bytes_ += size;
+  } else if (literal_bytes_ > data_room) {
+    tell_equal_ones_apart();
+  }
 }
 
-void LineSizes::add(std::string_view line) {
-  ++lines;
-  one_char_lines += line.size() == 1;
-  literal_bytes += literal_size(line.size());
+// The set has a slot for every line and half as many again, so that a look-up meets few taken
+// ones. Most texts never need it: their literals fit beside the largest fixed data.
+void LineSizes::tell_equal_ones_apart() {
+  const auto lines = static_cast<size_t>(table_->lines());
+  seen_.resize(lines + lines / 2 + 1);
+  for (int n = 1; n <= lines_; ++n) {
+    const std::string_view line = table_->line(n);
+    if (line.size() >= 2 && first_seen(seen_, literal_key(line)))
+      distinct_literal_bytes_ += literal_size(line.size());
+  }
+}
+
+long LineSizes::literal_data() const {
+  return seen_.empty() ? literal_bytes_ : distinct_literal_bytes_;
 }
 
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
-  return refusals(table, sizes_of(table), kind);
+  return refusals(sizes_of(table), kind);
 }
 
-std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind kind) {
+std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
   const Limits& limits = kind == UnitKind::portable ? portable_limits : dos_limits;
   std::vector<Refusal> found;
-  if (sizes.lines > limits.x86_64_most_lines)
+  if (sizes.lines() > limits.x86_64_most_lines)
     found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
                                          " lines make linhas too complex"});
-  if (!sizes.literals_distinct && sizes.literal_bytes > data_room)
-    sizes.literal_bytes = distinct_literal_bytes(table);
-  const long lines = sizes.lines;
-  std::string small = dos_reason(code_bytes(lines, sizes, limits.small),
-                                 limits.small.data_base + sizes.literal_bytes, "the program's");
+  const long lines = sizes.lines();
+  const long data = sizes.literal_data();
+  std::string small =
+      dos_reason(code_bytes(sizes, limits.small), limits.small.data_base + data, "the program's");
   if (!small.empty()) found.push_back({Target::msdos_small, small});
-  std::string large = dos_reason(code_bytes(lines, sizes, limits.large),
-                                 limits.large.data_base + sizes.literal_bytes, "the unit's");
+  std::string large =
+      dos_reason(code_bytes(sizes, limits.large), limits.large.data_base + data, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
-  const long relocations = sizes.one_char_lines * relocations_per_char_line +
-                           (lines - sizes.one_char_lines) * relocations_per_line;
+  const long relocations = sizes.one_char_lines() * relocations_per_char_line +
+                           (lines - sizes.one_char_lines()) * relocations_per_line;
   if (kind == UnitKind::portable && relocations > coff_most_relocations)
     found.push_back(
         {Target::go32v2, "linhas needs " + with_thousands(relocations) + " relocations, over the " +
@@ -184,11 +192,10 @@ std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind 
   return found;
 }
 
-std::string refusal_note(const std::string& outname, const LineTable& table, const LineSizes& sizes,
-                         UnitKind kind) {
+std::string refusal_note(const std::string& outname, const LineSizes& sizes, UnitKind kind) {
   try {
     std::string text;
-    for (const Refusal& refusal : refusals(table, sizes, kind))
+    for (const Refusal& refusal : refusals(sizes, kind))
       text += (text.empty() ? "" : "; ") + target_name(refusal.target) + ": " + refusal.reason;
     if (text.empty()) return "";
     return own_line("warning: Free Pascal will not compile " + outname + " for " + text + ".");
@@ -199,7 +206,7 @@ std::string refusal_note(const std::string& outname, const LineTable& table, con
 
 std::string refusal_note(const std::string& outname, const LineTable& table, UnitKind kind) {
   try {
-    return refusal_note(outname, table, sizes_of(table), kind);
+    return refusal_note(outname, sizes_of(table), kind);
   } catch (const std::bad_alloc&) {
     out_of_memory(Place::build_output, outname);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Which compilers will refuse a unit because of its size, as measured with Free Pascal 3.2.2.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,31 +23,43 @@ std::string target_name(Target target);
 
 // What a unit's lines come to, counted as they go by: how many there are and are one character
 // long, and the data their literals take (length byte, the bytes, a terminating zero, to an
-// even size; none for empty and one-character lines), each literal counted.
-struct LineSizes {
-  long lines = 0;
-  long one_char_lines = 0;
-  long literal_bytes = 0;
-  bool literals_distinct = false;  // literal_bytes counts equal literals once where that matters
+// even size; none for empty and one-character lines), each literal counted and equal ones
+// counted once, as the compilers store them.
+class LineSizes {
+ public:
+  // For the lines of table, each added in turn.
+  explicit LineSizes(const LineTable& table) : table_(&table) {}
+  // Adds the table's next line. Once the literals, each counted, could overflow a segment, equal
+  // ones are told apart, and the lines added before are read from the table again for that (so
+  // line is not used after a call).
   void add(std::string_view line);
-};
 
-// Whether table's lines are counted before its unit is written rather than as it is: the keys
-// that find its equal literals may take more memory than the unit's buffer, and are then given
-// back before the buffer is taken.
-bool counted_before_writing(const LineTable& table);
+  long lines() const { return lines_; }
+  long one_char_lines() const { return one_char_lines_; }
+  // The data of the literals as the compilers store them: equal ones once where that can decide
+  // a refusal, else each counted.
+  long literal_data() const;
+
+ private:
+  void tell_equal_ones_apart();
+
+  const LineTable* table_;
+  long lines_ = 0;
+  long one_char_lines_ = 0;
+  long literal_bytes_ = 0;           // each literal counted
+  long distinct_literal_bytes_ = 0;  // equal ones once, while seen_ is kept
+  std::vector<uint32_t> seen_;       // the keys of the literals met, 0 where none
+};
 
 // The targets that will refuse the unit of kind for table, in the order of Target.
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind = UnitKind::dos);
-// The same for the lines of table counted in sizes: those are read again only where equal
-// literals, which the compilers store once, may decide a refusal.
-std::vector<Refusal> refusals(const LineTable& table, LineSizes sizes, UnitKind kind);
+// The same for lines counted in sizes.
+std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind);
 
 // The line to say after the run naming the targets that will refuse outname, or "" when every one
-// takes it, for the lines of table counted in sizes. Worked out before the unit is in place:
-// running out of memory for it is report 008 of the conversion, and the old unit stays.
-std::string refusal_note(const std::string& outname, const LineTable& table, const LineSizes& sizes,
-                         UnitKind kind);
-// The same, the lines counted first.
+// takes it, for lines counted in sizes. Worked out before the unit is in place: running out of
+// memory for it is report 008 of the conversion, and the old unit stays.
+std::string refusal_note(const std::string& outname, const LineSizes& sizes, UnitKind kind);
+// The same, the lines of table counted first.
 std::string refusal_note(const std::string& outname, const LineTable& table,
                          UnitKind kind = UnitKind::dos);

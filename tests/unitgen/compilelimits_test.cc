@@ -95,6 +95,64 @@ TEST(CompileLimits, ThePortableUnitsBoundaries) {
   }
 }
 
+// The literals' data is counted as the lines go by; equal literals are told apart only once the
+// literals, each counted, pass the room beside the fixed data, and then the lines before are
+// counted again.
+TEST(CompileLimits, EqualLiteralsAreCountedOnceOnlyWhereTheyCanOverflow) {
+  const auto numbered = [](int n, size_t length) {
+    std::string line = std::to_string(n) + " ";
+    line.resize(length, 'x');
+    return line;
+  };
+  const struct {
+    const char* label;
+    std::vector<std::string> lines;
+    long data;
+  } rows[] = {
+      {"under the room, equal ones each counted",
+       std::vector<std::string>(700, std::string(80, 'a')), 700 * 82},
+      {"over it, one line repeated", std::vector<std::string>(1000, std::string(80, 'a')), 82},
+      {"over it, each line twice",
+       [&] {
+         std::vector<std::string> lines;
+         for (int n = 0; n < 2000; ++n) lines.push_back(numbered(n / 2, 80));
+         return lines;
+       }(),
+       1000 * 82},
+      {"equal but for their length",
+       [&] {
+         std::vector<std::string> lines;
+         for (int n = 0; n < 2000; ++n) lines.push_back(std::string(2 + n % 79, 'a'));
+         return lines;
+       }(),
+       [] {
+         long data = 0;
+         for (long length = 2; length <= 80; ++length) data += (length + 3) & ~1L;
+         return data;
+       }()},
+      {"equal in their first and last eight bytes",
+       [&] {
+         std::vector<std::string> lines;
+         for (int n = 0; n < 1000; ++n) {
+           std::string line(80, 'a');
+           line.replace(20, 4, std::to_string(1000 + n));
+           lines.push_back(line);
+         }
+         return lines;
+       }(),
+       1000 * 82},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    LineTable table;
+    for (const std::string& line : row.lines) table.add(line);
+    LineSizes sizes(table);
+    for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
+    EXPECT_EQ(sizes.literal_data(), row.data);
+    EXPECT_EQ(sizes.lines(), table.lines());
+  }
+}
+
 TEST(CompileLimits, ReportIsOneLineNamingEachTargetAndWhy) {
   EXPECT_EQ(refusal_note("HELP.pas", text_of(100, 40)), "") << "a small text gets no report";
   EXPECT_EQ(refusal_note("HELP.pas", text_of(1000, 80)),

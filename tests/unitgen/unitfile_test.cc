@@ -44,8 +44,8 @@ TEST(UnitFile, WritesTheNamedFileAndKeepsAnOldOneOnlyWhenAsked) {
 }
 
 TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnit) {
-  // A short text's lines are counted as they are written, a long one's before; equal literals,
-  // which decide the repeated lines, are counted once.
+  // The lines are counted as they are written; equal literals, which decide the repeated lines,
+  // are counted once, in a short text and in a long one.
   TempWorkDir dir;
   const struct {
     const char* label;
@@ -66,7 +66,6 @@ TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnit) {
       line.resize(80, 'x');
       table.add(line);
     }
-    EXPECT_EQ(counted_before_writing(table), c.lines > 8192);
     const size_t queued = queued_after_run(stderr).size();
     ASSERT_TRUE(write_unit(parse_unitname("BIG"), {}, table, Existing::replace));
     const std::vector<std::string> said = queued_after_run(stderr);
