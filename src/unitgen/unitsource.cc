@@ -177,12 +177,44 @@ size_t number_digits(char (&digits)[16], int n) {
   return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
 }
 
+// The unit source as it is written, handed on to put whenever a piece is full. Its buffer is
+// sized once, a piece and the row that ends it, so that each row is written straight into it.
+class SourceOut {
+ public:
+  explicit SourceOut(const std::function<void(std::string_view)>& put) : put_(put) {
+    bytes_.resize(piece_bytes + 1024);
+  }
+  // Room for size bytes after what is written.
+  char* room(size_t size) {
+    if (used_ + size > bytes_.size()) bytes_.resize(used_ + size);
+    return bytes_.data() + used_;
+  }
+  // What was written into the room ends at end.
+  void wrote(const char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+  void append(std::string_view text) {
+    wrote(std::copy(text.begin(), text.end(), room(text.size())));
+  }
+  // Hands on what is written once it fills a piece.
+  void hand_on_if_full() {
+    if (used_ >= piece_bytes) hand_on();
+  }
+  void hand_on() {
+    put_(std::string_view(bytes_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  const std::function<void(std::string_view)>& put_;
+  std::string bytes_;
+  size_t used_ = 0;
+};
+
 // n right-aligned in 5 columns; a wider number takes the room it needs.
-void append_number(std::string& out, int n) {
+void append_number(SourceOut& out, int n) {
   char digits[16];
   const size_t length = number_digits(digits, n);
-  if (length < number_width) out.append(number_width - length, ' ');
-  out.append(digits, length);
+  if (length < number_width) out.append(std::string_view("     ", number_width - length));
+  out.append(std::string_view(digits, length));
 }
 
 // The bytes a literal cannot hold as they are, and what each is written as. The quote is doubled.
@@ -193,51 +225,25 @@ std::string_view written_as(char special) {
   return special == '\'' ? "''" : special == '\n' ? "'#10'" : "'#0'";
 }
 
-// Where the special bytes are among the 16 at bytes: bit i for bytes[i].
-uint32_t specials_in(const char* bytes) {
+// The bytes read past a line's end as it is searched, 16 at a time.
+constexpr size_t search_bytes = 16;
+
+// Where the special bytes are among the first of the 16 at bytes (all 16 when count is 16 or
+// more): bit i for bytes[i].
+uint32_t specials_in(const char* bytes, size_t count) {
+  const uint32_t wanted = count >= search_bytes ? 0xFFFF : (uint32_t{1} << count) - 1;
 #if defined(__x86_64__)
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   __m128i hits = _mm_setzero_si128();
   for (char special : specials)
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(special)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits)) & wanted;
 #else
   uint32_t hits = 0;
-  for (int i = 0; i < 16; ++i)
+  for (size_t i = 0; i < search_bytes; ++i)
     for (char special : specials) hits |= static_cast<uint32_t>(bytes[i] == special) << i;
-  return hits;
+  return hits & wanted;
 #endif
-}
-
-// The first special byte in line, or its end; 16 bytes at a time, a line's last ones through a
-// copy padded with a byte that is not special.
-const char* next_special(const char* at, const char* end) {
-  for (; end - at >= 16; at += 16) {
-    if (uint32_t hits = specials_in(at)) return at + std::countr_zero(hits);
-  }
-  if (at == end) return end;  // an empty line's view may hold no pointer at all
-  char tail[16];
-  std::memset(tail, ' ', sizeof tail);
-  std::memcpy(tail, at, static_cast<size_t>(end - at));
-  const uint32_t hits = specials_in(tail);
-  return hits ? std::min(at + std::countr_zero(hits), end) : end;
-}
-
-// Writes line as a literal at out, which has room for it at its widest; returns its end.
-char* write_literal(char* out, std::string_view line) {
-  *out++ = '\'';
-  const char* at = line.data();
-  const char* end = at + line.size();
-  for (;;) {
-    const char* stop = next_special(at, end);
-    out = std::copy(at, stop, out);
-    if (stop == end) break;
-    const std::string_view escape = written_as(*stop);
-    out = std::copy(escape.begin(), escape.end(), out);
-    at = stop + 1;
-  }
-  *out++ = '\'';
-  return out;
 }
 
 // The most bytes a literal of line takes: every byte a line feed.
@@ -245,25 +251,44 @@ size_t widest_literal(std::string_view line) {
   return 2 + line.size() * written_as('\n').size();
 }
 
-void append_literal(std::string& out, std::string_view line) {
-  const size_t held = out.size();
-  out.resize(held + widest_literal(line));
-  out.resize(static_cast<size_t>(write_literal(out.data() + held, line) - out.data()));
+// The room a literal of line is written in: its widest, and the bytes searched past it.
+size_t literal_room(std::string_view line) {
+  return widest_literal(line) + search_bytes;
 }
 
-// One line's row of linhas: its number, the row's fixed text, the literal and the row's end,
-// written in place.
-void append_line_row(std::string& out, int n, std::string_view text, std::string_view line) {
+// Writes line as a literal at out, which has literal_room(line); returns its end. The line is
+// copied as it is, then searched where it now stands, 16 bytes at a time, and each special byte
+// is replaced by what it is written as, the rest moved on to make room.
+char* write_literal(char* out, std::string_view line) {
+  *out++ = '\'';
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  char* end = out + line.size();
+  for (char* at = out; at < end;) {
+    const uint32_t hits = specials_in(at, static_cast<size_t>(end - at));
+    if (hits == 0) {
+      at += search_bytes;
+      continue;
+    }
+    at += std::countr_zero(hits);
+    const std::string_view escape = written_as(*at);
+    std::memmove(at + escape.size(), at + 1, static_cast<size_t>(end - at - 1));
+    at = std::copy(escape.begin(), escape.end(), at);
+    end += escape.size() - 1;
+  }
+  *end++ = '\'';
+  return end;
+}
+
+// One line's row of linhas: its number, the row's fixed text, the literal and the row's end.
+void append_line_row(SourceOut& out, int n, std::string_view text, std::string_view line) {
   char number[16];
   const size_t digits = number_digits(number, n);
-  const size_t held = out.size();
-  out.resize(held + std::max(digits, number_width) + text.size() + widest_literal(line) +
-             line_row_end.size());
-  char* at = std::fill_n(out.data() + held, number_width - std::min(digits, number_width), ' ');
+  char* at = out.room(std::max(digits, number_width) + text.size() + literal_room(line) +
+                      line_row_end.size());
+  at = std::fill_n(at, number_width - std::min(digits, number_width), ' ');
   at = std::copy(text.begin(), text.end(), std::copy_n(number, digits, at));
   at = write_literal(at, line);
-  at = std::copy(line_row_end.begin(), line_row_end.end(), at);
-  out.resize(static_cast<size_t>(at - out.data()));
+  out.wrote(std::copy(line_row_end.begin(), line_row_end.end(), at));
 }
 
 // The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
@@ -338,16 +363,13 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
                  const std::function<void(std::string_view)>& each_line) {
   const UnitTemplate& unit = template_of(kind);
   const int row_count = static_cast<int>(unit.rows.size());
-  std::string out;
-  out.reserve(piece_bytes + 1024);  // a piece and the row that ends it
-  auto hand_on = [&] {
-    put(out);
-    out.clear();
-  };
+  SourceOut out(put);
   for (int row = 1; row <= row_count; ++row) {
     std::string_view text = unit.rows[row - 1];
     if (row == unit.glyph_row) {
-      append_glyph_rows(out);
+      std::string glyphs;
+      append_glyph_rows(glyphs);
+      out.append(glyphs);
       continue;
     }
     if (row == unit.line_row) {
@@ -355,26 +377,26 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
         const std::string_view line = table.line(n);
         append_line_row(out, n, text, line);
         if (each_line) each_line(line);
-        if (out.size() >= piece_bytes) hand_on();
+        out.hand_on_if_full();
       }
       continue;
     }
-    out += text;
+    out.append(text);
     if (row == unit.unitname_row) {
-      out += unitname;
-      out += ';';
+      out.append(unitname);
+      out.append(";");
     }
     if (row == unit.title_row) {
-      for (char ch : title) out.append(ch == '\'' ? 2 : 1, ch);
-      out += "');";
+      for (char ch : title) out.append(ch == '\'' ? "''" : std::string_view(&ch, 1));
+      out.append("');");
     }
     if (row == unit.lines_row) {
       append_number(out, table.lines());
-      out += ';';
+      out.append(";");
     }
-    out += row_end;
+    out.append(row_end);
   }
-  hand_on();
+  out.hand_on();
 }
 
 std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
@@ -387,7 +409,7 @@ std::string unit_source(std::string_view unitname, const LineTable& table, std::
 }
 
 std::string pascal_literal(std::string_view line) {
-  std::string out;
-  append_literal(out, line);
+  std::string out(literal_room(line), ' ');
+  out.resize(static_cast<size_t>(write_literal(out.data(), line) - out.data()));
   return out;
 }

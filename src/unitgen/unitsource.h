@@ -20,7 +20,8 @@ constexpr size_t piece_bytes = 64 * 1024;
 // The unit source for unitname and the stored lines of table, CR LF after every row, handed to
 // put in pieces of about piece_bytes, so that the whole unit is never held in memory; title
 // (code page 437, no control bytes) is shown in red on the unit viewer's top row. Each stored
-// line is also shown to each_line, if given, as it is written.
+// line is also shown to each_line, if given, once its row is written; each_line may read the
+// table's lines again.
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
                  const std::function<void(std::string_view piece)>& put,
                  UnitKind kind = UnitKind::dos,
