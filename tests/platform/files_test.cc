@@ -277,11 +277,13 @@ std::vector<Refusal> refusals_of(std::initializer_list<std::pair<const char*, in
 struct Kind {
   const char* label;
   std::vector<Refusal> refusals;
+  bool unnamed = false;  // the new file is written unnamed, and then linked
 };
 
 std::vector<Kind> file_system_kinds() {
   return {
-      {"unnamed files", {}},
+      {"unnamed files", {}, true},
+      {"unnamed files linked through /proc", refusals_of({{"link by descriptor", ENOENT}}), true},
       {"no unnamed files", refusals_of({{"tmpfile", EOPNOTSUPP}})},
       {"no rename that keeps a taken name",
        refusals_of({{"tmpfile", EOPNOTSUPP}, {"renameat2", EINVAL}})},
@@ -328,7 +330,7 @@ TEST_F(FilesTest, KilledAtTheRenameLeavesAStrayTheNextWriteRemoves) {
     auto refusals = kind.refusals;
     refusals.insert(refusals.end(), killed_at_rename.begin(), killed_at_rename.end());
     auto write = [&] { replace_file(unit, "new unit"); };
-    if (kind.refusals.empty()) {
+    if (kind.unnamed) {
       EXPECT_EQ(in_child(refusals, write), 0) << "a new file is linked straight to its name";
       EXPECT_EQ(entries_in(temp.path()), 1);
     }

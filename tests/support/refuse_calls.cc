@@ -14,6 +14,7 @@ std::vector<Refusal> refusals_named(const std::string& word, int err) {
   if (word == "rename") return {{__NR_rename, err}, {__NR_renameat, err}, {__NR_renameat2, err}};
   if (word == "renameat2") return {{__NR_renameat2, err}};
   if (word == "link") return {{__NR_link, err}, {__NR_linkat, err}};
+  if (word == "link by descriptor") return {{__NR_linkat, err, AT_EMPTY_PATH, 4}};
   return {};
 }
 
@@ -26,7 +27,9 @@ bool refuse(const std::vector<Refusal>& refusals) {
     filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(r.call), 0, skip));
     if (r.flags) {
-      filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+      const auto at =
+          static_cast<uint32_t>(offsetof(seccomp_data, args) + r.arg * sizeof(uint64_t));
+      filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at));
       filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, r.flags, 0, 1));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));

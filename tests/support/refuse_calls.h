@@ -10,11 +10,13 @@
 struct Refusal {
   long call;           // the system call's number
   int err;             // the errno it fails with; 0 kills the process instead
-  uint32_t flags = 0;  // when set, only calls whose third argument has one of these bits
+  uint32_t flags = 0;  // when set, only calls whose argument number arg has one of these bits
+  int arg = 2;         // counted from 0: the third, where openat has its flags
 };
 
 // The refusals named by a word: "tmpfile" (opening an unnamed file), "fchmod", "rename",
-// "renameat2", "link"; none for an unknown word.
+// "renameat2", "link", "link by descriptor" (linkat's AT_EMPTY_PATH, which older kernels allow
+// only with a privilege); none for an unknown word.
 std::vector<Refusal> refusals_named(const std::string& word, int err);
 
 // Installs the refusals; false when the kernel takes no filter.

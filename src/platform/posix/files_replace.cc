@@ -214,13 +214,14 @@ void keep_owner_and_mode(NewFile& file, const struct stat& old, const std::strin
     fail(file, Place::create_output, errno, target);
 }
 
-// Links the complete unnamed file to name in its directory, through /proc or, without it,
-// directly (which needs the privilege to open files by descriptor); errno says why not.
+// Links the complete unnamed file to name in its directory: by its descriptor where the kernel
+// allows that (recent ones do for a file we opened, older ones only with the privilege to open
+// files by descriptor), else through /proc, whose path costs a look-up; errno says why not.
 bool link_unnamed(const NewFile& file, const std::string& name) {
+  if (linkat(file.fd, "", file.dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
   std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.fd);
-  if (linkat(AT_FDCWD, by_descriptor.c_str(), file.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
-  return errno != EEXIST && linkat(file.fd, "", file.dir, name.c_str(), AT_EMPTY_PATH) == 0;
+  return linkat(AT_FDCWD, by_descriptor.c_str(), file.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Links the unnamed file straight to last, where no file has that name: nothing is ever left

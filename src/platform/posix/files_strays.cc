@@ -52,20 +52,21 @@ std::string temporary_name() {
   return name;
 }
 
+// Lists the directory through the descriptor itself, with no second descriptor, no directory
+// stream and no heap buffer; only its offset moves, which nothing else uses.
 void remove_strays(int dirfd) {
-  int listing_fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing_fd < 0) return;  // a directory we may not read keeps what it holds
-  DIR* listing = fdopendir(listing_fd);
-  if (!listing) {
-    close(listing_fd);
-    return;
+  alignas(dirent64) char entries[4096];
+  for (;;) {
+    const ssize_t got = getdents64(dirfd, entries, sizeof entries);
+    if (got <= 0) return;  // a directory we may not read keeps what it holds
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const pid_t pid = writer_of(entry->d_name);
+      struct stat info {};
+      if (pid <= 0 || fstatat(dirfd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && gone(pid))
+        unlinkat(dirfd, entry->d_name, 0);
+    }
   }
-  while (const dirent* entry = readdir(listing)) {
-    pid_t pid = writer_of(entry->d_name);
-    struct stat info {};
-    if (pid <= 0 || fstatat(dirfd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && gone(pid))
-      unlinkat(dirfd, entry->d_name, 0);
-  }
-  closedir(listing);
 }
