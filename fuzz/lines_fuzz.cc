@@ -1,5 +1,6 @@
 // Fuzzes the line splitter: a text fed in blocks cut at fuzzer-chosen points loads exactly as
-// the whole text does, as a plain reading of the line rules does, and within the table's limits.
+// the whole text does, as a plain reading of the line rules does, and within the table's limits;
+// from a file, whose lines are found as they are asked for, forward or back, it loads the same.
 //
 // Input: byte 0 holds the number of cuts (bits 0-1), whether the table starts nearly full
 // (bit 2), the DOS rules alone (bit 3), whether the lines that fill it end in LF rather than
@@ -179,10 +180,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LoadResult file_result = load_file("/proc/self/fd/" + std::to_string(fd), from_file, rules);
   require(file_result == whole_result, "a file and the whole text give the same result");
   require(from_file.lines() == whole.lines(), "a file and the whole text give the same line count");
+  // Its lines are found as they are asked for: forward from the first, or back from the end.
+  LineTable backwards;
+  load_file("/proc/self/fd/" + std::to_string(fd), backwards, rules);
   if (file_result == LoadResult::loaded) {
-    for (int n = nearly_full ? std::max(1, whole.lines() - 40) : 1; n <= whole.lines(); ++n)
+    const int first = nearly_full ? std::max(1, whole.lines() - 40) : 1;
+    for (int n = first; n <= whole.lines(); ++n)
       require(from_file.line(n) == whole.line(n), "a file and the whole text give the same lines");
+    for (int n = whole.lines(); n >= first; --n)
+      require(backwards.line(n) == whole.line(n), "found back from the end, the same lines");
+    if (!nearly_full) {
+      from_file.count_losses();
+      const Loss &file_cut = from_file.reading().cut, &whole_cut = whole.reading().cut;
+      require(file_cut.count == whole_cut.count && file_cut.first_line == whole_cut.first_line,
+              "a file and the whole text have the same lines cut");
+    }
   }
+  backwards.release();
   from_file.release();
   close(fd);
 

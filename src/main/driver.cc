@@ -47,6 +47,7 @@ void report_title(const Options& options) {
     case LoadResult::stopped:  // nothing here stops a load
       break;
   }
+  table.count_losses();
   report_reading(input_name(options.filein), table.reading(), text_rules(options));
   end_run(writeunit_at_once(options, table));
 }

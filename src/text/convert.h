@@ -17,6 +17,8 @@ class Utf8Check {
   // Whether it reads as UTF-8: its characters beyond ASCII outnumber the bytes of none, a
   // character cut short by the end among those.
   bool reads_as_utf8() const { return valid_ > invalid_ + held_; }
+  // Whether the text so far ends inside a character, which the next bytes may finish.
+  bool mid_character() const { return need_ > 0; }
   // Whether it holds any byte beyond ASCII.
   bool beyond_ascii() const { return valid_ > 0 || invalid_ > 0 || held_ > 0; }
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -29,10 +28,45 @@ int as_count(uint64_t count) {
 
 }  // namespace
 
-LineSplitter::LineSplitter(LineTable& table, TextRules rules, bool keep)
+bool reads_by_linux_rules(TextRules rules, uint64_t crs, uint64_t lone_lfs) {
+  if (rules.dos_only || rules.linux_only) return rules.linux_only;
+  return crs == 0 || lone_lfs > crs;
+}
+
+bool too_long_by_any_reading(TextRules rules, uint64_t crs, uint64_t lone_lfs, uint64_t lines) {
+  if (rules.dos_only || rules.linux_only) return lines > max_lines;
+  return crs > max_lines || lone_lfs > max_lines;
+}
+
+TextReading text_reading(TextRules rules, bool linux, uint64_t crs, uint64_t lone_lfs,
+                         const Utf8Check& utf8) {
+  TextReading reading;
+  reading.lf_line_ends = linux && (lone_lfs > 0 || rules.linux_only);
+  if (!rules.dos_only && !rules.linux_only) {
+    reading.crs = as_count(crs);
+    reading.lone_lfs = as_count(lone_lfs);
+  }
+  if (rules.dos_only) {
+    reading.encoding = Encoding::cp437;
+  } else if (rules.encoding != Encoding::detect) {
+    reading.encoding = rules.encoding;
+  } else if (utf8.reads_as_utf8()) {
+    reading.encoding = Encoding::utf8;
+  } else {
+    reading.encoding = Encoding::cp437;
+    // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
+    reading.guessed = utf8.beyond_ascii() && reading.lf_line_ends;
+  }
+  return reading;
+}
+
+bool mark_only(TextRules rules, std::string_view first, uint64_t size) {
+  return !rules.dos_only && size == utf8_byte_order_mark.size() && first == utf8_byte_order_mark;
+}
+
+LineSplitter::LineSplitter(LineTable& table, TextRules rules)
     : table_(table),
       rules_(rules),
-      keep_(keep),
       ends_(rules.dos_only ? LineEnds::cr : LineEnds::any),
       keep_cap_(rules.wrap ? SIZE_MAX : max_raw_line) {}
 
@@ -46,9 +80,8 @@ void LineSplitter::take(std::string_view bytes) {
 }
 
 void LineSplitter::end_line(uint64_t next_start, bool lone_lf) {
-  table_.add_start(keep_ ? kept_start_ : line_start_);
-  const uint64_t size = keep_ ? line_size_ : at_ - line_start_;
-  long_lines_.add(size > line_bytes, table_.lines());
+  table_.add_start(kept_start_);
+  long_lines_.add(line_size_ > line_bytes, table_.lines());
   line_size_ = 0;
   if (lone_lf) note_lone_lf_end(table_.lines());
   line_start_ = next_start;
@@ -62,50 +95,11 @@ void LineSplitter::note_lone_lf_end(int line) {
   lone_lf_ends_[bit / 64] |= uint64_t{1} << bit % 64;
 }
 
-// Too long by any reading the text may still get: by its rules, the lines; by its own line
-// ends, either count, since the more frequent decides.
 bool LineSplitter::too_long() const {
-  if (rules_.dos_only || rules_.linux_only) return table_.lines() > max_lines;
-  return crs_ > max_lines || lone_lfs_ > max_lines;
+  return too_long_by_any_reading(rules_, crs_, lone_lfs_, static_cast<uint64_t>(table_.lines()));
 }
 
-// A file's lines: only where each begins is kept, found 64 bytes at a time and handed to the
-// table a few hundred at a time.
 void LineSplitter::split(std::string_view bytes, uint64_t at) {
-  // Split by every line end, the lines are at most the two counts: each within the limit.
-  const int most = rules_.dos_only || rules_.linux_only ? max_lines + 1 : 2 * max_lines + 1;
-  bool after_cr = false;
-  while (!too_long()) {
-    uint64_t starts[256];
-    bool lone_lf_ends[256];
-    const int before = table_.lines();
-    const size_t room = std::min(std::size(starts), static_cast<size_t>(most - before));
-    const LineStarts got = find_line_starts(ends_, bytes, at, line_start_, after_cr,
-                                            {starts, lone_lf_ends, room, line_bytes});
-    table_.add_starts(starts, got.found);
-    if (got.long_lines > 0) {
-      long_lines_.add(static_cast<int>(got.long_lines),
-                      before + static_cast<int>(got.first_long) + 1);
-    }
-    for (size_t i = 0; i < got.found && ends_ == LineEnds::any; ++i) {
-      if (lone_lf_ends[i]) note_lone_lf_end(before + static_cast<int>(i) + 1);
-    }
-    crs_ += got.crs;
-    lone_lfs_ += got.lone_lfs;
-    line_start_ = got.line_start;
-    if (!got.full) {
-      skip_lf_ = got.ends_in_cr;
-      break;
-    }
-    after_cr = got.scanned > 0 && bytes[got.scanned - 1] == '\r';
-    bytes.remove_prefix(got.scanned);
-    at += got.scanned;
-  }
-  if (too_long()) overflow_ = ended_ = true;
-}
-
-// A stream's lines: their bytes are kept, up to what can be stored of each.
-void LineSplitter::split_kept(std::string_view bytes, uint64_t at) {
   size_t from = 0;
   for (size_t end; !ended_ && (end = find_line_end(ends_, bytes, from)) != bytes.npos;) {
     take(bytes.substr(from, end - from));
@@ -144,10 +138,7 @@ bool LineSplitter::feed(std::string_view block) {
       line_start_ = ++at;
     }
   }
-  if (keep_)
-    split_kept(bytes, at);
-  else
-    split(bytes, at);
+  split(bytes, at);
   at_ += block.size();
   if (ctrl_z && !ended_) {
     if (open_line()) end_line(at_, false);
@@ -156,49 +147,19 @@ bool LineSplitter::feed(std::string_view block) {
   return !ended_;
 }
 
-// Whether bytes are left that make a last line: not when the whole text is a byte-order mark,
-// which is no text (one alone is an empty UTF-8 text).
 bool LineSplitter::open_line() const {
-  const bool mark_only = !rules_.dos_only && at_ == utf8_byte_order_mark.size() &&
-                         std::string_view(first_, first_size_) == utf8_byte_order_mark;
-  return at_ > line_start_ && !mark_only;
-}
-
-bool LineSplitter::linux_rules() const {
-  if (rules_.dos_only || rules_.linux_only) return rules_.linux_only;
-  return crs_ == 0 || lone_lfs_ > crs_;
-}
-
-TextReading LineSplitter::reading(bool linux) const {
-  TextReading reading;
-  reading.lf_line_ends = linux && (lone_lfs_ > 0 || rules_.linux_only);
-  if (!rules_.dos_only && !rules_.linux_only) {
-    reading.crs = as_count(crs_);
-    reading.lone_lfs = as_count(lone_lfs_);
-  }
-  if (rules_.dos_only) {
-    reading.encoding = Encoding::cp437;
-  } else if (rules_.encoding != Encoding::detect) {
-    reading.encoding = rules_.encoding;
-  } else if (utf8_.reads_as_utf8()) {
-    reading.encoding = Encoding::utf8;
-  } else {
-    reading.encoding = Encoding::cp437;
-    reading.guessed = utf8_.beyond_ascii();
-  }
-  reading.cut = long_lines_;
-  // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
-  reading.guessed = reading.guessed && reading.lf_line_ends;
-  return reading;
+  return at_ > line_start_ && !mark_only(rules_, std::string_view(first_, first_size_), at_);
 }
 
 LoadResult LineSplitter::finish() {
   if (!ended_ && open_line()) end_line(at_, false);
   ended_ = true;
-  const bool linux = linux_rules();
-  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_, keep_cap_);
+  const bool linux = reads_by_linux_rules(rules_, crs_, lone_lfs_);
+  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_cap_);
   std::vector<uint64_t>().swap(lone_lf_ends_);
-  table_.finish(reading(linux), linux ? LineEnds::any : LineEnds::cr, at_);
+  TextReading reading = text_reading(rules_, linux, crs_, lone_lfs_, utf8_);
+  reading.cut = long_lines_;
+  table_.finish(reading, linux ? LineEnds::any : LineEnds::cr, at_);
   if (!overflow_ && table_.lines() <= max_lines) return LoadResult::loaded;
   table_.clear_starts();
   table_.cut_kept(0);

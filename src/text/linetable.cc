@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/run.h"
 #include "text/blockcheck.h"
@@ -30,11 +32,18 @@ Converted LineTable::convert(int n) const {
 }
 
 uint64_t LineTable::start(int n) const {
+  if (!counted_ || n <= static_cast<int>(starts_.size())) return front_start(n);
+  if (static_cast<size_t>(counted_lines_ - n) < back_starts_.size())
+    return back_starts_[static_cast<size_t>(counted_lines_ - n)];
+  return found_start(n);
+}
+
+uint64_t LineTable::front_start(int n) const {
   const uint64_t high = wide_ ? uint64_t{high_starts_[n - 1]} << 32 : 0;
   return high | starts_[n - 1];
 }
 
-void LineTable::add_start(uint64_t at) {
+void LineTable::add_found(uint64_t at) const {
   if (!wide_ && at >> 32 == 0) [[likely]] {
     starts_.push_back(static_cast<uint32_t>(at));
     return;
@@ -47,19 +56,74 @@ void LineTable::add_start(uint64_t at) {
   high_starts_.push_back(static_cast<uint32_t>(at >> 32));
 }
 
-void LineTable::add_starts(const uint64_t* at, size_t count) {
-  // They ascend, so the last is the largest.
-  if (count == 0 || wide_ || at[count - 1] >> 32 != 0) {
-    for (size_t i = 0; i < count; ++i) add_start(at[i]);
-    return;
+uint64_t LineTable::found_start(int n) const try {
+  const int ahead = n - static_cast<int>(starts_.size());
+  const int behind = counted_lines_ + 1 - static_cast<int>(back_starts_.size()) - n;
+  if (behind < ahead) {
+    while (back_starts_.size() <= static_cast<size_t>(counted_lines_ - n))
+      back_starts_.push_back(start_before(back_starts_.empty() ? text_end_ : back_starts_.back()));
+    return back_starts_.back();
   }
-  const size_t held = starts_.size();
-  starts_.resize(held + count);
-  std::transform(at, at + count, starts_.begin() + static_cast<ptrdiff_t>(held),
-                 [](uint64_t start) { return static_cast<uint32_t>(start); });
+  find_forward(n);
+  return front_start(n);
+} catch (const std::bad_alloc&) {
+  out_of_memory(Place::store_input, name_);
 }
 
-void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept, size_t cap) {
+// By the lines' own ends, a few hundred starts at a time.
+void LineTable::find_forward(int n) const {
+  constexpr size_t most_at_once = 256;
+  while (static_cast<int>(starts_.size()) < n && scan_.at < text_end_) {
+    std::string_view bytes = bytes_from(scan_.at);
+    if (std::exchange(scan_.skip_lf, false) && bytes.front() == '\n') {
+      bytes.remove_prefix(1);
+      scan_.line_start = ++scan_.at;
+    }
+    uint64_t starts[most_at_once];
+    bool lone_lf_ends[most_at_once];
+    const size_t wanted = static_cast<size_t>(n) - starts_.size();
+    const size_t room = std::clamp<size_t>(wanted, 64, most_at_once);
+    const LineStarts got = find_line_starts(line_ends_, bytes, scan_.at, scan_.line_start, false,
+                                            {starts, lone_lf_ends, room, line_bytes});
+    for (size_t i = 0; i < got.found; ++i) add_found(starts[i]);
+    scan_.line_start = got.line_start;
+    scan_.at += got.scanned;
+    scan_.skip_lf = !got.full && got.ends_in_cr;
+  }
+  // The last line may end with the text.
+  if (scan_.at >= text_end_ && static_cast<int>(starts_.size()) < counted_lines_)
+    add_found(scan_.line_start);
+}
+
+uint64_t LineTable::start_before(uint64_t before) const {
+  uint64_t end = before;  // the line ends looked for lie before this
+  char next = 0;          // the byte at end, once end is where a block begins
+  while (end > 0) {
+    const uint64_t block = (end - 1) / block_size;
+    if (!holds_block(block)) read_blocks(block, block);
+    const char* bytes = buffer_.get() + (block * block_size - buffer_start_);
+    const auto from = block * block_size;
+    const size_t found =
+        last_line_end_byte(line_ends_, std::string_view(bytes, static_cast<size_t>(end - from)));
+    if (found == std::string_view::npos) {
+      next = bytes[0];
+      end = from;
+      continue;
+    }
+    const uint64_t at = from + found;
+    const uint64_t past = at + 1;
+    if (past < before) {
+      const char after = past < from + block_size ? bytes[found + 1] : next;
+      const uint64_t line_start = past + (bytes[found] == '\r' && after == '\n');
+      if (line_start < before) return line_start;
+    }
+    end = at;
+    next = bytes[found];
+  }
+  return 0;
+}
+
+void LineTable::join_lines(const std::vector<uint64_t>& joined, size_t cap) {
   auto joins_next = [&](int n) {
     const auto bit = static_cast<size_t>(n - 1);
     return bit / 64 < joined.size() && (joined[bit / 64] >> bit % 64 & 1) != 0;
@@ -68,19 +132,17 @@ void LineTable::join_lines(const std::vector<uint64_t>& joined, bool bytes_kept,
   std::string kept;
   for (int n = 1; n <= lines(); ++n) {
     const bool joined_on = n > 1 && joins_next(n - 1);
-    if (!joined_on) starts.push_back(bytes_kept ? kept.size() : start(n));
-    if (!bytes_kept) continue;
+    if (!joined_on) starts.push_back(kept.size());
     // A kept line holds its first cap bytes, the LFs that join its parts among them.
     const size_t room = cap - std::min<size_t>(kept.size() - starts.back(), cap);
     if (joined_on && room > 0) kept += '\n';
     kept.append(raw(n).substr(0, room > 0 ? room - joined_on : 0));
   }
   // A last line that an LF ended holds that LF, as the DOS rules read it.
-  if (bytes_kept && !starts.empty() && joins_next(lines()) && kept.size() - starts.back() < cap)
-    kept += '\n';
+  if (!starts.empty() && joins_next(lines()) && kept.size() - starts.back() < cap) kept += '\n';
   clear_starts();
   for (uint64_t at : starts) add_start(at);
-  if (bytes_kept) kept_ = std::move(kept);
+  kept_ = std::move(kept);
   joined_ = true;
 }
 
@@ -113,31 +175,49 @@ std::string_view LineTable::raw(int n) const {
   return {bytes, std::min(length, max_raw_line)};
 }
 
+std::string_view LineTable::bytes_from(uint64_t at) const {
+  if (!holds_block(at / block_size)) read_blocks(at / block_size, at / block_size);
+  const auto offset = static_cast<size_t>(at - buffer_start_);
+  return {buffer_.get() + offset, buffer_size_ - offset};
+}
+
+bool LineTable::holds_block(uint64_t block) const {
+  const uint64_t at = block * block_size;
+  return at >= buffer_start_ && at < buffer_start_ + buffer_size_;
+}
+
 void LineTable::read_blocks(uint64_t first, uint64_t last) const {
-  // Reading on through the file, a block already held is kept: it was checked when it was read.
-  size_t kept = 0;
-  if (buffer_size_ > 0 && first * block_size == buffer_start_) {
-    kept = std::min(block_size, buffer_size_);
-  } else if (buffer_size_ > block_size && first * block_size == buffer_start_ + block_size) {
-    kept = buffer_size_ - block_size;
-    std::memmove(buffer_.get(), buffer_.get() + block_size, kept);
+  // One block asked for comes with a block held next to it, so that reading on or back through
+  // the file reads each block once; a block already held is kept, as it was checked when read.
+  if (first == last && first > 0 && holds_block(first - 1)) {
+    --first;
+  } else if (first == last && holds_block(first + 1)) {
+    ++last;
   }
-  buffer_start_ = first * block_size;
+  const uint64_t start = first * block_size;
+  const auto want =
+      static_cast<size_t>(std::min<uint64_t>((last - first + 1) * block_size, text_end_ - start));
+  bool kept[2] = {false, false};
+  for (uint64_t block = first; block <= last; ++block) {
+    if (!holds_block(block)) continue;
+    const size_t to = static_cast<size_t>((block - first) * block_size);
+    const size_t from = static_cast<size_t>(block * block_size - buffer_start_);
+    std::memmove(buffer_.get() + to, buffer_.get() + from, std::min(block_size, want - to));
+    kept[block - first] = true;
+  }
+  buffer_start_ = start;
   buffer_size_ = 0;
-  const auto want = static_cast<size_t>(
-      std::min<uint64_t>((last - first + 1) * block_size, text_end_ - buffer_start_));
-  for (size_t got = kept; got < want;) {
-    const size_t more = file_->read_at(buffer_start_ + got, buffer_.get() + got, want - got);
-    if (more == 0) changed();
-    got += more;
-  }
-  for (uint64_t block = first + kept / block_size; block <= last; ++block) {
-    auto found = std::lower_bound(checks_.begin(), checks_.end(), block,
-                                  [](const BlockCheck& c, uint64_t b) { return c.block < b; });
-    const size_t offset = static_cast<size_t>((block - first) * block_size);
+  for (uint64_t block = first; block <= last; ++block) {
+    if (kept[block - first]) continue;
+    const auto offset = static_cast<size_t>((block - first) * block_size);
     const size_t size = std::min(block_size, want - offset);
-    if (found == checks_.end() || found->block != block ||
-        block_check({buffer_.get() + offset, size}) != found->check)
+    for (size_t got = 0; got < size;) {
+      const size_t more =
+          file_->read_at(start + offset + got, buffer_.get() + offset + got, size - got);
+      if (more == 0) changed();
+      got += more;
+    }
+    if (block >= checks_.size() || block_check({buffer_.get() + offset, size}) != checks_[block])
       changed();
   }
   buffer_size_ = want;
@@ -158,9 +238,21 @@ void LineTable::finish(const TextReading& reading, LineEnds ends, uint64_t text_
   text_end_ = text_end;
 }
 
-void LineTable::read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer) {
+void LineTable::finish_counted(const TextReading& reading, LineEnds ends, uint64_t text_end,
+                               int lines) {
+  finish(reading, ends, text_end);
+  counted_ = true;
+  counted_lines_ = lines;
+  // Room for every start at once, so that finding them takes no more memory later.
+  starts_.reserve(static_cast<size_t>(lines));
+}
+
+void LineTable::read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer,
+                               size_t held) {
   file_ = std::move(file);
   buffer_ = std::move(buffer);
+  buffer_start_ = 0;
+  buffer_size_ = held;
 }
 
 namespace {
@@ -208,10 +300,11 @@ bool LineTable::wrap_lines() {
 }
 
 void LineTable::count_losses() {
-  if (shown_as_kept_) return;
+  if (std::exchange(losses_counted_, true) || shown_as_kept_) return;
   if (!reading_.linux_text()) {
-    if (!joined_) return;
-    reading_.cut = {};  // counted for the lines before they were joined
+    // Counted as they were split, unless they were joined since or not split yet.
+    if (!joined_ && !counted_) return;
+    reading_.cut = {};
     for (int n = 1; n <= lines(); ++n) reading_.cut.add(raw(n).size() > line_bytes, n);
     return;
   }
@@ -232,7 +325,12 @@ void LineTable::release() {
   std::string().swap(kept_);
   if (file_) file_->close();
   file_.reset();
-  std::vector<BlockCheck>().swap(checks_);
+  std::vector<uint64_t>().swap(checks_);
+  counted_ = false;
+  counted_lines_ = 0;
+  scan_ = {};
+  std::vector<uint64_t>().swap(back_starts_);
+  losses_counted_ = false;
   buffer_.reset();
   buffer_start_ = buffer_size_ = 0;
   text_end_ = 0;

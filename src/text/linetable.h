@@ -1,7 +1,9 @@
 #pragma once
 // The line table: the input text, one entry of at most 80 bytes per line. A file's lines are read
 // from the file when they are asked for, through one reused buffer, and checked against what was
-// loaded; a stream's are kept in memory (the part of each line that can be shown).
+// loaded; where they begin is found as they are asked for too, forward from the first line or
+// back from the end. A stream's lines are kept in memory (the part of each line that can be
+// shown).
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +79,7 @@ class LineTable {
   LineTable(LineTable&&) noexcept;
   LineTable& operator=(LineTable&&) noexcept;
 
-  int lines() const { return static_cast<int>(starts_.size()); }
+  int lines() const { return counted_ ? counted_lines_ : static_cast<int>(starts_.size()); }
   // Stored line n, 1 <= n <= lines(); valid until the next call. A file that no longer holds
   // what was loaded there ends the run, with a word on why.
   std::string_view line(int n) const;
@@ -88,23 +90,27 @@ class LineTable {
 
   // Building a table: the splitter and the loader fill it through these.
   // A line begins at offset at of the file, or of the kept bytes; starts ascend.
-  void add_start(uint64_t at);
-  void add_starts(const uint64_t* at, size_t count);
+  void add_start(uint64_t at) { add_found(at); }
   void clear_starts();
-  // Line n + 1 is joined to line n, an LF between them, for each n whose bit n - 1 is set;
-  // bytes_kept: the lines' bytes are kept here, not read back from a file, up to cap of each.
-  void join_lines(const std::vector<uint64_t>& joined, bool bytes_kept, size_t cap);
+  // Line n + 1 is joined to line n, an LF between them, for each n whose bit n - 1 is set; the
+  // kept lines' bytes are kept up to cap of each.
+  void join_lines(const std::vector<uint64_t>& joined, size_t cap);
   void reserve_starts(size_t count) { starts_.reserve(count); }
   // The bytes kept of the lines when they are not read back from a file.
   size_t kept_size() const { return kept_.size(); }
   void keep(std::string_view bytes) { kept_.append(bytes); }
   void cut_kept(size_t size) { kept_.resize(size); }
-  // What the block of the file at block * block_size held as it was loaded; blocks ascend.
-  void add_check(uint64_t block, uint64_t check) { checks_.push_back({block, check}); }
+  // What the next block of the file held of the text as it was loaded, from the first block on.
+  void add_check(uint64_t check) { checks_.push_back(check); }
   // The text is loaded: how it was read, what ends its lines, and where it ends.
   void finish(const TextReading& reading, LineEnds ends, uint64_t text_end);
-  // The lines are read back from file, through buffer (two blocks).
-  void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer);
+  // Its lines, counted but not yet found, are in a file: their starts are found as they are
+  // asked for.
+  void finish_counted(const TextReading& reading, LineEnds ends, uint64_t text_end, int lines);
+  // The lines are read back from file, through buffer (two blocks), whose first held bytes of
+  // the file's start as they were loaded.
+  void read_back_from(std::unique_ptr<InputFile> file, std::unique_ptr<char[]> buffer,
+                      size_t held = 0);
   // The input as messages name it.
   void set_name(std::string name) { name_ = std::move(name); }
   // Wraps each kept line longer than wrap_width at its last blank that leaves at most
@@ -112,37 +118,60 @@ class LineTable {
   // stored lines are then kept as they are shown. Counts what the lines lost in conversion. False
   // when that makes more than max_lines lines.
   bool wrap_lines();
-  // Counts what a Linux text's lines lost as they were converted: characters that became '?',
-  // marks dropped, lines cut.
+  // Counts, once, what the lines lost as they were stored: a Linux text's characters that became
+  // '?' and marks dropped, and the lines cut.
   void count_losses();
 
  private:
-  // What a file's block held when it was loaded.
-  struct BlockCheck {
-    uint64_t block;
-    uint64_t check;
+  // How far the search forward for a file's line starts has got.
+  struct Scan {
+    uint64_t at = 0;          // what is searched next
+    uint64_t line_start = 0;  // where the line whose end is not yet found begins
+    bool skip_lf = false;     // the bytes before at ended with a CR
   };
   // Where line n begins, in the file or in kept_.
   uint64_t start(int n) const;
+  uint64_t front_start(int n) const;
+  // Finds, in a file, where line n begins: forward from the lines found from the first, or back
+  // from those found from the end, whichever is nearer.
+  uint64_t found_start(int n) const;
+  // Finds line starts forward until there are at least n.
+  void find_forward(int n) const;
+  void add_found(uint64_t at) const;
+  // Where the line before the one that begins at `before` begins: just past the last line end
+  // that ends before it, or 0.
+  uint64_t start_before(uint64_t before) const;
   std::string_view raw(int n) const;
-  // Reads blocks first to last of the file into buffer_, each checked against what was loaded.
+  // Makes the buffer hold the bytes from at, read if they are not held; returns them, to the end
+  // of the buffer or of the text.
+  std::string_view bytes_from(uint64_t at) const;
+  // Reads blocks first to last (at most two) of the file into buffer_, each checked against what
+  // was loaded.
   void read_blocks(uint64_t first, uint64_t last) const;
+  bool holds_block(uint64_t block) const;
   // Converts line n of a Linux text into converted_; returns what it lost.
   Converted convert(int n) const;
   [[noreturn]] void changed() const;
 
-  std::vector<uint32_t> starts_;       // each line's start, its low 32 bits
-  std::vector<uint32_t> high_starts_;  // and its high ones, once a line starts past 4 GB
-  bool wide_ = false;
+  // Each line's start, its low 32 bits, and its high ones once a line starts past 4 GB; a
+  // counted file's from the first line on, as far as they are found.
+  mutable std::vector<uint32_t> starts_;
+  mutable std::vector<uint32_t> high_starts_;
+  mutable bool wide_ = false;
+  bool counted_ = false;   // the lines are counted and their starts found as they are needed:
+  int counted_lines_ = 0;  // so many
+  mutable Scan scan_;
+  mutable std::vector<uint64_t> back_starts_;  // the last lines' starts, found back from the end
+  bool losses_counted_ = false;
   std::string kept_;                 // the lines' bytes, when they are not read from a file
   std::unique_ptr<InputFile> file_;  // the file they are read from
   std::string name_;                 // its name, to say what changed
   TextReading reading_;
-  LineEnds line_ends_ = LineEnds::cr;  // what ends a line read back from the file
-  bool joined_ = false;                // lines split by every line end were joined since
-  bool shown_as_kept_ = false;         // the kept lines are stored as shown: wrapped
-  uint64_t text_end_ = 0;              // where the text ends in the file
-  std::vector<BlockCheck> checks_;     // of the blocks that hold the lines' first bytes, in order
+  LineEnds line_ends_ = LineEnds::cr;       // what ends a line read back from the file
+  bool joined_ = false;                     // lines split by every line end were joined since
+  bool shown_as_kept_ = false;              // the kept lines are stored as shown: wrapped
+  uint64_t text_end_ = 0;                   // where the text ends in the file
+  std::vector<uint64_t> checks_;            // of each block of the file, by its number
   mutable std::unique_ptr<char[]> buffer_;  // two blocks, the last ones read of the file
   mutable uint64_t buffer_start_ = 0;
   mutable size_t buffer_size_ = 0;

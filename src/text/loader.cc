@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "text/blockcheck.h"
 #include "text/encodings.h"
+#include "text/linecount.h"
 
 namespace {
 
@@ -28,16 +29,11 @@ size_t read_block(InputFile& file, char* block, size_t want) {
   return got;
 }
 
-// Keeps the check of a block just split that holds the first bytes of some line: one begins in
-// it, or the line the block before ended in reaches it.
-void check_block(LineTable& table, const LineSplitter& splitter, uint64_t block_start,
-                 const char* block, uint64_t& last_line_start) {
-  const uint64_t line_start = splitter.line_start();
-  const bool holds_lines = line_start >= block_start || last_line_start + line_window > block_start;
-  last_line_start = line_start;
-  if (!holds_lines || splitter.fed() <= block_start) return;
-  const auto size = static_cast<size_t>(splitter.fed() - block_start);
-  table.add_check(block_start / block_size, block_check({block, size}));
+// Whether a text that begins with head is read as UTF-16: as the encoding named, or by its
+// byte-order mark.
+bool read_as_utf16(TextRules rules, std::string_view head) {
+  return !rules.dos_only && (rules.encoding == Encoding::utf16 ||
+                             (rules.encoding == Encoding::detect && utf16_marked(head)));
 }
 
 // Hands a text to the splitter: as it is, or turned from UTF-16 into UTF-8 first, which its
@@ -72,22 +68,13 @@ class TextFeed {
     return splitter_->finish();
   }
 
-  // The splitter, while the lines are to be read back from the file; else null.
-  const LineSplitter* file_splitter() const {
-    return regular_ && splitter_ && !utf16_ && !rules_.wrap ? &*splitter_ : nullptr;
-  }
-
  private:
   void start() {
-    const bool utf16 =
-        !rules_.dos_only && (rules_.encoding == Encoding::utf16 ||
-                             (rules_.encoding == Encoding::detect && utf16_marked(head_)));
-    if (utf16) {
+    if (read_as_utf16(rules_, head_)) {
       rules_.encoding = Encoding::utf16;
       utf16_.emplace();
     }
-    // UTF-16 is kept as its UTF-8, which the file does not hold; lines to wrap are kept whole.
-    splitter_.emplace(table_, rules_, !regular_ || utf16 || rules_.wrap);
+    splitter_.emplace(table_, rules_);
   }
 
   bool pass(std::string_view block) {
@@ -124,43 +111,78 @@ LoadResult stop(LineTable& table) {
   return LoadResult::stopped;
 }
 
-LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
-                     const LoadProgress& progress) {
-  table.release();
-  auto file = std::make_unique<InputFile>(name);
+// A regular file read as it is: its lines counted in one pass over each block, each block's
+// check kept for reading the lines back; the first block stays in the buffer, for the first page.
+LoadResult load_counted(std::unique_ptr<InputFile> file, LineTable& table, TextRules rules,
+                        std::unique_ptr<char[]> buffer, size_t first_got,
+                        const std::function<bool(uint64_t)>& go_on) {
+  LineCounter counter(rules);
+  const uint64_t size = file->size();
+  char* block = buffer.get();
+  size_t held = 0;
+  for (uint64_t done = 0, got = first_got; got > 0;) {
+    const size_t text = counter.feed(std::string_view(block, got));
+    if (text > 0) table.add_check(block_check(std::string_view(block, text)));
+    if (done == 0) held = text;
+    done += got;
+    if (!go_on(done)) return stop(table);
+    if (counter.ended()) break;
+    block = buffer.get() + block_size;
+    got = read_block(*file, block, std::min<uint64_t>(block_size, size - done));
+  }
+  const LoadResult result = counter.finish(table);
+  if (result != LoadResult::loaded) {
+    table.release();
+    return result;
+  }
+  table.read_back_from(std::move(file), std::move(buffer), held);
+  return result;
+}
+
+// Any other input: its lines split as it is read, their bytes kept; first_got bytes of a
+// regular file are in block already.
+LoadResult load_kept(std::unique_ptr<InputFile> file, LineTable& table, TextRules rules,
+                     std::unique_ptr<char[]> block, size_t first_got,
+                     const std::function<bool(uint64_t)>& go_on) {
   const bool regular = file->regular();
   const uint64_t size = file->size();
   TextFeed feed(table, rules, regular);
-  // A file's table never grows: no more lines than bytes, and no more than a text split by
-  // every line end holds before it is too long by any reading.
-  if (regular) table.reserve_starts(std::min<uint64_t>(size + 1, 2 * max_lines + 2));
-  // Two blocks, for reading lines back; the load uses the first.
-  auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
-  auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
-  uint64_t last_line_start = 0;
+  bool first_read = regular;
   for (uint64_t done = 0;;) {
-    while (!file->wait(stream_wait_ms)) {
-      if (!go_on(done)) return stop(table);
+    size_t got = first_got;
+    if (!std::exchange(first_read, false)) {
+      while (!file->wait(stream_wait_ms)) {
+        if (!go_on(done)) return stop(table);
+      }
+      got = regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
+                    : file->read(block.get(), block_size);
     }
-    const size_t got =
-        regular ? read_block(*file, block.get(), std::min<uint64_t>(block_size, size - done))
-                : file->read(block.get(), block_size);
     if (got == 0) break;
     const bool more = feed.feed(std::string_view(block.get(), got));
-    if (const LineSplitter* splitter = feed.file_splitter())
-      check_block(table, *splitter, done, block.get(), last_line_start);
     done += got;
     if (!go_on(done)) return stop(table);
     if (!more) break;
   }
   const LoadResult result = feed.finish();
-  table.set_name(input_name(name));
-  if (feed.file_splitter()) {
-    table.read_back_from(std::move(file), std::move(block));
-  } else {
-    file->close();
-  }
+  file->close();
   return settled(table, rules, result);
+}
+
+LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
+                     const LoadProgress& progress) {
+  table.release();
+  table.set_name(input_name(name));
+  auto file = std::make_unique<InputFile>(name);
+  const uint64_t size = file->size();
+  auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
+  // Two blocks, for reading lines back; the load reads into the first, then into either.
+  auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
+  if (!file->regular()) return load_kept(std::move(file), table, rules, std::move(block), 0, go_on);
+  const size_t got = read_block(*file, block.get(), std::min<uint64_t>(block_size, size));
+  // UTF-16 is kept as its UTF-8, which the file does not hold; lines to wrap are kept whole.
+  if (rules.wrap || read_as_utf16(rules, std::string_view(block.get(), got)))
+    return load_kept(std::move(file), table, rules, std::move(block), got, go_on);
+  return load_counted(std::move(file), table, rules, std::move(block), got, go_on);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The U command's questions on row 25: the unit name and the overwrite guard; then the
 // conversion.
 
+#include <functional>
+
 #include "console/console.h"
 #include "text/linetable.h"
 #include "viewer/viewfile.h"
@@ -10,5 +12,6 @@
 // (unitgen/unitname.h); otherwise it is asked for on row 25, with the reason if the given one
 // was refused, until a name that is taken is typed or Enter takes the default; Esc gives up. An
 // existing file is replaced only on a lower-case y. What was written, or that nothing was, is
-// said after the run.
-void writeunit(Console& console, const ViewSettings& settings, const LineTable& table);
+// said after the run; before_writing is called once the unit is to be written.
+void writeunit(Console& console, const ViewSettings& settings, const LineTable& table,
+               const std::function<void()>& before_writing = {});

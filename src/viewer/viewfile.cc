@@ -3,6 +3,8 @@
 // lastpageline, writeline, fim, statusbars). A change to one is made to both.
 #include "viewer/viewfile.h"
 
+#include <utility>
+
 #include "console/colours.h"
 #include "console/keys.h"
 #include "platform/files.h"
@@ -107,6 +109,14 @@ Action move(Action action, int& currline, int lastpageline) {
   return currline == before ? Action::none : action;
 }
 
+// Queues the notes on how the text was read, what it lost counted first: with --strict before
+// the first frame, as a loss refuses the text, else before the unit is written or as the run
+// ends.
+void report(const ViewSettings& settings, LineTable& table) {
+  table.count_losses();
+  report_reading(input_name(settings.filein), table.reading(), settings.rules);
+}
+
 }  // namespace
 
 void viewfile(Console& console, const ViewSettings& settings) {
@@ -122,7 +132,11 @@ void viewfile(Console& console, const ViewSettings& settings) {
     case LoadResult::loaded:
       break;
   }
-  report_reading(input_name(settings.filein), table.reading(), settings.rules);
+  bool reported = false;
+  auto report_once = [&] {
+    if (!std::exchange(reported, true)) report(settings, table);
+  };
+  if (settings.rules.strict) report_once();
   int lastpageline = table.lines() > totrows ? table.lines() - totrows + 1 : 1;
   int currline = 1;
   Action action = Action::pagedown;
@@ -133,8 +147,9 @@ void viewfile(Console& console, const ViewSettings& settings) {
   for (bool fim = false; !fim;) {
     if (action != Action::none) redraw(console, table, currline);
     action = move(read_action(console), currline, lastpageline);
-    if (action == Action::convert) writeunit(console, settings, table);
+    if (action == Action::convert) writeunit(console, settings, table, report_once);
     fim = action == Action::quit || action == Action::convert;
+    if (fim) report_once();
   }
   table.release();
 }

@@ -464,6 +464,90 @@ TEST(LoadFile, LinesReadBackAreTheLinesSplitInMemory) {
   }
 }
 
+// A file's lines are found as they are asked for: forward from the first, and back from the
+// end. Each text is read from a file as the viewer reads it (the first page, then End, then the
+// page before the last, then every line), and from a fresh table last line first, and must
+// give the lines that the same bytes give loaded in memory.
+TEST(LoadFile, LinesFoundAsTheyAreAskedForAreTheLinesSplitInMemory) {
+  constexpr size_t edge = block_size;
+  // Filler lines of `end` so that what follows begins at `at`, past a block's edge or two.
+  auto filled_to = [](size_t at, std::string_view end) {
+    std::string text;
+    while (text.size() + 40 + end.size() <= at)
+      text += std::string(40 - 1, 'f') + "." + std::string(end);
+    text += std::string(at - text.size() - end.size(), 'g') + std::string(end);
+    return text;
+  };
+  auto lf_lines = [](int count) { return std::string(static_cast<size_t>(count), '\n'); };
+  const std::string e_acute = "\xC3\xA9";
+  struct Case {
+    const char* label;
+    std::string text;
+    TextRules rules = {};
+  } cases[] = {
+      {"empty", ""},
+      {"no line end at all", "one line"},
+      {"ending without a line end", filled_to(edge + 7, "\r\n") + "last"},
+      {"CR LF across a block's edge", filled_to(edge - 2, "\r\n") + "x\r\ny\r\n"},
+      {"CR LF across the edge, read by LF", filled_to(edge - 1, "\n") + "\r\nz\nw"},
+      {"CR ending a block, text after it", filled_to(edge, "\r") + "x\ry"},
+      {"Ctrl-Z right after a CR", filled_to(edge - 1, "\r\n") + "\r\x1a\r\nafter\r\n"},
+      {"Ctrl-Z opening a block", filled_to(edge, "\r\n") + "\x1a" + "more\r\n"},
+      {"Ctrl-Z within a line", "a\r\nb\x1a" + std::string(3 * edge, '\n')},
+      {"lone LFs in a DOS text, one ending it",
+       filled_to(edge - 1, "\r\n") + "\na\nb\r\n" + filled_to(edge, "\r\n") + "c\n"},
+      {"more lone LFs than CRs: each line end ends a line",
+       filled_to(edge, "\n") + "a\rb\r\nc\r" + filled_to(edge, "\n")},
+      {"as many of each: the DOS rules", "a\nb\r\n" + filled_to(2 * edge, "\r\n") + lf_lines(820)},
+      {"a byte-order mark alone", "\xEF\xBB\xBF"},
+      {"a byte-order mark and a line end", "\xEF\xBB\xBF\r\n"},
+      {"UTF-8 cut by a block's edge", filled_to(edge - 1, "\n") + e_acute + "\n" + e_acute},
+      {"a character broken by a block of ASCII",
+       filled_to(edge - 1, "\n") + "\xC3" + filled_to(edge, "\n") + "\xA9\n"},
+      {"lines of 80, 81 and 300 bytes", std::string(80, 'a') + "\r\n" + std::string(81, 'b') +
+                                            "\r\n" + std::string(300, 'c') + "\r\n" +
+                                            filled_to(edge, "\r\n")},
+      {"a line longer than two blocks", "first\n" + std::string(3 * edge, 'l') + "\nlast\n"},
+      {"empty lines to the end", filled_to(edge, "\r\n") + std::string(100, '\r')},
+      {"exactly the limit", many_lines(max_lines)},
+      {"the limit, last line open", many_lines(max_lines - 1) + "open"},
+      {"--dos: LFs are text", filled_to(edge + 1, "\n") + "\r\n", {.dos_only = true}},
+      {"--linux: a lone LF in a DOS text ends its line",
+       filled_to(edge - 1, "\r\n") + "\na\r\n",
+       {.linux_only = true}},
+  };
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    LineTable in_memory, viewed, backwards;
+    ASSERT_EQ(load_text(c.text, in_memory, c.rules), LoadResult::loaded);
+    ASSERT_EQ(load_file(name, viewed, c.rules), LoadResult::loaded);
+    ASSERT_EQ(load_file(name, backwards, c.rules), LoadResult::loaded);
+    const int lines = in_memory.lines();
+    ASSERT_EQ(viewed.lines(), lines);
+    const int last_page = std::max(1, lines - 22);
+    for (int first : {1, last_page, std::max(1, last_page - 23), 1}) {
+      for (int n = first; n <= std::min(lines, first + 22); ++n)
+        ASSERT_EQ(viewed.line(n), in_memory.line(n)) << "page from " << first << ", line " << n;
+    }
+    EXPECT_EQ(stored(viewed), stored(in_memory));
+    for (int n = lines; n >= 1; --n) ASSERT_EQ(backwards.line(n), in_memory.line(n)) << n;
+    viewed.count_losses();
+    backwards.count_losses();
+    for (const LineTable* file : {&viewed, &backwards}) {
+      const TextReading &got = file->reading(), &want = in_memory.reading();
+      EXPECT_EQ(got.lf_line_ends, want.lf_line_ends);
+      EXPECT_EQ(std::tie(got.crs, got.lone_lfs), std::tie(want.crs, want.lone_lfs));
+      EXPECT_EQ(got.encoding, want.encoding);
+      EXPECT_EQ(got.guessed, want.guessed);
+      EXPECT_EQ(std::tie(got.cut.count, got.cut.first_line),
+                std::tie(want.cut.count, want.cut.first_line));
+    }
+  }
+}
+
 TEST(LoadFile, ReadsUpToTheSizeAtOpenAndCanBeStopped) {
   TempDir dir;
   std::string name = dir.path() + "/text";
@@ -573,7 +657,19 @@ TEST(LoadFile, AFileChangedUnderTheTableEndsTheRun) {
     EXPECT_EQ(table.line(1), std::string(38, 'x'));
     c.change();
     EXPECT_EQ(table.line(2), std::string(38, 'x')) << "what was read before the change is kept";
-    EXPECT_EXIT(table.line(5000), ::testing::ExitedWithCode(1), "changed by another program");
+    EXPECT_EXIT(table.line(5000), ::testing::ExitedWithCode(1), "changed by another program")
+        << "the last line, found back from the end";
+    auto read_on = [&] {
+      for (int n = 1; n <= table.lines(); ++n) table.line(n);
+    };
+    EXPECT_EXIT(read_on(), ::testing::ExitedWithCode(1), "changed by another program")
+        << "every line, found forward";
+    LineTable counted;
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(load_file(name, counted), LoadResult::loaded);
+    c.change();
+    EXPECT_EXIT(counted.count_losses(), ::testing::ExitedWithCode(1), "changed by another program")
+        << "what the lines lost, counted after the first frame";
   }
 }
 
