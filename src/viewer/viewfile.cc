@@ -113,6 +113,7 @@ Action move(Action action, int& currline, int lastpageline) {
 // the first frame, as a loss refuses the text, else before the unit is written or as the run
 // ends.
 void report(const ViewSettings& settings, LineTable& table) {
+  if (settings.rules.quiet && !settings.rules.strict) return;  // nothing to tell, nothing to count
   table.count_losses();
   report_reading(input_name(settings.filein), table.reading(), settings.rules);
 }

@@ -563,6 +563,12 @@ CHANGED_TEXT = [
     Case("a text truncated before U: no unit is written", ["BIG.TXT", "BIG"],
          viewed(changes(TRUNCATED), b"U"), status=1, stderr=CHANGED_WORDS,
          files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
+    Case("a text rewritten in place, then Esc: the notes, counted from every line, find it",
+         ["BIG.TXT"], viewed(changes(IN_PLACE), b"\x1b"), status=1, stderr=CHANGED_WORDS,
+         files={"BIG.TXT": BIG}, changed={"BIG.TXT": IN_PLACE}),
+    Case("the same with -q: no notes, nothing more read", ["-q", "BIG.TXT"],
+         viewed(changes(IN_PLACE), b"\x1b"), files={"BIG.TXT": BIG},
+         changed={"BIG.TXT": IN_PLACE}),
 ]
 
 
