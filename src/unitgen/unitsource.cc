@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -172,11 +173,6 @@ size_t fixed_size(const UnitTemplate& unit) {
   return size - unit.rows[unit.line_row - 1].size() - row_end.size();
 }
 
-// The digits of n at digits; returns how many.
-size_t number_digits(char (&digits)[16], int n) {
-  return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-}
-
 // The unit source as it is written, handed on to put whenever a piece is full. Its buffer is
 // sized once, a piece and the row that ends it, so that each row is written straight into it.
 class SourceOut {
@@ -212,7 +208,8 @@ class SourceOut {
 // n right-aligned in 5 columns; a wider number takes the room it needs.
 void append_number(SourceOut& out, int n) {
   char digits[16];
-  const size_t length = number_digits(digits, n);
+  const auto length =
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
   if (length < number_width) out.append(std::string_view("     ", number_width - length));
   out.append(std::string_view(digits, length));
 }
@@ -228,21 +225,19 @@ std::string_view written_as(char special) {
 // The bytes read past a line's end as it is searched, 16 at a time.
 constexpr size_t search_bytes = 16;
 
-// Where the special bytes are among the first of the 16 at bytes (all 16 when count is 16 or
-// more): bit i for bytes[i].
-uint32_t specials_in(const char* bytes, size_t count) {
-  const uint32_t wanted = count >= search_bytes ? 0xFFFF : (uint32_t{1} << count) - 1;
+// Where the special bytes are among the 16 at bytes: bit i for bytes[i].
+uint32_t specials_in(const char* bytes) {
 #if defined(__x86_64__)
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   __m128i hits = _mm_setzero_si128();
   for (char special : specials)
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(special)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits)) & wanted;
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
 #else
   uint32_t hits = 0;
   for (size_t i = 0; i < search_bytes; ++i)
     for (char special : specials) hits |= static_cast<uint32_t>(bytes[i] == special) << i;
-  return hits & wanted;
+  return hits;
 #endif
 }
 
@@ -264,7 +259,9 @@ char* write_literal(char* out, std::string_view line) {
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
   char* end = out + line.size();
   for (char* at = out; at < end;) {
-    const uint32_t hits = specials_in(at, static_cast<size_t>(end - at));
+    uint32_t hits = specials_in(at);
+    if (const auto left = end - at; left < static_cast<ptrdiff_t>(search_bytes))
+      hits &= (uint32_t{1} << left) - 1;  // the bytes past the line's end are not its own
     if (hits == 0) {
       at += search_bytes;
       continue;
@@ -279,15 +276,39 @@ char* write_literal(char* out, std::string_view line) {
   return end;
 }
 
-// One line's row of linhas: its number, the row's fixed text, the literal and the row's end.
-void append_line_row(SourceOut& out, int n, std::string_view text, std::string_view line) {
-  char number[16];
-  const size_t digits = number_digits(number, n);
-  char* at = out.room(std::max(digits, number_width) + text.size() + literal_room(line) +
-                      line_row_end.size());
-  at = std::fill_n(at, number_width - std::min(digits, number_width), ' ');
-  at = std::copy(text.begin(), text.end(), std::copy_n(number, digits, at));
-  at = write_literal(at, line);
+// The start of a row of linhas: the line's number right-aligned in 5 columns and the row's fixed
+// text. Each row's number is the last one counted up in place, which is cheaper than writing it
+// anew.
+class RowHead {
+ public:
+  explicit RowHead(std::string_view text)
+      : head_(std::string(number_width - 1, ' ') + "0" + std::string(text)),
+        text_size_(text.size()) {}
+  // The head of the next line's row.
+  std::string_view next() {
+    for (size_t at = number_end(); at-- > 0;) {
+      char& digit = head_[at];
+      if (digit == '9') {
+        digit = '0';
+        continue;
+      }
+      digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+      return head_;
+    }
+    head_.insert(head_.begin(), '1');  // a number wider than the columns takes the room it needs
+    return head_;
+  }
+
+ private:
+  size_t number_end() const { return head_.size() - text_size_; }
+  std::string head_;
+  size_t text_size_;
+};
+
+// One line's row of linhas: its head, the literal and the row's end.
+void append_line_row(SourceOut& out, std::string_view head, std::string_view line) {
+  char* at = out.room(head.size() + literal_room(line) + line_row_end.size());
+  at = write_literal(std::copy(head.begin(), head.end(), at), line);
   out.wrote(std::copy(line_row_end.begin(), line_row_end.end(), at));
 }
 
@@ -373,9 +394,10 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
       continue;
     }
     if (row == unit.line_row) {
+      RowHead head(text);
       for (int n = 1; n <= table.lines(); ++n) {
         const std::string_view line = table.line(n);
-        append_line_row(out, n, text, line);
+        append_line_row(out, head.next(), line);
         if (each_line) each_line(line);
         out.hand_on_if_full();
       }
