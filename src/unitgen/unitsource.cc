@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -173,20 +175,20 @@ size_t fixed_size(const UnitTemplate& unit) {
   return size - unit.rows[unit.line_row - 1].size() - row_end.size();
 }
 
-// The unit source as it is written, handed on to put whenever a piece is full. Its buffer is
-// sized once, a piece and the row that ends it, so that each row is written straight into it.
+// The unit source as it is written, handed on to put whenever a piece is full. Its buffer holds a
+// piece and the row that ends it, and is left as it comes (each byte handed on is written first),
+// so that no page of it is touched before its rows are written there.
 class SourceOut {
  public:
-  explicit SourceOut(const std::function<void(std::string_view)>& put) : put_(put) {
-    bytes_.resize(piece_bytes + 1024);
-  }
+  explicit SourceOut(const std::function<void(std::string_view)>& put)
+      : put_(put), bytes_(new char[piece_bytes + 1024]), size_(piece_bytes + 1024) {}
   // Room for size bytes after what is written.
   char* room(size_t size) {
-    if (used_ + size > bytes_.size()) bytes_.resize(used_ + size);
-    return bytes_.data() + used_;
+    if (used_ + size > size_) grow(used_ + size);
+    return bytes_.get() + used_;
   }
   // What was written into the room ends at end.
-  void wrote(const char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+  void wrote(const char* end) { used_ = static_cast<size_t>(end - bytes_.get()); }
   void append(std::string_view text) {
     wrote(std::copy(text.begin(), text.end(), room(text.size())));
   }
@@ -195,13 +197,22 @@ class SourceOut {
     if (used_ >= piece_bytes) hand_on();
   }
   void hand_on() {
-    put_(std::string_view(bytes_.data(), used_));
+    put_(std::string_view(bytes_.get(), used_));
     used_ = 0;
   }
 
  private:
+  // For a row longer than the room a piece leaves (a very long unit name).
+  void grow(size_t size) {
+    std::unique_ptr<char[]> larger(new char[size]);
+    std::copy_n(bytes_.get(), used_, larger.get());
+    bytes_ = std::move(larger);
+    size_ = size;
+  }
+
   const std::function<void(std::string_view)>& put_;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_;
   size_t used_ = 0;
 };
 

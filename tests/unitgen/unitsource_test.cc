@@ -139,6 +139,10 @@ TEST(UnitSource, VariableRows) {
         {73, "    3 : writeln(''#10'x'''#10'');"}}},
       {"empty unit name", "", {"x"}, {{4, "UNIT ;"}}},
       {"unit name as given", "Help_2", {"x"}, {{4, "UNIT Help_2;"}}},
+      {"a unit name longer than a piece of the unit",
+       std::string(100000, 'H'),
+       {"x"},
+       {{4, "UNIT " + std::string(100000, 'H') + ";"}, {71, "    1 : writeln('x');"}}},
   };
   for (const UnitCase& c : cases) {
     SCOPED_TRACE(c.label);
