@@ -47,8 +47,11 @@ void report_title(const Options& options) {
     case LoadResult::stopped:  // nothing here stops a load
       break;
   }
-  table.count_losses();
-  report_reading(input_name(options.filein), table.reading(), text_rules(options));
+  // With -q and no --strict nothing is told of the losses, so the lines are not read for them.
+  if (!options.quiet || options.strict) {
+    table.count_losses();
+    report_reading(input_name(options.filein), table.reading(), text_rules(options));
+  }
   end_run(writeunit_at_once(options, table));
 }
 
