@@ -45,9 +45,7 @@ FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
       bottom_(region.last - 1),
       scrolls_(caps_.csr && !caps_.ind.empty() && !caps_.ri.empty()),
       colours_(caps_.setaf && caps_.setab),
-      writable_cols_(Screen::cols - (caps_.last_column_wraps && caps_.wrap_off.empty())) {
-  out_.reserve(8 * 1024);  // a frame of the whole screen, once, rather than growing to it
-}
+      writable_cols_(Screen::cols - (caps_.last_column_wraps && caps_.wrap_off.empty())) {}
 
 void FrameWriter::set_glyphs(const std::array<char32_t, 256>& glyphs) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
@@ -125,7 +123,7 @@ int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
 // row the terminal has already painted in the colours of its trailing blanks.
 void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shift) {
   if (!region_set_) {
-    out_ += caps_.csr(top_, bottom_);
+    *out_ += caps_.csr(top_, bottom_);
     region_set_ = true;
     row_ = col_ = -1;  // setting the region homes the cursor on many terminals
   }
@@ -135,7 +133,7 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
     const Row& incoming = now[row];
     if (caps_.bce) colours(incoming[Screen::cols - 1]);
     move_to(shift > 0 ? bottom_ : top_, 0);
-    out_ += shift > 0 ? caps_.ind : caps_.ri;
+    *out_ += shift > 0 ? caps_.ind : caps_.ri;
     col_ = 0;
     write_cells(incoming, 0, fill_from(incoming));
   }
@@ -153,11 +151,12 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
   }
 }
 
-// Writes the span of row that differs from what was sent; trailing blanks in the span are
-// erased at once where that paints them and is shorter than writing them.
-void FrameWriter::update_row(int row, const Row& now) {
+// Writes the span of row that differs from what was sent (afresh: the whole row, as nothing was);
+// trailing blanks in the span are erased at once where that paints them and is shorter than
+// writing them.
+void FrameWriter::update_row(int row, const Row& now, bool afresh) {
   Row& was = sent_[row];
-  const auto [first, last] = differing(now, was);
+  const auto [first, last] = afresh ? Span{0, Screen::cols - 1} : differing(now, was);
   if (first > last) return;
   const int fill = fill_from(now);
   keep_cursor();
@@ -165,7 +164,7 @@ void FrameWriter::update_row(int row, const Row& now) {
   if (last + 1 - std::max(first, fill) > static_cast<int>(caps_.el.size())) {
     write_cells(now, first, std::max(first, fill));
     colours(now[Screen::cols - 1]);
-    out_ += caps_.el;
+    *out_ += caps_.el;
   } else {
     write_cells(now, first, last + 1);
   }
@@ -186,17 +185,19 @@ void FrameWriter::write_cells(const Row& now, int from, int to) {
   col_ = to < Screen::cols ? to : -1;
 }
 
-// The cells' glyphs, written straight into out_: room for the longest first, then cut to fit.
+// The cells' glyphs, written straight into the buffer: room for the longest first, then cut to
+// fit.
 void FrameWriter::write_glyphs(const Row& now, int from, int to) {
-  const size_t at = out_.size();
-  out_.resize(at + sizeof(Glyph::bytes) * static_cast<size_t>(to - from));
-  char* end = out_.data() + at;
+  std::string& out = *out_;
+  const size_t at = out.size();
+  out.resize(at + sizeof(Glyph::bytes) * static_cast<size_t>(to - from));
+  char* end = out.data() + at;
   for (int col = from; col < to; ++col) {
     const Glyph& glyph = glyphs_[now[col].ch];
     std::memcpy(end, glyph.bytes, sizeof glyph.bytes);
     end += glyph.size;
   }
-  out_.resize(static_cast<size_t>(end - out_.data()));
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 // The ANSI colour a foreground is drawn in: bright ones as 8-15, or as bold (see attributes).
@@ -217,15 +218,15 @@ void FrameWriter::colours(const Cell& cell) {
   const int want = attributes(cell.fg, cell.bg);
   int have = attributes(fg_, bg_);
   if (fg_ < 0 || (have & ~want) != 0) {  // only a reset takes an attribute away
-    out_ += caps_.sgr0;
+    *out_ += caps_.sgr0;
     fg_ = bg_ = -1;
     have = 0;
   }
-  if ((want & bold_attribute) > (have & bold_attribute)) out_ += caps_.bold;
-  if ((want & reverse_attribute) > (have & reverse_attribute)) out_ += caps_.rev;
+  if ((want & bold_attribute) > (have & bold_attribute)) *out_ += caps_.bold;
+  if ((want & reverse_attribute) > (have & reverse_attribute)) *out_ += caps_.rev;
   if (colours_) {
-    if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) out_ += caps_.setaf(foreground(cell.fg));
-    if (cell.bg != bg_) out_ += caps_.setab(dos_to_ansi[cell.bg & 7]);
+    if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) *out_ += caps_.setaf(foreground(cell.fg));
+    if (cell.bg != bg_) *out_ += caps_.setab(dos_to_ansi[cell.bg & 7]);
   }
   fg_ = cell.fg;
   bg_ = cell.bg;
@@ -234,9 +235,9 @@ void FrameWriter::colours(const Cell& cell) {
 void FrameWriter::move_to(int row, int col) {
   if (row == row_ && col == col_) return;
   if (row == row_ && col == 0) {  // the column need not be known
-    out_ += '\r';
+    *out_ += '\r';
   } else {
-    out_ += caps_.cup(row, col);
+    *out_ += caps_.cup(row, col);
   }
   row_ = row;
   col_ = col;
@@ -246,32 +247,42 @@ void FrameWriter::move_to(int row, int col) {
 // back with rc instead of an address.
 void FrameWriter::keep_cursor() {
   if (saved_ || row_ != bottom_ || caps_.sc.empty() || caps_.rc.empty()) return;
-  out_ += caps_.sc;  // the colours too
+  *out_ += caps_.sc;  // the colours too
   saved_ = true;
   saved_fg_ = fg_;
   saved_bg_ = bg_;
 }
 
-const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
-  out_.assign(caps_.wrap_off);
+// The terminal is cleared: nothing of what it shows is known, not the colours nor the cursor.
+void FrameWriter::start_afresh() {
+  *out_ += caps_.sgr0;
+  *out_ += caps_.clear;
+  fg_ = bg_ = -1;
+  row_ = col_ = caps_.clear.empty() ? -1 : 0;
+  known_ = true;
+}
+
+// On a cleared terminal every row comes in, and the cheapest way to send the region's rows (as
+// best_shift would find against rows that match nothing) is to scroll them all in, where the
+// terminal can scroll; no row is compared with what was sent.
+void FrameWriter::frame(const Screen& screen, bool with_cursor, std::string& out) {
+  out_ = &out;
+  const size_t begin = out.size();
+  out += caps_.wrap_off;
   saved_ = false;
   const std::array<Row, Screen::rows>& now = screen.cells();
-  if (!known_) {
-    out_ += caps_.sgr0;
-    out_ += caps_.clear;
-    fg_ = bg_ = -1;
-    row_ = col_ = caps_.clear.empty() ? -1 : 0;
-    for (Row& row : sent_) row.fill(Cell{' ', 0xFF, 0xFF});  // matches nothing
-    known_ = true;
-  }
-  int shift = best_shift(now);
+  const bool afresh = !known_;
+  if (afresh) start_afresh();
+  const int shift = afresh ? (scrolls_ ? bottom_ - top_ + 1 : 0) : best_shift(now);
   if (shift != 0) scroll_rows(now, shift);
-  for (int row = top_; row <= bottom_; ++row) update_row(row, now[row]);
+  if (!afresh || shift == 0) {
+    for (int row = top_; row <= bottom_; ++row) update_row(row, now[row], afresh);
+  }
   for (int row = 0; row < Screen::rows; ++row) {
-    if (row < top_ || row > bottom_) update_row(row, now[row]);
+    if (row < top_ || row > bottom_) update_row(row, now[row], afresh);
   }
   if (saved_) {
-    out_ += caps_.rc;
+    out += caps_.rc;
     row_ = bottom_;
     col_ = -1;
     fg_ = saved_fg_;
@@ -279,9 +290,12 @@ const std::string& FrameWriter::frame(const Screen& screen, bool with_cursor) {
   }
   if (with_cursor) move_to(screen.wherey() - 1, screen.wherex() - 1);
   // Nothing drawn is nothing sent, not even the switch of the margins.
-  out_.resize(out_.size() == caps_.wrap_off.size() ? 0 : out_.size());
-  if (!out_.empty()) out_ += caps_.wrap_on;
-  return out_;
+  if (out.size() == begin + caps_.wrap_off.size()) {
+    out.resize(begin);
+  } else {
+    out += caps_.wrap_on;
+  }
+  out_ = nullptr;
 }
 
 std::vector<std::string> FrameWriter::size_notice(int cols, int rows) {

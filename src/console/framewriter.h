@@ -5,7 +5,7 @@
 // the terminal has a scroll region and both; rows that arrive, and the span of other rows that
 // changed, are written, their trailing blanks erased where an erase paints the background
 // (bce). The rows below the region are reached with a saved cursor where the terminal can save
-// it, else with addresses. A frame is one string, for one write().
+// it, else with addresses. A frame goes into the caller's buffer, for one write().
 
 #include <array>
 #include <cstdint>
@@ -42,8 +42,9 @@ class FrameWriter {
   void set_glyphs(const std::array<char32_t, 256>& glyphs);
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
-  // The bytes that make the terminal show screen, with the cursor in its place when visible.
-  const std::string& frame(const Screen& screen, bool with_cursor);
+  // Appends to out the bytes that make the terminal show screen, with the cursor in its place
+  // when visible.
+  void frame(const Screen& screen, bool with_cursor, std::string& out);
   // The bytes that clear the window (rows x cols) to plain colours and show text from its top
   // left, each cut to its width; the next frame draws everything anew.
   std::string notice(const std::vector<std::string>& text, int rows, int cols);
@@ -64,8 +65,9 @@ class FrameWriter {
   int row_cost(const Row& now, const Row& was) const;
   int shift_cost(const std::array<Row, Screen::rows>& now, int shift) const;
   int best_shift(const std::array<Row, Screen::rows>& now) const;
+  void start_afresh();
   void scroll_rows(const std::array<Row, Screen::rows>& now, int shift);
-  void update_row(int row, const Row& now);
+  void update_row(int row, const Row& now, bool afresh);
   void write_cells(const Row& now, int from, int to);
   void write_glyphs(const Row& now, int from, int to);
   int foreground(int fg) const;
@@ -91,5 +93,5 @@ class FrameWriter {
   int fg_ = -1, bg_ = -1;    // the colours set; -1: not known
   bool saved_ = false;       // the cursor was saved (sc) this frame, to come back to
   int saved_fg_ = -1, saved_bg_ = -1;
-  std::string out_;
+  std::string* out_ = nullptr;  // the buffer of the frame being made
 };

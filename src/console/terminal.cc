@@ -166,7 +166,7 @@ bool Terminal::notice_shown() const {
 void Terminal::write_frame(const Screen& screen) {
   State& s = *state_;
   if (!notice_shown()) {
-    s.tty.queue(s.writer.frame(screen, cursor_visible_));
+    s.writer.frame(screen, cursor_visible_, s.tty.queued());
     s.notice_drawn = false;
   } else if (!s.notice_drawn) {
     s.tty.queue(s.writer.notice(FrameWriter::size_notice(s.window.cols, s.window.rows),

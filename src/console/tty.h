@@ -49,6 +49,8 @@ class Tty : public ByteSource {
 
   // Bytes that go out with the next send.
   void queue(std::string_view bytes) { pending_ += bytes; }
+  // What goes out with the next send, for a writer that adds to it in place.
+  std::string& queued() { return pending_; }
   // Writes what is queued and bytes, in one write where it can.
   void send(std::string_view bytes = {});
 

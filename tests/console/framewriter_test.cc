@@ -217,6 +217,13 @@ Screen viewer(int first, int indicator = 0) {
   return screen;
 }
 
+// The bytes of one frame, on their own.
+std::string frame_of(FrameWriter& writer, const Screen& screen, bool with_cursor = false) {
+  std::string out;
+  writer.frame(screen, with_cursor, out);
+  return out;
+}
+
 // The bytes of what a row shows, up to its last character that is no blank.
 size_t text_of(const Screen& screen, int row) {
   size_t length = 80;
@@ -249,7 +256,7 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(step.label) + (sixteen ? ", 16 colours" : ", 8 colours"));
       Screen screen = viewer(step.first, step.indicator);
-      std::string bytes = writer.frame(screen, false);
+      std::string bytes = frame_of(writer, screen);
       terminal.feed(bytes);
       terminal.expect_shows(screen);
       size_t text = 0;
@@ -319,7 +326,7 @@ TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {
     for (auto [first, indicator] : keys) {
       SCOPED_TRACE(std::string(lack.label) + ", line " + std::to_string(first));
       Screen screen = viewer(first, indicator);
-      std::string bytes = writer.frame(screen, false);
+      std::string bytes = frame_of(writer, screen);
       terminal.feed(bytes);
       terminal.expect_shows(screen);
       for (const std::string& never : lack.never) EXPECT_EQ(bytes.find(never), bytes.npos) << bytes;
@@ -332,8 +339,8 @@ TEST(FrameWriter, WithoutBceADownIsALineFeedAndTheWholeRow) {
   caps.bce = false;
   FrameWriter writer(caps, text_rows);
   writer.set_glyphs(token_glyphs());
-  writer.frame(viewer(1), false);
-  EXPECT_EQ(writer.frame(viewer(2), false).size(), 2u + 80u) << "\\r, \\n and 80 cells";
+  frame_of(writer, viewer(1));
+  EXPECT_EQ(frame_of(writer, viewer(2)).size(), 2u + 80u) << "\\r, \\n and 80 cells";
 }
 
 TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
@@ -341,25 +348,46 @@ TEST(FrameWriter, ForgetRepaintsAllAndFinishHandsTheWindowBack) {
   writer.set_glyphs(token_glyphs());
   Emulator terminal;
   Screen screen = viewer(1);
-  terminal.feed(writer.frame(screen, false));
-  terminal.feed(writer.frame(viewer(2), false));
+  terminal.feed(frame_of(writer, screen));
+  terminal.feed(frame_of(writer, viewer(2)));
   terminal.feed("<0><C>junk");  // someone else drew
   writer.forget();
-  terminal.feed(writer.frame(screen, true));
+  terminal.feed(frame_of(writer, screen, true));
   terminal.expect_shows(screen);
   EXPECT_EQ(writer.finish(30), "<0><r0,29>");
+}
+
+// The frame goes after what the terminal's queue already holds, which stays as it was, also when
+// the frame draws nothing (with the margins switched off and on around it).
+TEST(FrameWriter, AddsToTheQueueAndLeavesItAsItWasWhenNothingChanged) {
+  TermCaps caps = token_caps(true);
+  caps.last_column_wraps = true;
+  caps.wrap_off = "<W>";
+  caps.wrap_on = "<M>";
+  FrameWriter writer(caps, text_rows);
+  writer.set_glyphs(token_glyphs());
+  const Screen screen = viewer(1);
+  std::string queue = "<0>";
+  writer.frame(screen, false, queue);
+  ASSERT_EQ(queue.rfind("<0><W>", 0), 0u) << queue;
+  Emulator terminal(true, false, true);
+  terminal.feed(queue);
+  terminal.expect_shows(screen);
+  queue = "<0>";
+  writer.frame(screen, false, queue);
+  EXPECT_EQ(queue, "<0>");
 }
 
 TEST(FrameWriter, NoticeIsCutToTheWindowAndTheNextFrameRepaintsAll) {
   FrameWriter writer(token_caps(true), text_rows);
   writer.set_glyphs(token_glyphs());
   Emulator terminal;
-  terminal.feed(writer.frame(viewer(1), false));
+  terminal.feed(frame_of(writer, viewer(1)));
   std::string notice = writer.notice({"abcdef", "gh", "ijk"}, 2, 4);
   EXPECT_EQ(notice, "<0><C><@0,0>abcd<@1,0>gh");
   terminal.feed(notice);
   Screen screen = viewer(1);
-  terminal.feed(writer.frame(screen, false));
+  terminal.feed(frame_of(writer, screen));
   terminal.expect_shows(screen);
 }
 

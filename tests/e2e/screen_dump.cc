@@ -48,7 +48,7 @@ class KeysAfterTheLoad : public ScriptedBackend {
   }
   void present(const Screen& screen) override {
     ScriptedBackend::present(screen);
-    if (frames_) sent_ += frames_->frame(screen, cursor_);
+    if (frames_) frames_->frame(screen, cursor_, sent_);
   }
   void show_cursor(bool visible) override {
     ScriptedBackend::show_cursor(visible);

@@ -181,7 +181,7 @@ bool Terminal::notice_shown() const {
 void Terminal::write_frame(const Screen& screen) {
   State& s = *state_;
   if (!notice_shown()) {
-    s.pending += s.writer.frame(screen, cursor_visible_);
+    s.writer.frame(screen, cursor_visible_, s.pending);
     s.notice_drawn = false;
   } else if (!s.notice_drawn) {
     s.pending += s.writer.notice(FrameWriter::size_notice(s.cols, s.rows), s.rows, s.cols);
