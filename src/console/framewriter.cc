@@ -225,7 +225,8 @@ void FrameWriter::colours(const Cell& cell) {
   if ((want & bold_attribute) > (have & bold_attribute)) *out_ += caps_.bold;
   if ((want & reverse_attribute) > (have & reverse_attribute)) *out_ += caps_.rev;
   if (colours_) {
-    if (fg_ < 0 || foreground(cell.fg) != foreground(fg_)) *out_ += caps_.setaf(foreground(cell.fg));
+    if (fg_ < 0 || foreground(cell.fg) != foreground(fg_))
+      *out_ += caps_.setaf(foreground(cell.fg));
     if (cell.bg != bg_) *out_ += caps_.setab(dos_to_ansi[cell.bg & 7]);
   }
   fg_ = cell.fg;

@@ -6,28 +6,27 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <memory>
+
+#include "console/capformat.h"
 
 namespace {
 
 // A string capability of the entry read (one of term.h's names for them), without padding:
-// empty when the entry lacks it or cancels it. Padding is a delay for terminals on slow serial
-// lines, which a terminal program does not need.
+// empty when the entry lacks it or cancels it.
 std::string capability(const char* cap) {
   if (!cap || cap == reinterpret_cast<const char*>(-1)) return "";
-  std::string out(cap);
-  for (size_t at; (at = out.find("$<")) != std::string::npos;) {
-    const size_t end = out.find('>', at);
-    if (end == std::string::npos) break;
-    out.erase(at, end + 1 - at);
-  }
-  return out;
+  return without_padding(cap);
 }
 
 // A parameterised capability as a function of its parameters; none where the entry lacks it.
+// Its copies (the frame writer's) share it.
 template <typename... Params>
 std::function<std::string(Params...)> parameterised(const std::string& format) {
   if (format.empty()) return nullptr;
-  return [format](Params... params) { return capability(tiparm(format.c_str(), params...)); };
+  return [filled = std::make_shared<const CapFormat>(format)](Params... params) {
+    return (*filled)(params...);
+  };
 }
 
 // The terminal type, for a refusal.

@@ -1,0 +1,113 @@
+#include "console/capformat.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the terminfo library makes of format, without padding: the oracle.
+std::string library(const std::string& format, int p1, int p2) {
+  const char* filled = tiparm(format.c_str(), p1, p2);
+  return filled ? without_padding(filled) : "";
+}
+
+// Parameters as the frame writer passes them: rows, columns and colours, with the edges.
+const std::pair<int, int> kParams[] = {{0, 0},  {1, 0},   {0, 1},   {7, 9},   {8, 10},   {9, 99},
+                                       {15, 1}, {16, 24}, {23, 79}, {24, 79}, {99, 255}, {255, 8}};
+
+void expect_as_library(const std::string& format, const std::string& label) {
+  const CapFormat filled(format);
+  for (auto [p1, p2] : kParams) {
+    SCOPED_TRACE(label + " with " + std::to_string(p1) + ", " + std::to_string(p2));
+    ASSERT_EQ(filled(p1, p2), library(format, p1, p2));
+  }
+}
+
+TEST(CapFormat, FillsInWhatTheCommonEntriesUseAsTheLibraryDoes) {
+  struct Case {
+    const char* label;
+    const char* format;
+  } cases[] = {
+      {"cup", "\x1b[%i%p1%d;%p2%dH"},
+      {"cup with padding", "\x1b[%i%p1%d;%p2%dH$<5>"},
+      {"csr", "\x1b[%i%p1%d;%p2%dr"},
+      {"eight colours", "\x1b[3%p1%dm"},
+      {"256 colours", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
+      {"nested conditions", "%?%p1%{4}%>%t%?%p2%{9}%=%tA%eB%;%eC%;"},
+      {"arithmetic", "%p1%p2%+%d %p1%p2%-%d %p1%p2%*%d %p1%p2%/%d %p1%p2%m%d"},
+      {"division by 0", "%p1%{0}%/%d %p2%{0}%m%d"},
+      {"bits and logic", "%p1%p2%&%d %p1%p2%|%d %p1%p2%^%d %p1%!%d %p1%~%d %p1%p2%A%d %p2%p1%O%d"},
+      {"character constant", "%p1%'@'%+%d"},
+      {"parameters swapped", "%i%p2%d,%p1%d"},
+      {"incremented twice, as once", "\x1b[%i%i%p1%d;%p2%dr"},
+      {"a literal percent", "100%% %p1%d"},
+      {"no operation at all", "\x1b[H\x1b[2J"},
+      {"popping an empty stack", "%d;%p1%d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_TRUE(CapFormat(c.format).compiled());
+    expect_as_library(c.format, c.label);
+  }
+}
+
+TEST(CapFormat, LeavesTheRestToTheLibrary) {
+  struct Case {
+    const char* label;
+    const char* format;
+  } cases[] = {
+      {"a character", "\x1b=%p1%' '%+%c%p2%' '%+%c"},
+      {"a width", "\x1b[%p1%3d"},
+      {"hexadecimal", "%p1%x"},
+      {"termcap's implied parameters", "\x1b[%i%d;%dH"},
+      {"a condition never closed", "%?%p1%t1"},
+      {"a percent at the end", "abc%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_FALSE(CapFormat(c.format).compiled());
+    expect_as_library(c.format, c.label);
+  }
+}
+
+// Every entry installed here, each parameterised capability the frame writer fills in: the same
+// as the library's, whoever fills it in; for the common types, filled in here.
+TEST(CapFormat, AgreesWithTheLibraryOnEveryInstalledEntry) {
+  const std::set<std::string> common = {"xterm-256color", "xterm",           "tmux-256color",
+                                        "screen",         "screen-256color", "linux",
+                                        "vt100",          "rxvt-unicode",    "putty"};
+  int null = open("/dev/null", O_RDWR);
+  int entries = 0;
+  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    std::error_code error;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir, error)) {
+      if (!file.is_regular_file()) continue;
+      const std::string name = file.path().filename();
+      int status = 0;
+      if (setupterm(name.c_str(), null, &status) != OK) continue;
+      std::vector<std::string> formats;
+      for (const char* cap :
+           {cursor_address, change_scroll_region, set_a_foreground, set_a_background}) {
+        if (cap && cap != reinterpret_cast<const char*>(-1)) formats.emplace_back(cap);
+      }
+      del_curterm(cur_term);
+      for (const std::string& format : formats) {
+        expect_as_library(format, name);
+        EXPECT_TRUE(!common.count(name) || CapFormat(format).compiled()) << name << " " << format;
+      }
+      ++entries;
+    }
+  }
+  close(null);
+  EXPECT_GT(entries, 0) << "no terminfo entry installed";
+}
+
+}  // namespace
