@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,7 @@ namespace {
 
 struct Known {
   const char* name;
-  EntryText text;
+  EntryText (*text)();
 };
 
 // What the xterm and screen families share.
@@ -110,50 +109,53 @@ EntryText vt100() {
   return t;
 }
 
-const std::array<Known, 7>& known() {
-  static const std::array<Known, 7> table = {{
-      {"xterm-256color", xterm(256)},
-      {"xterm", xterm(8)},
-      {"tmux-256color", multiplexer(256)},
-      {"screen", multiplexer(8)},
-      {"screen-256color", multiplexer(256)},
-      {"linux", linux_console()},
-      {"vt100", vt100()},
-  }};
-  return table;
-}
+// Each entry is made only when its type is the one asked for.
+constexpr Known kKnown[] = {
+    {"xterm-256color", [] { return xterm(256); }},
+    {"xterm", [] { return xterm(8); }},
+    {"tmux-256color", [] { return multiplexer(256); }},
+    {"screen", [] { return multiplexer(8); }},
+    {"screen-256color", [] { return multiplexer(256); }},
+    {"linux", linux_console},
+    {"vt100", vt100},
+};
 
-// Whether dir holds a compiled entry for name, under its first letter or that letter's hex code.
-bool entry_file_in(std::string_view dir, const char* name) {
+// Whether dir holds a compiled entry for name, under its first letter or, where file names
+// ignore case, that letter's hex code.
+bool entry_file_in(std::string_view dir, const char* name, bool by_hex) {
   if (dir.empty()) return false;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+  char path[4096];
+  const int length = by_hex ? std::snprintf(path, sizeof path, "%.*s/%02x/%s", int(dir.size()),
+                                            dir.data(), static_cast<unsigned char>(name[0]), name)
+                            : std::snprintf(path, sizeof path, "%.*s/%c/%s", int(dir.size()),
+                                            dir.data(), name[0], name);
   struct stat info {};
-  for (const std::string& sub : {std::string(1, name[0]), std::string(hex)}) {
-    const std::string path = std::string(dir) + "/" + sub + "/" + name;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
-  }
-  return false;
+  return length > 0 && static_cast<size_t>(length) < sizeof path && stat(path, &info) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
-// Whether an entry named name is installed where terminfo looks: TERMINFO, ~/.terminfo,
-// TERMINFO_DIRS (an empty part standing for the system's places), the system's places.
+// Whether an entry named name is installed where terminfo looks: the system's places, TERMINFO,
+// ~/.terminfo, TERMINFO_DIRS (an empty part standing for the system's places). Any of them will
+// do, so the likeliest come first.
 bool entry_installed(const char* name) {
-  constexpr const char* kSystem[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
-  if (const char* dir = std::getenv("TERMINFO"); dir && entry_file_in(dir, name)) return true;
-  if (const char* home = std::getenv("HOME");
-      home && *home && entry_file_in(std::string(home) + "/.terminfo", name))
-    return true;
-  if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
-    const std::string_view all(dirs);
-    for (size_t from = 0; from <= all.size();) {
-      const size_t colon = std::min(all.find(':', from), all.size());
-      if (entry_file_in(all.substr(from, colon - from), name)) return true;
-      from = colon + 1;
+  constexpr const char* kSystem[] = {"/lib/terminfo", "/usr/share/terminfo", "/etc/terminfo"};
+  for (bool by_hex : {false, true}) {
+    for (const char* dir : kSystem)
+      if (entry_file_in(dir, name, by_hex)) return true;
+    if (const char* dir = std::getenv("TERMINFO"); dir && entry_file_in(dir, name, by_hex))
+      return true;
+    if (const char* home = std::getenv("HOME");
+        home && *home && entry_file_in(std::string(home) + "/.terminfo", name, by_hex))
+      return true;
+    if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
+      const std::string_view all(dirs);
+      for (size_t from = 0; from <= all.size();) {
+        const size_t colon = std::min(all.find(':', from), all.size());
+        if (entry_file_in(all.substr(from, colon - from), name, by_hex)) return true;
+        from = colon + 1;
+      }
     }
   }
-  for (const char* dir : kSystem)
-    if (entry_file_in(dir, name)) return true;
   return false;
 }
 
@@ -162,8 +164,8 @@ bool entry_installed(const char* name) {
 std::optional<Terminfo> promised_terminfo() {
   const char* term = std::getenv("TERM");
   if (!term || !*term) return std::nullopt;
-  for (const Known& k : known())
+  for (const Known& k : kKnown)
     if (std::strcmp(k.name, term) == 0)
-      return entry_installed(term) ? std::optional(terminfo_of(k.text)) : std::nullopt;
+      return entry_installed(term) ? std::optional(terminfo_of(k.text())) : std::nullopt;
   return std::nullopt;
 }

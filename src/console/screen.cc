@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -10,11 +11,16 @@ bool acts(char ch) {
   return ch == 7 || ch == 8 || ch == 10 || ch == 13;
 }
 
-}  // namespace
-
-Screen::Screen() {
-  for (Row& row : cells_) row.fill(Cell{});
+// Sets count cells from first to cell: one, then copies of those already set, doubling, which
+// is quicker than one cell of three bytes at a time.
+void fill(Cell* first, size_t count, Cell cell) {
+  if (count == 0) return;
+  first[0] = cell;
+  for (size_t done = 1; done < count; done *= 2)
+    std::memcpy(first + done, first, std::min(done, count - done) * sizeof(Cell));
 }
+
+}  // namespace
 
 void Screen::textcolor(int colour) {
   fg_ = static_cast<uint8_t>(colour & 15);
@@ -31,13 +37,13 @@ void Screen::gotoxy(int col, int row) {
 }
 
 void Screen::clreol() {
-  Row& row = cells_[y_ - 1];
-  std::fill(row.begin() + (x_ - 1), row.end(), blank());
+  fill(&cells_[y_ - 1][x_ - 1], cols - x_ + 1, blank());
   ++generation_;
 }
 
 void Screen::clrscr() {
-  for (Row& row : cells_) row.fill(blank());
+  fill(cells_[0].data(), cols, blank());
+  std::fill(cells_.begin() + 1, cells_.end(), cells_[0]);
   x_ = y_ = 1;
   ++generation_;
 }
@@ -48,7 +54,7 @@ void Screen::next_row() {
     return;
   }
   std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(blank());
+  fill(cells_.back().data(), cols, blank());
 }
 
 // Past glyphs just written, which reach at most the end of the row: after it, the next row.

@@ -20,8 +20,6 @@ class Screen {
   static constexpr int rows = 25;
   using Row = std::array<Cell, cols>;
 
-  Screen();
-
   void textcolor(int colour);             // foreground of later output, 0-15
   void textbackground(int colour);        // background of later output and clearing, 0-7
   void gotoxy(int col, int row);          // 1-based; a position off the screen is ignored

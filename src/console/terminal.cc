@@ -59,14 +59,13 @@ std::string hand_back(Terminal::State& s) {
 }  // namespace
 
 bool Terminal::available(std::string& why) {
-  int fd = open_tty();
-  if (fd < 0) {
+  if (device_ < 0) device_ = open_tty();
+  if (device_ < 0) {
     why = std::string("there is no terminal to show the text on (/dev/tty: ") +
           std::strerror(errno) + ")";
     return false;
   }
-  check_room_beside(fd);
-  close(fd);
+  check_room_beside(device_);
   return true;
 }
 
@@ -74,10 +73,11 @@ Terminal::Terminal(ScrollRegion region) : region_(region) {}
 
 Terminal::~Terminal() {
   stop();
+  if (device_ >= 0) close(device_);
 }
 
 void Terminal::start() {
-  int fd = open_tty();
+  int fd = device_ >= 0 ? std::exchange(device_, -1) : open_tty();
   if (fd < 0) fail_run("there is no terminal to show the text on");
   std::string why;
   std::optional<Terminfo> info = promised_terminfo();
@@ -92,7 +92,7 @@ void Terminal::start() {
   s->writer.set_glyphs(s->glyphs.glyphs);
   state_ = std::move(s);
   undo_ = push_undo([this] { stop(); });
-  state_->tty.set_key_modes();
+  state_->tty.set_key_modes(false);
   state_->tty.queue(state_->info.start(state_->window.rows));
   start_input(*state_);
   shown_.screen = nullptr;
@@ -198,7 +198,7 @@ void Terminal::suspend() {
   s.tty.send(hand_back(s));
   s.tty.restore_modes(false);
   stop_here();
-  s.tty.set_key_modes();
+  s.tty.set_key_modes(true);
   s.tty.queue(s.info.start(window_size(s).rows));
   s.cursor_shown = -1;
   s.notice_drawn = false;

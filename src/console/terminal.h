@@ -15,17 +15,17 @@
 
 class Terminal : public Backend {
  public:
-  // Whether there is a controlling terminal to use; if not, why. With no file descriptor left
-  // for it, the run ends with the run-time error report (004). Its type is checked as it starts
-  // (terminfo is read then): one that is unknown, or cannot place the cursor, ends the run with
-  // status 1 and a message, nothing written to it.
-  static bool available(std::string& why);
-
   // The frame writer scrolls the rows of region.
   explicit Terminal(ScrollRegion region);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
+
+  // Whether there is a controlling terminal to use; if not, why. With no file descriptor left
+  // for it, the run ends with the run-time error report (004). The device stays open for the
+  // start. Its type is checked as it starts (terminfo is read then): one that is unknown, or
+  // cannot place the cursor, ends the run with status 1 and a message, nothing written to it.
+  bool available(std::string& why);
 
   void present(const Screen& screen) override;
   int wait_key() override;
@@ -56,6 +56,7 @@ class Terminal : public Backend {
   };
 
   ScrollRegion region_;
+  int device_ = -1;               // the terminal available() opened, for the start (POSIX)
   std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
   UndoHandle undo_ = 0;           // the stop registered while started
   Shown shown_;

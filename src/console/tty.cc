@@ -87,9 +87,9 @@ Tty::~Tty() {
   close(fd_);
 }
 
-void Tty::set_key_modes() {
-  termios modes{};
-  tcgetattr(fd_, &modes);  // as they are now: a shell may have changed them while we were stopped
+void Tty::set_key_modes(bool reread) {
+  termios modes = saved_;
+  if (reread) tcgetattr(fd_, &modes);
   modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
   modes.c_oflag &= ~ONLCR;
   modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);

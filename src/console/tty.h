@@ -37,8 +37,10 @@ class Tty : public ByteSource {
   const termios& saved_modes() const { return saved_; }
   bool saved_ok() const { return saved_ok_; }
   // Exactly the modes the key decoder expects: bytes as typed, no signals from keys; and line
-  // feeds sent as they are (the frame writer scrolls with them).
-  void set_key_modes();
+  // feeds sent as they are (the frame writer scrolls with them). Made from the modes saved, or
+  // with reread from those the terminal has now (a shell may have changed them while we were
+  // stopped).
+  void set_key_modes(bool reread);
   // The modes the terminal had, once what was written has gone out; with drop_typeahead, what
   // was typed and not yet read is dropped too, so that it never reaches the shell as a command.
   void restore_modes(bool drop_typeahead);

@@ -25,10 +25,10 @@ void view(const Options& options) {
     fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
         "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
-  std::string why;
-  if (!Terminal::available(why)) fail_run(why + ".");
-  install_signal_handlers();
   Terminal terminal({firstrow, lastrow});
+  std::string why;
+  if (!terminal.available(why)) fail_run(why + ".");
+  install_signal_handlers();
   Console console(terminal);
   CursorOff(console);
   viewfile(console, view_settings(options));
