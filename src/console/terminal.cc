@@ -77,6 +77,8 @@ Terminal::~Terminal() {
 }
 
 void Terminal::start() {
+  hold_signals();
+  signals_held_ = true;
   int fd = device_ >= 0 ? std::exchange(device_, -1) : open_tty();
   if (fd < 0) fail_run("there is no terminal to show the text on");
   std::string why;
@@ -117,6 +119,7 @@ void Terminal::present(const Screen& screen) {
   shown_.screen = &screen;
   shown_.generation = screen.generation();
   write_frame(screen);
+  release_held_signals();
   if (!state_->entry_read) settle_entry(screen);
   if (!locale_loaded()) settle_glyphs(screen);
 }
@@ -207,6 +210,10 @@ void Terminal::suspend() {
   s.tty.send();  // nothing presented yet: the modes come back at once
 }
 
+void Terminal::release_held_signals() {
+  if (std::exchange(signals_held_, false)) release_signals();
+}
+
 void Terminal::act_on_signals() {
   act_on_ending_signal();
   if (state_ && take_suspend()) suspend();
@@ -216,6 +223,7 @@ void Terminal::act_on_signals() {
 int Terminal::wait_key() {
   if (!state_) start();
   state_->tty.send();
+  release_held_signals();
   for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
@@ -227,6 +235,7 @@ int Terminal::wait_key() {
 bool Terminal::key_waiting() {
   if (!state_) start();
   state_->tty.send();
+  release_held_signals();
   act_on_signals();
   return state_->input->waiting();
 }

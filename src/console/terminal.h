@@ -3,7 +3,10 @@
 // says the terminal can do (the first frame on what the type's name promises, where it is a common
 // one, the entry read right after it), and reads its keys as DOS codes. Nothing on the terminal
 // changes until the first present, wait_key or key_waiting, which start it; every change is undone
-// at the end of the run, or when the Terminal goes away.
+// at the end of the run, or when the Terminal goes away. The signals the run acts on are held
+// back from just before the start until the first frame is out, when their handlers come (see
+// platform/signals.h): the frame does not wait for them, and no signal finds the terminal
+// changed without them.
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +50,7 @@ class Terminal : public Backend {
   void follow_resize();
   void suspend();
   void act_on_signals();
+  void release_held_signals();
 
   // What the terminal shows, so that a present sends only what changed.
   struct Shown {
@@ -59,6 +63,7 @@ class Terminal : public Backend {
   int device_ = -1;               // the terminal available() opened, for the start (POSIX)
   std::unique_ptr<State> state_;  // while the terminal is in the viewer's modes
   UndoHandle undo_ = 0;           // the stop registered while started
+  bool signals_held_ = false;     // since the start, until something has been sent
   Shown shown_;
   bool cursor_visible_ = true;
 };

@@ -9,6 +9,17 @@ enum class Suspend { by_run, by_system };
 // acted on as any other.
 void install_signal_handlers(Suspend suspend = Suspend::by_run);
 
+// For a run that changes the terminal only later (the viewer): the break from the start; every
+// other signal does what it does to any program (ends it, stops it, ...), which is right while
+// the terminal is as the run found it.
+void catch_break();
+// Just before the terminal is changed: the crash handlers, and every other signal the run acts
+// on held back until release_signals, so that none can end the run before its handler is there.
+void hold_signals();
+// Once the first frame is out: the handlers of the signals held (SIGTSTP answered by the run),
+// then the signals let through; one that came meanwhile is noted now.
+void release_signals();
+
 // True once SIGINT has arrived: the break.
 bool break_pending();
 

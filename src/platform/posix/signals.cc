@@ -47,15 +47,52 @@ constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,   SIGUSR2, 
 // The program itself faulted (or trapped): the emergency restore, then the signal's death.
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
-}  // namespace
-
-void install_signal_handlers(Suspend suspend) {
-  for (int sig : {SIGINT, SIGWINCH}) handle(sig, note_signal);
+// Every signal the run notes but the break.
+void handle_the_others(Suspend suspend) {
+  handle(SIGWINCH, note_signal);
   if (suspend == Suspend::by_run) handle(SIGTSTP, note_signal);
   for (int sig : ending_signals) handle(sig, note_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, note_signal);
-  for (int sig : crash_signals) handle(sig, crash);
   survive_broken_pipes();
+}
+
+void handle_crashes() {
+  for (int sig : crash_signals) handle(sig, crash);
+}
+
+// What hold_signals holds back: what handle_the_others notes.
+sigset_t held_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGWINCH, SIGTSTP}) sigaddset(&set, sig);
+  for (int sig : ending_signals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  return set;
+}
+
+}  // namespace
+
+void install_signal_handlers(Suspend suspend) {
+  handle(SIGINT, note_signal);
+  handle_the_others(suspend);
+  handle_crashes();
+}
+
+void catch_break() {
+  handle(SIGINT, note_signal);
+}
+
+// A signal blocked stays pending, whatever its handler is then, and comes once it is unblocked.
+void hold_signals() {
+  handle_crashes();
+  const sigset_t held = held_signals();
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+void release_signals() {
+  handle_the_others(Suspend::by_run);
+  const sigset_t held = held_signals();
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 bool break_pending() {

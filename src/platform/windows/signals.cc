@@ -44,6 +44,15 @@ void install_signal_handlers(Suspend /*suspend*/) {
   SetUnhandledExceptionFilter(crash);
 }
 
+// The console's events are noted from the start: nothing is held back.
+void catch_break() {
+  install_signal_handlers(Suspend::by_run);
+}
+
+void hold_signals() {}
+
+void release_signals() {}
+
 bool break_pending() {
   return got_break;
 }
