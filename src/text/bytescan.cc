@@ -28,14 +28,6 @@ struct Sse2 {
       any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)));
     return _mm_movemask_epi8(any) == 0;
   }
-  static uint64_t high(const char* bytes) {
-    uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(chunk))) << (16 * i);
-    }
-    return mask;
-  }
 };
 
 struct Avx2 {
@@ -55,13 +47,6 @@ struct Avx2 {
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32)));
     return _mm256_movemask_epi8(any) == 0;
   }
-  [[gnu::target("avx2")]] static uint64_t high(const char* bytes) {
-    const auto low = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))));
-    const auto high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32))));
-    return static_cast<uint64_t>(high) << 32 | low;
-  }
 };
 
 #else
@@ -76,12 +61,6 @@ struct Bytes {
     unsigned char any = 0;
     for (int i = 0; i < 64; ++i) any |= static_cast<unsigned char>(bytes[i]);
     return any < 0x80;
-  }
-  static uint64_t high(const char* bytes) {
-    uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-      mask |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i]) >= 0x80) << i;
-    return mask;
   }
 };
 #endif
@@ -100,67 +79,16 @@ uint64_t tail_mask(char target, std::string_view bytes) {
   return mask;
 }
 
-// The bytes at or above 0x80 in the last bytes, fewer than 64.
-uint64_t tail_high(std::string_view bytes) {
-  uint64_t mask = 0;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    mask |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i]) >= 0x80) << i;
-  return mask;
-}
-
-// The CRs, LFs, Ctrl-Zs and bytes beyond ASCII of the 64 bytes (or fewer, at the end) at chunk.
-struct ChunkMasks {
-  uint64_t crs, lfs, ctrl_zs, high;
-};
-
+// Where the last of the targets (one, or two) in bytes is, 64 bytes at a time from the end.
 template <typename Masks>
-ChunkMasks chunk_masks(std::string_view bytes, size_t chunk) {
-  if (chunk + 64 <= bytes.size()) {
-    const char* at = bytes.data() + chunk;
-    return {Masks::equal('\r', at), Masks::equal('\n', at), Masks::equal(26, at), Masks::high(at)};
-  }
-  const std::string_view tail = bytes.substr(chunk);
-  return {tail_mask('\r', tail), tail_mask('\n', tail), tail_mask(26, tail), tail_high(tail)};
-}
-
-template <typename Masks>
-LineEndCount count_line_ends_with(std::string_view bytes, bool after_cr) {
-  LineEndCount got;
-  uint64_t cr_before = after_cr;
-  uint64_t high = 0;
-  for (size_t chunk = 0; chunk < bytes.size(); chunk += 64) {
-    ChunkMasks masks = chunk_masks<Masks>(bytes, chunk);
-    if (masks.ctrl_zs != 0) {  // the text ends there: nothing after it counts
-      const auto end = static_cast<unsigned>(std::countr_zero(masks.ctrl_zs));
-      const uint64_t before = (uint64_t{1} << end) - 1;
-      masks.crs &= before;
-      masks.lfs &= before;
-      masks.high &= before;
-      got.ctrl_z = true;
-      got.size = chunk + end;
-    }
-    high |= masks.high;
-    got.crs += static_cast<uint64_t>(std::popcount(masks.crs));
-    got.lone_lfs += static_cast<uint64_t>(std::popcount(masks.lfs & ~(masks.crs << 1 | cr_before)));
-    if (masks.crs != 0) got.last_cr = chunk + 64 - static_cast<size_t>(std::countl_zero(masks.crs));
-    if (masks.lfs != 0) got.last_lf = chunk + 64 - static_cast<size_t>(std::countl_zero(masks.lfs));
-    cr_before = masks.crs >> 63;
-    if (got.ctrl_z) break;
-  }
-  if (!got.ctrl_z) got.size = bytes.size();
-  got.beyond_ascii = high != 0;
-  return got;
-}
-
-template <typename Masks>
-size_t last_line_end_byte_with(LineEnds ends, std::string_view bytes) {
+size_t last_of_with(char target, char other, bool both, std::string_view bytes) {
   for (size_t end = bytes.size(); end > 0;) {
     const size_t chunk = end >= 64 ? end - 64 : 0;
     const std::string_view piece = bytes.substr(chunk, end - chunk);
-    auto mask_in = [&](char target) {
-      return piece.size() == 64 ? Masks::equal(target, piece.data()) : tail_mask(target, piece);
+    auto mask_in = [&](char wanted) {
+      return piece.size() == 64 ? Masks::equal(wanted, piece.data()) : tail_mask(wanted, piece);
     };
-    const uint64_t mask = mask_in('\r') | (ends == LineEnds::any ? mask_in('\n') : 0);
+    const uint64_t mask = mask_in(target) | (both ? mask_in(other) : 0);
     if (mask != 0) return chunk + 63 - static_cast<size_t>(std::countl_zero(mask));
     end = chunk;
   }
@@ -267,16 +195,18 @@ LineStarts find_line_starts_with(LineEnds ends, std::string_view bytes, uint64_t
   return ascii_run_with<Avx2>(bytes);
 }
 
-[[gnu::target("avx2"), gnu::flatten]] LineEndCount count_line_ends_avx2(std::string_view bytes,
-                                                                        bool after_cr) {
-  return count_line_ends_with<Avx2>(bytes, after_cr);
-}
-
 [[gnu::target("avx2"), gnu::flatten]] LineStarts find_line_starts_avx2(
     LineEnds ends, std::string_view bytes, uint64_t at, uint64_t line_start, bool after_cr,
     LineStartsOut out) {
   return find_line_starts_with<Avx2>(ends, bytes, at, line_start, after_cr, out);
 }
+#endif
+
+// The backward searches, which mostly stop within a line of where they begin.
+#if defined(__x86_64__)
+using Searches = Sse2;
+#else
+using Searches = Bytes;
 #endif
 
 }  // namespace
@@ -307,19 +237,10 @@ LineStarts find_line_starts(LineEnds ends, std::string_view bytes, uint64_t at, 
 #endif
 }
 
-LineEndCount count_line_ends(std::string_view bytes, bool after_cr) {
-#if defined(__x86_64__)
-  if (cpu_has_avx2()) return count_line_ends_avx2(bytes, after_cr);
-  return count_line_ends_with<Sse2>(bytes, after_cr);
-#else
-  return count_line_ends_with<Bytes>(bytes, after_cr);
-#endif
+size_t last_of(char target, std::string_view bytes) {
+  return last_of_with<Searches>(target, target, false, bytes);
 }
 
 size_t last_line_end_byte(LineEnds ends, std::string_view bytes) {
-#if defined(__x86_64__)
-  return last_line_end_byte_with<Sse2>(ends, bytes);
-#else
-  return last_line_end_byte_with<Bytes>(ends, bytes);
-#endif
+  return last_of_with<Searches>('\r', '\n', ends == LineEnds::any, bytes);
 }

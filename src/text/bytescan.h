@@ -12,21 +12,6 @@ uint64_t mask_of(char target, const char* bytes);
 // How many of the first bytes are ASCII (below 0x80), counted in whole 64s.
 size_t ascii_run(std::string_view bytes);
 
-// What count_line_ends found in a block of text.
-struct LineEndCount {
-  size_t size = 0;        // the bytes of text: all of them, or those before a Ctrl-Z
-  bool ctrl_z = false;    // a Ctrl-Z ended the text
-  uint64_t crs = 0;       // the CRs among them,
-  uint64_t lone_lfs = 0;  // and the LFs that follow no CR
-  size_t last_cr = 0;     // where the last CR is, and the last LF: one past it, 0 for none
-  size_t last_lf = 0;
-  bool beyond_ascii = false;  // some byte is 0x80 or above
-};
-
-// Counts the line ends in bytes up to a Ctrl-Z, if one ends them, in one pass; after_cr: the
-// byte before them was a CR.
-LineEndCount count_line_ends(std::string_view bytes, bool after_cr);
-
 // Which bytes end a line: CR, and an LF right after it with it (the DOS rules); or any of CR,
 // LF and CR LF (a Linux text, which may mix them).
 enum class LineEnds { cr, any };
@@ -59,6 +44,9 @@ struct LineStartsOut {
 // bytes was a CR.
 LineStarts find_line_starts(LineEnds ends, std::string_view bytes, uint64_t at, uint64_t line_start,
                             bool after_cr, LineStartsOut out);
+
+// Where the last target in bytes is, or npos.
+size_t last_of(char target, std::string_view bytes);
 
 // Where the last byte in bytes that may end a line is (a CR, or with LineEnds::any a CR or an
 // LF), or npos.

@@ -14,8 +14,8 @@ size_t LineCounter::feed(std::string_view block) {
   if (checks_utf8 && (count.beyond_ascii || utf8_.mid_character())) utf8_.feed(text);
   crs_ += count.crs;
   lone_lfs_ += count.lone_lfs;
-  if (count.last_cr != 0) past_last_cr_ = at_ + count.last_cr;
-  if (count.last_lf != 0) past_last_lf_ = at_ + count.last_lf;
+  if (count.past_last_cr != 0) past_last_cr_ = at_ + count.past_last_cr;
+  if (count.past_last_lf != 0) past_last_lf_ = at_ + count.past_last_lf;
   if (!text.empty()) after_cr_ = text.back() == '\r';
   at_ += text.size();
   ended_ = count.ctrl_z;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/convert.h"
+#include "text/endcount.h"
 #include "text/linesplitter.h"
 #include "text/linetable.h"
 

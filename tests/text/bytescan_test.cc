@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/blockcheck.h"
+#include "text/endcount.h"
 
 namespace {
 
@@ -85,6 +86,34 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
       EXPECT_EQ(got.long_lines, hand.long_lines);
       if (ends == LineEnds::any) {
         EXPECT_EQ(std::vector<bool>(lone.get(), lone.get() + got.found), hand.lone_lf_ends);
+      }
+    }
+  }
+}
+
+// Sizes about the vectors' widths and past the 255 rounds a count is summed after; a CR before
+// the bytes, a Ctrl-Z among them, and a byte beyond ASCII placed where they test an edge.
+TEST(ByteScan, LineEndCountsAreThoseOfTheRules) {
+  for (size_t size : {0, 1, 2, 31, 32, 33, 64, 8161, 8193, 16384}) {
+    for (bool after_cr : {false, true}) {
+      for (size_t ctrl_z : {size_t{0}, size / 2, size - 1, size}) {  // size: none
+        if (ctrl_z > size) continue;                                 // size - 1 of no bytes
+        SCOPED_TRACE(std::to_string(size) + " bytes, after a CR " + std::to_string(after_cr) +
+                     ", Ctrl-Z at " + std::to_string(ctrl_z));
+        std::string bytes = texty(size, static_cast<unsigned>(size + ctrl_z));
+        if (size > 0 && ctrl_z < size) bytes[ctrl_z] = 26;
+        if (size > 2) bytes[size - 2] = '\xC3';
+        const LineEndCount got = count_line_ends(bytes, after_cr);
+        const std::string text = bytes.substr(0, std::min(ctrl_z, size));
+        ByHand hand = by_hand(LineEnds::any, text, 0, 0);
+        if (after_cr && !text.empty() && text[0] == '\n') --hand.lone_lfs;
+        EXPECT_EQ(got.size, text.size());
+        EXPECT_EQ(got.ctrl_z, ctrl_z < size);
+        EXPECT_EQ(got.crs, hand.crs);
+        EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
+        EXPECT_EQ(got.past_last_cr, text.find_last_of('\r') + 1);
+        EXPECT_EQ(got.past_last_lf, text.find_last_of('\n') + 1);
+        EXPECT_EQ(got.beyond_ascii, text.find('\xC3') != text.npos);
       }
     }
   }
