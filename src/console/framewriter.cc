@@ -1,7 +1,6 @@
 #include "console/framewriter.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -50,9 +49,7 @@ FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
 void FrameWriter::set_glyphs(const std::array<char32_t, 256>& glyphs) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
     Glyph& glyph = glyphs_[byte];
-    const std::string bytes = utf8_encode(glyphs[byte]);
-    assert(bytes.size() <= sizeof glyph.bytes);
-    glyph.size = static_cast<uint8_t>(bytes.copy(glyph.bytes, sizeof glyph.bytes));
+    glyph.size = static_cast<uint8_t>(utf8_encode(glyphs[byte], glyph.bytes));
   }
   forget();
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -124,14 +123,16 @@ constexpr Known kKnown[] = {
 // ignore case, that letter's hex code.
 bool entry_file_in(std::string_view dir, const char* name, bool by_hex) {
   if (dir.empty()) return false;
-  char path[4096];
-  const int length = by_hex ? std::snprintf(path, sizeof path, "%.*s/%02x/%s", int(dir.size()),
-                                            dir.data(), static_cast<unsigned char>(name[0]), name)
-                            : std::snprintf(path, sizeof path, "%.*s/%c/%s", int(dir.size()),
-                                            dir.data(), name[0], name);
+  constexpr char kHex[] = "0123456789abcdef";
+  const auto first = static_cast<unsigned char>(name[0]);
+  const char hex[] = {kHex[first >> 4], kHex[first & 15]};
+  std::string path;
+  path.reserve(dir.size() + std::strlen(name) + 4);
+  path.append(dir).append(1, '/');
+  path.append(by_hex ? std::string_view(hex, 2) : std::string_view(name, 1)).append(1, '/');
+  path.append(name);
   struct stat info {};
-  return length > 0 && static_cast<size_t>(length) < sizeof path && stat(path, &info) == 0 &&
-         S_ISREG(info.st_mode);
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Whether an entry named name is installed where terminfo looks: the system's places, TERMINFO,

@@ -91,7 +91,7 @@ void Tty::set_key_modes(bool reread) {
   termios modes = saved_;
   if (reread) tcgetattr(fd_, &modes);
   modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
-  modes.c_oflag &= ~ONLCR;
+  modes.c_oflag &= ~OPOST;
   modes.c_lflag &= ~(ISIG | ICANON | ECHO | IEXTEN);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;

@@ -36,8 +36,9 @@ class Tty : public ByteSource {
   int fd() const { return fd_; }
   const termios& saved_modes() const { return saved_; }
   bool saved_ok() const { return saved_ok_; }
-  // Exactly the modes the key decoder expects: bytes as typed, no signals from keys; and line
-  // feeds sent as they are (the frame writer scrolls with them). Made from the modes saved, or
+  // Exactly the modes the key decoder expects: bytes as typed, no signals from keys; and the
+  // frame's bytes sent as they are, not looked at one by one on their way out (its line feeds
+  // scroll, its carriage returns go to the first column). Made from the modes saved, or
   // with reread from those the terminal has now (a shell may have changed them while we were
   // stopped).
   void set_key_modes(bool reread);

@@ -62,24 +62,33 @@ int cp437_from_unicode(char32_t ch) {
   return found != by_glyph.end() && found->first == ch ? found->second : -1;
 }
 
-std::string utf8_encode(char32_t ch) {
-  std::string out;
+size_t utf8_encode(char32_t ch, char (&bytes)[4]) {
+  auto byte = [](char32_t bits) { return static_cast<char>(bits); };
   if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
+    bytes[0] = byte(ch);
+    return 1;
   }
-  return out;
+  if (ch < 0x800) {
+    bytes[0] = byte(0xC0 | (ch >> 6));
+    bytes[1] = byte(0x80 | (ch & 0x3F));
+    return 2;
+  }
+  if (ch < 0x10000) {
+    bytes[0] = byte(0xE0 | (ch >> 12));
+    bytes[1] = byte(0x80 | ((ch >> 6) & 0x3F));
+    bytes[2] = byte(0x80 | (ch & 0x3F));
+    return 3;
+  }
+  bytes[0] = byte(0xF0 | (ch >> 18));
+  bytes[1] = byte(0x80 | ((ch >> 12) & 0x3F));
+  bytes[2] = byte(0x80 | ((ch >> 6) & 0x3F));
+  bytes[3] = byte(0x80 | (ch & 0x3F));
+  return 4;
+}
+
+std::string utf8_encode(char32_t ch) {
+  char bytes[4];
+  return std::string(bytes, utf8_encode(ch, bytes));
 }
 
 std::optional<char32_t> utf8_decode(std::string_view text, size_t& at) {

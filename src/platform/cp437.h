@@ -20,6 +20,8 @@ std::optional<char32_t> utf8_decode(std::string_view text, size_t& at);
 
 // ch as UTF-8.
 std::string utf8_encode(char32_t ch);
+// ch as UTF-8 in bytes; the number of them (1 to 4).
+size_t utf8_encode(char32_t ch, char (&bytes)[4]);
 
 // The glyph that stands in on the screen for a character the code page lacks.
 constexpr uint8_t stand_in_glyph = 0xFE;  // ■
