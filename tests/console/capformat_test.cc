@@ -92,7 +92,10 @@ TEST(CapFormat, AgreesWithTheLibraryOnEveryInstalledEntry) {
       if (!file.is_regular_file()) continue;
       const std::string name = file.path().filename();
       int status = 0;
-      if (setupterm(name.c_str(), null, &status) != OK) continue;
+      if (setupterm(name.c_str(), null, &status) != OK) {
+        if (cur_term) del_curterm(cur_term);  // a generic type's, which is refused but read
+        continue;
+      }
       std::vector<std::string> formats;
       for (const char* cap :
            {cursor_address, change_scroll_region, set_a_foreground, set_a_background}) {

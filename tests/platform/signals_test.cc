@@ -9,10 +9,14 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-bool handled(int sig) {
+void (*handler_of(int sig))(int) {
   struct sigaction now {};
   sigaction(sig, nullptr, &now);
-  return now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+  return now.sa_handler;
+}
+
+bool handled(int sig) {
+  return handler_of(sig) != SIG_DFL && handler_of(sig) != SIG_IGN;
 }
 
 // The viewer's order: the break alone, then the crashes caught and the rest held as the terminal
@@ -22,9 +26,11 @@ TEST(Signals, HeldUntilTheirHandlersAreThereThenNoted) {
   EXPECT_EXIT(
       {
         catch_break();
-        const bool only_the_break = handled(SIGINT) && !handled(SIGTERM) && !handled(SIGSEGV);
+        const bool only_the_break = handled(SIGINT) && !handled(SIGTERM) && !handled(SIGTSTP);
+        auto segv_before = handler_of(SIGSEGV);  // a sanitizer's, where one runs
         hold_signals();
-        const bool crashes_caught = handled(SIGSEGV) && handled(SIGABRT) && !handled(SIGTERM);
+        const bool crashes_caught = handled(SIGSEGV) && handler_of(SIGSEGV) != segv_before &&
+                                    handled(SIGABRT) && !handled(SIGTERM);
         raise(SIGTERM);
         raise(SIGWINCH);
         raise(SIGRTMIN + 1);
