@@ -31,49 +31,40 @@ void expect_as_library(const std::string& format, const std::string& label) {
   }
 }
 
-TEST(CapFormat, FillsInWhatTheCommonEntriesUseAsTheLibraryDoes) {
+// What is filled in here: what the common entries use; the rest goes to the library. Either
+// way the result is the library's.
+TEST(CapFormat, FillsInWhatItKnowsAndLeavesTheRestToTheLibrary) {
   struct Case {
     const char* label;
     const char* format;
+    bool compiled;
   } cases[] = {
-      {"cup", "\x1b[%i%p1%d;%p2%dH"},
-      {"cup with padding", "\x1b[%i%p1%d;%p2%dH$<5>"},
-      {"csr", "\x1b[%i%p1%d;%p2%dr"},
-      {"eight colours", "\x1b[3%p1%dm"},
-      {"256 colours", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
-      {"nested conditions", "%?%p1%{4}%>%t%?%p2%{9}%=%tA%eB%;%eC%;"},
-      {"arithmetic", "%p1%p2%+%d %p1%p2%-%d %p1%p2%*%d %p1%p2%/%d %p1%p2%m%d"},
-      {"division by 0", "%p1%{0}%/%d %p2%{0}%m%d"},
-      {"bits and logic", "%p1%p2%&%d %p1%p2%|%d %p1%p2%^%d %p1%!%d %p1%~%d %p1%p2%A%d %p2%p1%O%d"},
-      {"character constant", "%p1%'@'%+%d"},
-      {"parameters swapped", "%i%p2%d,%p1%d"},
-      {"incremented twice, as once", "\x1b[%i%i%p1%d;%p2%dr"},
-      {"a literal percent", "100%% %p1%d"},
-      {"no operation at all", "\x1b[H\x1b[2J"},
-      {"popping an empty stack", "%d;%p1%d"},
+      {"cup", "\x1b[%i%p1%d;%p2%dH", true},
+      {"cup with padding", "\x1b[%i%p1%d;%p2%dH$<5>", true},
+      {"csr", "\x1b[%i%p1%d;%p2%dr", true},
+      {"eight colours", "\x1b[3%p1%dm", true},
+      {"256 colours", "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", true},
+      {"nested conditions", "%?%p1%{4}%>%t%?%p2%{9}%=%tA%eB%;%eC%;", true},
+      {"arithmetic", "%p1%p2%+%d %p1%p2%-%d %p1%p2%*%d %p1%p2%/%d %p1%p2%m%d", true},
+      {"division by 0", "%p1%{0}%/%d %p2%{0}%m%d", true},
+      {"bits and logic", "%p1%p2%&%d %p1%p2%|%d %p1%p2%^%d %p1%!%d %p1%~%d %p1%p2%A%d %p2%p1%O%d",
+       true},
+      {"character constant", "%p1%'@'%+%d", true},
+      {"parameters swapped", "%i%p2%d,%p1%d", true},
+      {"incremented twice, as once", "\x1b[%i%i%p1%d;%p2%dr", true},
+      {"a literal percent", "100%% %p1%d", true},
+      {"no operation at all", "\x1b[H\x1b[2J", true},
+      {"popping an empty stack", "%d;%p1%d", true},
+      {"a character: the library", "\x1b=%p1%' '%+%c%p2%' '%+%c", false},
+      {"a width: the library", "\x1b[%p1%3d", false},
+      {"hexadecimal: the library", "%p1%x", false},
+      {"termcap's implied parameters: the library", "\x1b[%i%d;%dH", false},
+      {"a condition never closed: the library", "%?%p1%t1", false},
+      {"a percent at the end: the library", "abc%", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_TRUE(CapFormat(c.format).compiled());
-    expect_as_library(c.format, c.label);
-  }
-}
-
-TEST(CapFormat, LeavesTheRestToTheLibrary) {
-  struct Case {
-    const char* label;
-    const char* format;
-  } cases[] = {
-      {"a character", "\x1b=%p1%' '%+%c%p2%' '%+%c"},
-      {"a width", "\x1b[%p1%3d"},
-      {"hexadecimal", "%p1%x"},
-      {"termcap's implied parameters", "\x1b[%i%d;%dH"},
-      {"a condition never closed", "%?%p1%t1"},
-      {"a percent at the end", "abc%"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_FALSE(CapFormat(c.format).compiled());
+    EXPECT_EQ(CapFormat(c.format).compiled(), c.compiled);
     expect_as_library(c.format, c.label);
   }
 }
