@@ -137,44 +137,36 @@ LineStarts find_cr_line_starts(std::string_view bytes, uint64_t at, uint64_t lin
 }
 
 // Any of CR, LF and CR LF ends a line. Per 64 bytes: an LF ends one, and so does a CR that no
-// LF follows; an LF that no CR comes before is a lone one.
+// LF follows.
 template <typename Masks>
 LineStarts find_any_line_starts(std::string_view bytes, uint64_t at, uint64_t line_start,
                                 bool after_cr, LineStartsOut out) {
   const size_t size = bytes.size();
   LineStarts got;
   size_t found = 0;
-  uint64_t cr_before = after_cr;  // a CR right before the chunk
   for (size_t chunk = 0; chunk < size; chunk += 64) {
     const bool whole = chunk + 64 <= size;
     const uint64_t crs =
         whole ? Masks::equal('\r', bytes.data() + chunk) : tail_mask('\r', bytes.substr(chunk));
     const uint64_t lfs =
         whole ? Masks::equal('\n', bytes.data() + chunk) : tail_mask('\n', bytes.substr(chunk));
-    const uint64_t lone = lfs & ~(crs << 1 | cr_before);
+    const bool cr_before = chunk > 0 ? bytes[chunk - 1] == '\r' : after_cr;
+    const uint64_t cr_lfs = lfs & (crs << 1 | cr_before);
     const uint64_t lf_after = chunk + 64 < size && bytes[chunk + 64] == '\n';
     for (uint64_t mask = lfs | (crs & ~(lfs >> 1 | lf_after << 63)); mask != 0; mask &= mask - 1) {
       const auto bit = static_cast<unsigned>(std::countr_zero(mask));
       if (found == out.room) {
-        const uint64_t before = (uint64_t{1} << bit) - 1;
-        got.crs += static_cast<uint64_t>(std::popcount(crs & before));
-        got.lone_lfs += static_cast<uint64_t>(std::popcount(lone & before));
         got.full = true;
         got.scanned = chunk + bit;
         got.found = found;
         got.line_start = line_start;
         return got;
       }
-      const bool lone_lf = (lone >> bit & 1) != 0;
-      const bool cr_lf = !lone_lf && (lfs >> bit & 1) != 0;
+      const bool cr_lf = (cr_lfs >> bit & 1) != 0;
       note_length(got, found, at + chunk + bit - cr_lf - line_start, out.longest);
-      out.lone_lf_ends[found] = lone_lf;
       out.starts[found++] = line_start;
       line_start = at + chunk + bit + 1;
     }
-    got.crs += static_cast<uint64_t>(std::popcount(crs));
-    got.lone_lfs += static_cast<uint64_t>(std::popcount(lone));
-    cr_before = crs >> 63;
   }
   got.ends_in_cr = size > 0 && bytes.back() == '\r';
   got.scanned = size;

@@ -23,17 +23,13 @@ struct LineStarts {
   uint64_t line_start = 0;  // where the line still open began
   bool ends_in_cr = false;  // the bytes end with a CR, so an LF that comes next is its own
   bool full = false;        // stopped at a line end (bytes[scanned]) with no room for its start
-  uint64_t crs = 0;         // with LineEnds::any, the CRs among the bytes looked at
-  uint64_t lone_lfs = 0;    // and the LFs that follow no CR
   size_t long_lines = 0;    // the lines whose start was written that hold more than longest bytes
   size_t first_long = 0;    // the place in starts of the first of them
 };
 
-// Where find_line_starts writes: the start of each line whose end it finds and, with
-// LineEnds::any, whether that end was an LF that follows no CR.
+// Where find_line_starts writes the start of each line whose end it finds.
 struct LineStartsOut {
   uint64_t* starts;
-  bool* lone_lf_ends;
   size_t room;       // the most starts it may write
   uint64_t longest;  // the bytes a line may hold before it counts as long
 };

@@ -70,7 +70,8 @@ uint64_t LineTable::found_start(int n) const try {
   out_of_memory(Place::store_input, name_);
 }
 
-// By the lines' own ends, a few hundred starts at a time.
+// By the lines' own ends, a few hundred starts at a time; the lines longer than line_bytes are
+// counted as they are found.
 void LineTable::find_forward(int n) const {
   constexpr size_t most_at_once = 256;
   while (static_cast<int>(starts_.size()) < n && scan_.at < text_end_) {
@@ -80,19 +81,24 @@ void LineTable::find_forward(int n) const {
       scan_.line_start = ++scan_.at;
     }
     uint64_t starts[most_at_once];
-    bool lone_lf_ends[most_at_once];
     const size_t wanted = static_cast<size_t>(n) - starts_.size();
     const size_t room = std::clamp<size_t>(wanted, 64, most_at_once);
-    const LineStarts got = find_line_starts(line_ends_, bytes, scan_.at, scan_.line_start, false,
-                                            {starts, lone_lf_ends, room, line_bytes});
+    const LineStarts got = find_line_starts(line_ends_, bytes, scan_.at, scan_.line_start,
+                                            scan_.after_cr, {starts, room, line_bytes});
+    const int before = lines_found();
+    scan_.long_lines.add(static_cast<int>(got.long_lines),
+                         before + static_cast<int>(got.first_long) + 1);
     for (size_t i = 0; i < got.found; ++i) add_found(starts[i]);
     scan_.line_start = got.line_start;
     scan_.at += got.scanned;
     scan_.skip_lf = !got.full && got.ends_in_cr;
+    scan_.after_cr = got.full && bytes[got.scanned - 1] == '\r';
   }
   // The last line may end with the text.
-  if (scan_.at >= text_end_ && static_cast<int>(starts_.size()) < counted_lines_)
+  if (scan_.at >= text_end_ && lines_found() < counted_lines_) {
     add_found(scan_.line_start);
+    scan_.long_lines.add(text_end_ - scan_.line_start > line_bytes, lines_found());
+  }
 }
 
 uint64_t LineTable::start_before(uint64_t before) const {
@@ -301,9 +307,14 @@ bool LineTable::wrap_lines() {
 
 void LineTable::count_losses() {
   if (std::exchange(losses_counted_, true) || shown_as_kept_) return;
+  if (counted_ && !reading_.linux_text()) {  // counted as they are found
+    find_forward(counted_lines_);
+    reading_.cut = scan_.long_lines;
+    return;
+  }
   if (!reading_.linux_text()) {
-    // Counted as they were split, unless they were joined since or not split yet.
-    if (!joined_ && !counted_) return;
+    // Counted as they were split, unless they were joined since.
+    if (!joined_) return;
     reading_.cut = {};
     for (int n = 1; n <= lines(); ++n) reading_.cut.add(raw(n).size() > line_bytes, n);
     return;

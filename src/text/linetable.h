@@ -127,7 +127,9 @@ class LineTable {
   struct Scan {
     uint64_t at = 0;          // what is searched next
     uint64_t line_start = 0;  // where the line whose end is not yet found begins
-    bool skip_lf = false;     // the bytes before at ended with a CR
+    bool skip_lf = false;     // the bytes before at ended with a CR: an LF at at goes with it
+    bool after_cr = false;    // the byte before at is a CR
+    Loss long_lines;          // of the lines found, those longer than line_bytes
   };
   // Where line n begins, in the file or in kept_.
   uint64_t start(int n) const;
@@ -137,6 +139,7 @@ class LineTable {
   uint64_t found_start(int n) const;
   // Finds line starts forward until there are at least n.
   void find_forward(int n) const;
+  int lines_found() const { return static_cast<int>(starts_.size()); }
   void add_found(uint64_t at) const;
   // Where the line before the one that begins at `before` begins: just past the last line end
   // that ends before it, or 0.

@@ -31,7 +31,6 @@ std::string texty(size_t size, unsigned seed) {
 // The line ends as the rules define them, one byte at a time.
 struct ByHand {
   std::vector<uint64_t> starts;  // where the line after each end begins
-  std::vector<bool> lone_lf_ends;
   uint64_t crs = 0, lone_lfs = 0;
   size_t long_lines = 0;  // of more than 9 bytes
 };
@@ -50,7 +49,6 @@ ByHand by_hand(LineEnds ends, const std::string& bytes, uint64_t at, uint64_t fi
     const uint64_t line_start = got.starts.empty() ? first_start : got.starts.back();
     got.long_lines += at + i - line_start > 9;
     got.starts.push_back(at + next);
-    got.lone_lf_ends.push_back(lone_lf);
   }
   return got;
 }
@@ -67,9 +65,8 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
       SCOPED_TRACE(std::string(name_of(ends)) + " rules, " + std::to_string(size) + " bytes");
       const std::string bytes = texty(size, static_cast<unsigned>(size));
       std::vector<uint64_t> found(bytes.size() + 1);
-      std::unique_ptr<bool[]> lone(new bool[bytes.size() + 1]);
-      const LineStarts got = find_line_starts(ends, bytes, 1000, 7, false,
-                                              {found.data(), lone.get(), found.size(), 9});
+      const LineStarts got =
+          find_line_starts(ends, bytes, 1000, 7, false, {found.data(), found.size(), 9});
       ASSERT_EQ(got.scanned, size);
       EXPECT_FALSE(got.full);
       // Each start written is where the line before it began: 7, then the starts after ends.
@@ -81,12 +78,7 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
       found.resize(got.found);
       EXPECT_EQ(found, expected);
       EXPECT_EQ(got.ends_in_cr, size > 0 && bytes.back() == '\r');
-      EXPECT_EQ(got.crs, hand.crs);
-      EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
       EXPECT_EQ(got.long_lines, hand.long_lines);
-      if (ends == LineEnds::any) {
-        EXPECT_EQ(std::vector<bool>(lone.get(), lone.get() + got.found), hand.lone_lf_ends);
-      }
     }
   }
 }
@@ -127,21 +119,16 @@ TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomAndGoOnFromIt) {
     for (int n = 0; n < 200; ++n) bytes += n % 3 ? "ab\r\n" : "\n";
     const ByHand hand = by_hand(ends, bytes, 0, 0);
     std::vector<uint64_t> found;
-    std::vector<bool> lone_lf_ends;
     LineStarts got;
-    uint64_t crs = 0, lone_lfs = 0, line_start = 0;
+    uint64_t line_start = 0;
     size_t long_lines = 0;
     for (size_t at = 0, rounds = 0; at < bytes.size(); ++rounds) {
       ASSERT_LT(rounds, 100u);
       uint64_t starts[7];
-      bool lone[7];
       const bool after_cr = at > 0 && bytes[at - 1] == '\r';
       got = find_line_starts(ends, std::string_view(bytes).substr(at), at, line_start, after_cr,
-                             {starts, lone, 7, 9});
+                             {starts, 7, 9});
       found.insert(found.end(), starts, starts + got.found);
-      lone_lf_ends.insert(lone_lf_ends.end(), lone, lone + got.found);
-      crs += got.crs;
-      lone_lfs += got.lone_lfs;
       long_lines += got.long_lines;
       line_start = got.line_start;
       if (got.full) {
@@ -154,12 +141,7 @@ TEST(ByteScan, LineStartsStopAtALineEndWithNoRoomAndGoOnFromIt) {
     EXPECT_EQ(line_start, expected.back());
     expected.pop_back();
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(crs, hand.crs);
-    EXPECT_EQ(lone_lfs, hand.lone_lfs);
     EXPECT_EQ(long_lines, hand.long_lines);
-    if (ends == LineEnds::any) {
-      EXPECT_EQ(lone_lf_ends, hand.lone_lf_ends);
-    }
   }
 }
 

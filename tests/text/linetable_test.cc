@@ -686,12 +686,16 @@ TEST(LoadFile, RunningOutOfMemoryIsTheRunTimeErrorReport) {
     rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
     rlimit limit{in_use, in_use};
     setrlimit(RLIMIT_AS, &limit);
-    // The heap may still have room from earlier tests: all of it is taken but one piece, for
-    // the report, smaller than the block the load reads into.
+    // The heap may still have room from earlier tests: all of it is taken, in pieces down to
+    // 4 KB, but one piece of 64 KB for the report, less than the load needs for the starts of
+    // the lines it counts.
     static void* taken[1 << 16];
-    size_t count = 0;
-    while (count < std::size(taken) && (taken[count] = std::malloc(64 * 1024))) ++count;
-    if (count > 0) std::free(taken[--count]);
+    size_t count = 0, spare = 0;
+    for (size_t piece : {64 * 1024, 4 * 1024}) {
+      while (count < std::size(taken) && (taken[count] = std::malloc(piece))) ++count;
+      if (piece == 64 * 1024) spare = count;
+    }
+    if (spare > 0) std::free(taken[spare - 1]);
     LineTable table;
     load_file(name, table);
     _exit(0);
