@@ -11,9 +11,12 @@
 
 namespace {
 
-// Lanes side by side, so that the processor runs their rounds at once.
+#if defined(__x86_64__)
+using aes_check::lane_count;
+using aes_check::step_size;
+#else
 constexpr int lane_count = 8;
-constexpr size_t step_size = 16 * lane_count;
+#endif
 
 // The run's key, drawn once, at the first check: where the lanes start and the round key for
 // the AES form, the two words of SipHash's key for the other.
@@ -30,48 +33,27 @@ const Key& run_key() {
 }
 
 #if defined(__x86_64__)
-// The rounds between one 16 bytes of a lane and the next: with the state unknown, no difference
-// survives four AES rounds in a way that bytes put after it could be chosen to cancel.
-constexpr int rounds = 4;
-
 [[gnu::target("aes")]] __m128i key_part(const uint64_t* words) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-}
-
-// 16 bytes into a lane: xored in, then the rounds, each a permutation, so lanes that differ
-// once differ on.
-[[gnu::target("aes")]] __m128i aes_mix(__m128i lane, __m128i bytes, __m128i round_key) {
-  lane = _mm_xor_si128(lane, bytes);
-  for (int n = 0; n < rounds; ++n) lane = _mm_aesenc_si128(lane, round_key);
-  return lane;
 }
 
 [[gnu::target("aes")]] void aes_step(__m128i (&lanes)[lane_count], const char* bytes,
                                      __m128i round_key) {
   for (int i = 0; i < lane_count; ++i)
-    lanes[i] = aes_mix(lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)),
-                       round_key);
+    lanes[i] = aes_check::mixed(
+        lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)), round_key);
 }
 
-// Eight lanes of 16 bytes side by side, started from the key. The last 128 bytes are padded
-// with zeros; the size, in the first lane's start, tells padding from bytes. The lanes are folded
-// into one, with the rounds after each.
-[[gnu::target("aes")]] uint64_t aes_check(std::string_view bytes) {
-  const __m128i round_key = key_part(run_key().round);
-  const __m128i size = _mm_cvtsi64_si128(static_cast<long long>(bytes.size()));
-  __m128i lanes[lane_count];
-  for (int i = 0; i < lane_count; ++i) lanes[i] = key_part(run_key().lanes + 2 * i);
-  lanes[0] = _mm_xor_si128(lanes[0], size);
+// Eight lanes of 16 bytes side by side, from the parts below.
+[[gnu::target("aes")]] uint64_t aes_form(std::string_view bytes) {
+  aes_check::Lanes lanes = aes_check::started(bytes.size());
   size_t at = 0;
   for (; at + step_size <= bytes.size(); at += step_size)
-    aes_step(lanes, bytes.data() + at, round_key);
+    aes_step(lanes.lane, bytes.data() + at, lanes.round_key);
   char rest[step_size] = {};
   bytes.substr(at).copy(rest, sizeof rest);
-  aes_step(lanes, rest, round_key);
-  __m128i all = lanes[0];
-  for (int i = 1; i < lane_count; ++i) all = aes_mix(all, lanes[i], round_key);
-  return static_cast<uint64_t>(_mm_cvtsi128_si64(all) ^
-                               _mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+  aes_step(lanes.lane, rest, lanes.round_key);
+  return aes_check::folded(lanes);
 }
 #endif
 
@@ -124,13 +106,32 @@ class SipHash {
 
 }  // namespace
 
+#if defined(__x86_64__)
+// The lanes start from the key, the size in the first: it tells padding from bytes.
+aes_check::Lanes aes_check::started(size_t size) {
+  Lanes lanes;
+  lanes.round_key = key_part(run_key().round);
+  for (int i = 0; i < lane_count; ++i) lanes.lane[i] = key_part(run_key().lanes + 2 * i);
+  lanes.lane[0] = _mm_xor_si128(lanes.lane[0], _mm_cvtsi64_si128(static_cast<long long>(size)));
+  return lanes;
+}
+
+// The lanes are folded into one, with the rounds after each.
+[[gnu::target("aes")]] uint64_t aes_check::folded(const Lanes& lanes) {
+  __m128i all = lanes.lane[0];
+  for (int i = 1; i < lane_count; ++i) all = mixed(all, lanes.lane[i], lanes.round_key);
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(all) ^
+                               _mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+}
+#endif
+
 uint64_t portable_block_check(std::string_view bytes) {
   return SipHash(run_key().sip[0], run_key().sip[1]).of(bytes);
 }
 
 uint64_t block_check(std::string_view bytes) {
 #if defined(__x86_64__)
-  if (cpu_has_aes()) return aes_check(bytes);
+  if (cpu_has_aes()) return aes_form(bytes);
 #endif
   return portable_block_check(bytes);
 }

@@ -17,6 +17,9 @@ bool cpu_has_avx2() {
 bool cpu_has_aes() {
   return CPU_FEATURE_ACTIVE(AES);
 }
+bool cpu_has_vaes() {
+  return CPU_FEATURE_ACTIVE(VAES);
+}
 #elif defined(__x86_64__)
 bool cpu_has_avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
@@ -26,11 +29,18 @@ bool cpu_has_aes() {
   static const bool has = __builtin_cpu_supports("aes");
   return has;
 }
+bool cpu_has_vaes() {
+  static const bool has = __builtin_cpu_supports("vaes");
+  return has;
+}
 #else
 bool cpu_has_avx2() {
   return false;
 }
 bool cpu_has_aes() {
+  return false;
+}
+bool cpu_has_vaes() {
   return false;
 }
 #endif

@@ -5,3 +5,5 @@
 bool cpu_has_avx2();
 // The AES round instructions. False off x86-64.
 bool cpu_has_aes();
+// VAES: the AES rounds on 32 bytes, two blocks of 16 at once. False off x86-64.
+bool cpu_has_vaes();

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "text/blockcheck.h"
 #include "text/bytescan.h"
 #include "text/cpu.h"
 
@@ -17,6 +18,7 @@ constexpr char ctrl_z = 26;
 struct Sums {
   uint64_t crs = 0, lfs = 0, lone_lfs = 0;
   bool high = false, ctrl_z = false;
+  uint64_t check = 0;
 };
 
 // Bytes from..to one at a time; the byte before from is a CR when after_cr.
@@ -85,66 +87,170 @@ Sums sums_sse2(std::string_view bytes, bool after_cr) {
       _mm_add_epi64(_mm256_castsi256_si128(quarters), _mm256_extracti128_si256(quarters, 1)));
 }
 
-[[gnu::target("avx2")]] Sums sums_avx2(std::string_view bytes, bool after_cr) {
-  Sums sums;
-  const size_t size = bytes.size();
-  count_bytes(bytes, 0, std::min<size_t>(size, 1), after_cr, sums);
-  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-  const __m256i end = _mm256_set1_epi8(ctrl_z);
-  __m256i high = _mm256_setzero_si256(), ends = _mm256_setzero_si256();
-  size_t at = 1;
-  while (at + 32 <= size) {
-    __m256i crs = _mm256_setzero_si256(), lfs = crs, lone_lfs = crs;
-    for (int round = 0; round < rounds_per_sum && at + 32 <= size; ++round, at += 32) {
-      const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes.data() + at));
-      const __m256i before =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes.data() + at - 1));
-      const __m256i lf_here = _mm256_cmpeq_epi8(here, lf);
-      crs = _mm256_sub_epi8(crs, _mm256_cmpeq_epi8(here, cr));
-      lfs = _mm256_sub_epi8(lfs, lf_here);
-      lone_lfs =
-          _mm256_sub_epi8(lone_lfs, _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), lf_here));
-      high = _mm256_or_si256(high, here);
-      ends = _mm256_or_si256(ends, _mm256_cmpeq_epi8(here, end));
+// With AVX2 the block check's lanes take the same 32-byte loads as the count, a step of 128
+// bytes at a time: each load its 32 bytes' CRs and lone LFs added to byte-wide sums, its LFs,
+// Ctrl-Zs and high bits ORed into flags, and its two halves mixed into two of the lanes.
+using aes_check::step_size;
+// A step adds at most 4 to each byte of a sum.
+constexpr int steps_per_sum = rounds_per_sum / 4;
+
+struct Avx2Sums {
+  __m256i crs, lone_lfs;    // counts, up to 255 a byte
+  __m256i lfs, high, ends;  // flags, in the top bit of any byte
+};
+
+[[gnu::target("avx2")]] void clear(Avx2Sums& sums) {
+  sums.crs = sums.lone_lfs = sums.lfs = sums.high = sums.ends = _mm256_setzero_si256();
+}
+
+// The 32 bytes at here counted, here[-1] the byte before them; returns them.
+[[gnu::target("avx2")]] inline __m256i counted(Avx2Sums& sums, const char* here) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(here));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(here - 1));
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf_here = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+  sums.crs = _mm256_sub_epi8(sums.crs, _mm256_cmpeq_epi8(bytes, cr));
+  sums.lone_lfs =
+      _mm256_sub_epi8(sums.lone_lfs, _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), lf_here));
+  sums.lfs = _mm256_or_si256(sums.lfs, lf_here);
+  sums.high = _mm256_or_si256(sums.high, bytes);
+  sums.ends = _mm256_or_si256(sums.ends, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(ctrl_z)));
+  return bytes;
+}
+
+// The byte-wide counts added into sums, and cleared.
+[[gnu::target("avx2")]] void fold(Avx2Sums& counts, Sums& sums) {
+  sums.crs += sum_of(counts.crs);
+  sums.lone_lfs += sum_of(counts.lone_lfs);
+  counts.crs = counts.lone_lfs = _mm256_setzero_si256();
+}
+
+[[gnu::target("avx2")]] void flags(const Avx2Sums& counts, Sums& sums) {
+  sums.lfs = _mm256_movemask_epi8(counts.lfs) != 0;
+  sums.high = _mm256_movemask_epi8(counts.high) != 0;
+  sums.ctrl_z = _mm256_movemask_epi8(counts.ends) != 0;
+}
+
+// The lanes as eight of 16 bytes, each half of a load mixed into its own.
+struct AesLanes {
+  aes_check::Lanes lanes;
+  [[gnu::target("avx2,aes")]] void step(Avx2Sums& sums, const char* here) {
+    for (int pair = 0; pair < 4; ++pair) {
+      const __m256i bytes = counted(sums, here + 32 * pair);
+      __m128i* lane = lanes.lane + 2 * pair;
+      lane[0] = aes_check::mixed(lane[0], _mm256_castsi256_si128(bytes), lanes.round_key);
+      lane[1] = aes_check::mixed(lane[1], _mm256_extracti128_si256(bytes, 1), lanes.round_key);
     }
-    sums.crs += sum_of(crs);
-    sums.lfs += sum_of(lfs);
-    sums.lone_lfs += sum_of(lone_lfs);
   }
-  sums.high |= _mm256_movemask_epi8(high) != 0;
-  sums.ctrl_z |= _mm256_movemask_epi8(ends) != 0;
-  count_bytes(bytes, at, size, after_cr, sums);
+  uint64_t check() const { return aes_check::folded(lanes); }
+};
+
+// The lanes in pairs, one load's two halves mixed by the same instructions; named one by one,
+// so that the compiler keeps each in a register.
+struct VaesLanes {
+  __m256i pair0, pair1, pair2, pair3;
+  __m256i round_key;
+  [[gnu::target("avx2,aes,vaes")]] explicit VaesLanes(const aes_check::Lanes& lanes)
+      : pair0(_mm256_set_m128i(lanes.lane[1], lanes.lane[0])),
+        pair1(_mm256_set_m128i(lanes.lane[3], lanes.lane[2])),
+        pair2(_mm256_set_m128i(lanes.lane[5], lanes.lane[4])),
+        pair3(_mm256_set_m128i(lanes.lane[7], lanes.lane[6])),
+        round_key(_mm256_broadcastsi128_si256(lanes.round_key)) {}
+  [[gnu::target("avx2,aes,vaes")]] void mix(__m256i& pair, __m256i bytes) const {
+    pair = _mm256_xor_si256(pair, bytes);
+    for (int n = 0; n < aes_check::rounds; ++n) pair = _mm256_aesenc_epi128(pair, round_key);
+  }
+  [[gnu::target("avx2,aes,vaes")]] void step(Avx2Sums& sums, const char* here) {
+    mix(pair0, counted(sums, here));
+    mix(pair1, counted(sums, here + 32));
+    mix(pair2, counted(sums, here + 64));
+    mix(pair3, counted(sums, here + 96));
+  }
+  [[gnu::target("avx2,aes,vaes")]] uint64_t check() const {
+    aes_check::Lanes lanes;
+    const __m256i pairs[] = {pair0, pair1, pair2, pair3};
+    for (int pair = 0; pair < 4; ++pair) {
+      lanes.lane[2 * pair] = _mm256_castsi256_si128(pairs[pair]);
+      lanes.lane[2 * pair + 1] = _mm256_extracti128_si256(pairs[pair], 1);
+    }
+    lanes.round_key = _mm256_castsi256_si128(round_key);
+    return aes_check::folded(lanes);
+  }
+};
+
+// A step staged with the byte before it and zeros after its bytes, for the first step, whose
+// byte before is not in the block, and the last, which is padded.
+struct Staged {
+  char bytes[1 + step_size];
+  Staged(char before, std::string_view part) : bytes{} {
+    bytes[0] = before;
+    part.copy(bytes + 1, step_size);
+  }
+  const char* step() const { return bytes + 1; }
+};
+
+template <typename Lanes>
+[[gnu::always_inline]] inline Sums fused(std::string_view bytes, bool after_cr, Lanes lanes) {
+  Avx2Sums counts;
+  clear(counts);
+  Sums sums;
+  const size_t steps = bytes.size() / step_size;
+  const char before_first = after_cr ? '\r' : '\0';
+  if (steps > 0) lanes.step(counts, Staged(before_first, bytes).step());
+  for (size_t at = 1; at < steps; ++at) {
+    if (at % steps_per_sum == 0) fold(counts, sums);
+    lanes.step(counts, bytes.data() + at * step_size);
+  }
+  const size_t rest = steps * step_size;
+  lanes.step(counts, Staged(steps > 0 ? bytes[rest - 1] : before_first, bytes.substr(rest)).step());
+  fold(counts, sums);
+  flags(counts, sums);
+  sums.check = lanes.check();
   return sums;
+}
+
+[[gnu::target("avx2,aes"), gnu::flatten]] Sums fused_aes(std::string_view bytes, bool after_cr) {
+  return fused(bytes, after_cr, AesLanes{aes_check::started(bytes.size())});
+}
+
+[[gnu::target("avx2,aes,vaes"), gnu::flatten]] Sums fused_vaes(std::string_view bytes,
+                                                               bool after_cr) {
+  return fused(bytes, after_cr, VaesLanes(aes_check::started(bytes.size())));
 }
 #endif
 
-Sums sums_of(std::string_view bytes, bool after_cr) {
+// The counts, and the block check of the bytes where the processor can make it in the same pass.
+Sums sums_of(std::string_view bytes, bool after_cr, bool with_vaes) {
 #if defined(__x86_64__)
-  if (cpu_has_avx2()) return sums_avx2(bytes, after_cr);
-  return sums_sse2(bytes, after_cr);
+  if (cpu_has_avx2() && cpu_has_aes())
+    return with_vaes && cpu_has_vaes() ? fused_vaes(bytes, after_cr) : fused_aes(bytes, after_cr);
+  Sums sums = sums_sse2(bytes, after_cr);
 #else
+  (void)with_vaes;
   Sums sums;
   count_bytes(bytes, 0, bytes.size(), after_cr, sums);
-  return sums;
 #endif
+  sums.check = block_check(bytes);
+  return sums;
 }
 
 }  // namespace
 
-LineEndCount count_line_ends(std::string_view bytes, bool after_cr) {
-  Sums sums = sums_of(bytes, after_cr);
+LineEndCount count_line_ends(std::string_view bytes, bool after_cr, bool with_vaes) {
+  Sums sums = sums_of(bytes, after_cr, with_vaes);
   LineEndCount got;
   if (sums.ctrl_z) {  // the text ends there: what comes before it is counted again
     bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(std::memchr(
                                                     bytes.data(), ctrl_z, bytes.size())) -
                                                 bytes.data()));
-    sums = sums_of(bytes, after_cr);
+    sums = sums_of(bytes, after_cr, with_vaes);
     got.ctrl_z = true;
   }
   got.size = bytes.size();
   got.crs = sums.crs;
   got.lone_lfs = sums.lone_lfs;
   got.beyond_ascii = sums.high;
+  got.check = sums.check;
   if (sums.crs > 0) got.past_last_cr = last_of('\r', bytes) + 1;
   if (sums.lfs > 0) got.past_last_lf = last_of('\n', bytes) + 1;
   return got;

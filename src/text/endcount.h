@@ -1,6 +1,6 @@
 #pragma once
-// Counting the line ends in a block of text, as a file is loaded: with SSE2 on every x86-64,
-// with AVX2 where the processor has it, and byte by byte elsewhere.
+// Counting the line ends in a block of text, and checking it, as a file is loaded: with SSE2 on
+// every x86-64, with AVX2 where the processor has it, and byte by byte elsewhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,10 @@ struct LineEndCount {
   size_t past_last_cr = 0;  // one past the last CR, and past the last LF; 0 for none
   size_t past_last_lf = 0;
   bool beyond_ascii = false;  // some byte is 0x80 or above
+  uint64_t check = 0;         // block_check of the bytes of text
 };
 
-// Counts the line ends in bytes up to a Ctrl-Z, if one ends them, in one pass; after_cr: the
-// byte before them was a CR.
-LineEndCount count_line_ends(std::string_view bytes, bool after_cr);
+// Counts the line ends in bytes up to a Ctrl-Z, if one ends them, and checks those bytes, in one
+// pass where the processor has AVX2 and AES; after_cr: the byte before them was a CR. With_vaes
+// false checks them 16 bytes an instruction even where the processor has VAES, as without it.
+LineEndCount count_line_ends(std::string_view bytes, bool after_cr, bool with_vaes = true);

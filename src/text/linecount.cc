@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-size_t LineCounter::feed(std::string_view block) {
+LineEndCount LineCounter::feed(std::string_view block) {
   const LineEndCount count = count_line_ends(block, after_cr_);
   const std::string_view text = block.substr(0, count.size);
   const size_t first = std::min(sizeof first_ - first_size_, text.size());
@@ -19,7 +19,7 @@ size_t LineCounter::feed(std::string_view block) {
   if (!text.empty()) after_cr_ = text.back() == '\r';
   at_ += text.size();
   ended_ = count.ctrl_z;
-  return text.size();
+  return count;
 }
 
 bool LineCounter::too_long() const {

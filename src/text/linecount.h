@@ -14,8 +14,9 @@
 class LineCounter {
  public:
   explicit LineCounter(TextRules rules) : rules_(rules) {}
-  // Takes the next block; returns how many of its bytes are text, fewer once a Ctrl-Z ends it.
-  size_t feed(std::string_view block);
+  // Takes the next block; returns what was found in it: how many of its bytes are text, fewer
+  // once a Ctrl-Z ends it, and their check.
+  LineEndCount feed(std::string_view block);
   // Nothing more is wanted: a Ctrl-Z ended the text, or it is too long by any reading.
   bool ended() const { return ended_ || too_long(); }
   // How the text is read and what ends its lines, by the counts, into table; or too many lines.

@@ -9,7 +9,6 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "text/blockcheck.h"
 #include "text/encodings.h"
 #include "text/linecount.h"
 
@@ -121,8 +120,9 @@ LoadResult load_counted(std::unique_ptr<InputFile> file, LineTable& table, TextR
   char* block = buffer.get();
   size_t held = 0;
   for (uint64_t done = 0, got = first_got; got > 0;) {
-    const size_t text = counter.feed(std::string_view(block, got));
-    if (text > 0) table.add_check(block_check(std::string_view(block, text)));
+    const LineEndCount count = counter.feed(std::string_view(block, got));
+    const size_t text = count.size;
+    if (text > 0) table.add_check(count.check);
     if (done == 0) held = text;
     done += got;
     if (!go_on(done)) return stop(table);

@@ -57,8 +57,6 @@ const char* name_of(LineEnds ends) {
   return ends == LineEnds::cr ? "CR" : "any";
 }
 
-}  // namespace
-
 TEST(ByteScan, LineStartsAreThoseOfTheRules) {
   for (LineEnds ends : {LineEnds::cr, LineEnds::any}) {
     for (size_t size : {0, 63, 64, 65, 127, 128, 1000, 16384}) {
@@ -83,10 +81,35 @@ TEST(ByteScan, LineStartsAreThoseOfTheRules) {
   }
 }
 
-// Sizes about the vectors' widths and past the 255 rounds a count is summed after; a CR before
-// the bytes, a Ctrl-Z among them, and a byte beyond ASCII placed where they test an edge.
+// What count_line_ends must find in bytes, by hand, in each of its forms; its check is the block
+// check of the text.
+void expect_counted(const std::string& bytes, bool after_cr, bool with_vaes) {
+  SCOPED_TRACE(with_vaes ? "VAES where there" : "without VAES");
+  const LineEndCount got = count_line_ends(bytes, after_cr, with_vaes);
+  const std::string text = bytes.substr(0, bytes.find('\x1a'));
+  ByHand hand = by_hand(LineEnds::any, text, 0, 0);
+  if (after_cr && !text.empty() && text[0] == '\n') --hand.lone_lfs;
+  EXPECT_EQ(got.size, text.size());
+  EXPECT_EQ(got.ctrl_z, text.size() < bytes.size());
+  EXPECT_EQ(got.crs, hand.crs);
+  EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
+  EXPECT_EQ(got.past_last_cr, text.find_last_of('\r') + 1);
+  EXPECT_EQ(got.past_last_lf, text.find_last_of('\n') + 1);
+  EXPECT_EQ(got.beyond_ascii, text.find_first_of("\x80\xC3") != text.npos);
+  EXPECT_EQ(got.check, block_check(text)) << "the check that reading the block back makes";
+}
+
+void expect_counted(const std::string& bytes, bool after_cr) {
+  for (bool with_vaes : {true, false}) expect_counted(bytes, after_cr, with_vaes);
+}
+
+}  // namespace
+
+// Sizes about the vectors' widths, the 128-byte steps and past the steps a count is summed
+// after; a CR before the bytes, a Ctrl-Z among them, and a byte beyond ASCII placed where they
+// test an edge (the last partial step, for most sizes).
 TEST(ByteScan, LineEndCountsAreThoseOfTheRules) {
-  for (size_t size : {0, 1, 2, 31, 32, 33, 64, 8161, 8193, 16384}) {
+  for (size_t size : {0, 1, 2, 31, 32, 33, 64, 127, 128, 129, 8064, 8065, 8161, 8193, 16384}) {
     for (bool after_cr : {false, true}) {
       for (size_t ctrl_z : {size_t{0}, size / 2, size - 1, size}) {  // size: none
         if (ctrl_z > size) continue;                                 // size - 1 of no bytes
@@ -95,18 +118,43 @@ TEST(ByteScan, LineEndCountsAreThoseOfTheRules) {
         std::string bytes = texty(size, static_cast<unsigned>(size + ctrl_z));
         if (size > 0 && ctrl_z < size) bytes[ctrl_z] = 26;
         if (size > 2) bytes[size - 2] = '\xC3';
-        const LineEndCount got = count_line_ends(bytes, after_cr);
-        const std::string text = bytes.substr(0, std::min(ctrl_z, size));
-        ByHand hand = by_hand(LineEnds::any, text, 0, 0);
-        if (after_cr && !text.empty() && text[0] == '\n') --hand.lone_lfs;
-        EXPECT_EQ(got.size, text.size());
-        EXPECT_EQ(got.ctrl_z, ctrl_z < size);
-        EXPECT_EQ(got.crs, hand.crs);
-        EXPECT_EQ(got.lone_lfs, hand.lone_lfs);
-        EXPECT_EQ(got.past_last_cr, text.find_last_of('\r') + 1);
-        EXPECT_EQ(got.past_last_lf, text.find_last_of('\n') + 1);
-        EXPECT_EQ(got.beyond_ascii, text.find('\xC3') != text.npos);
+        expect_counted(bytes, after_cr);
       }
+    }
+  }
+}
+
+std::string repeated(std::string_view piece, size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) bytes += piece;
+  return bytes;
+}
+
+// size letters, with piece at at.
+std::string plain_with(size_t size, size_t at, std::string_view piece) {
+  std::string bytes(size, 'a');
+  bytes.replace(at, piece.size(), piece);
+  return bytes;
+}
+
+// Blocks whose every byte counts, so that a byte of a sum kept past 255 would wrap; and line
+// ends where one vector or step meets the next.
+TEST(ByteScan, LineEndCountsAtTheEdgesOfVectorsAndSums) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"all CRs", std::string(16384, '\r')},
+      {"all LFs", std::string(16384, '\n')},
+      {"all CR LFs", repeated("\r\n", 16384)},
+      {"a CR last in a vector, its LF first in the next", plain_with(16384, 31, "\r\n")},
+      {"a CR last in a step, its LF first in the next", plain_with(16384, 127, "\r\n")},
+      {"a CR last of all", plain_with(16384, 16383, "\r")},
+      {"a high byte last in a step", plain_with(16384, 127, "\x80")},
+      {"a high byte last of all, after a partial step", plain_with(200, 199, "\x80")},
+      {"a Ctrl-Z last of all, after a partial step", plain_with(200, 199, "\x1a")},
+  };
+  for (const auto& [label, bytes] : cases) {
+    for (bool after_cr : {false, true}) {
+      SCOPED_TRACE(std::string(label) + ", after a CR " + std::to_string(after_cr));
+      expect_counted(bytes, after_cr);
     }
   }
 }
