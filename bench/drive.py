@@ -325,6 +325,17 @@ def view_run(tool, text, keys_of):
     }
 
 
+def first_frame_run(argv, text, env):
+    """Spawn to first frame of a program that ends at its first key (the floor program)."""
+    s = Session(argv + [text], env)
+    t1 = s.wait_for(FIRST_MARK, 0)
+    s.send(b"\x1b")
+    _, status, _ = s.finish()
+    if status != 0:
+        raise RuntimeError(f"{argv[0]} ended with status {status}")
+    return (t1 - s.t0) * 1000
+
+
 def traffic_run(tool, text, lines, keys_of, terminfo):
     """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
     rows need (their text, with their blanks where the terminal has no bce, CR LF each, the
@@ -718,6 +729,9 @@ def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label
             for tool in (qorvamel, less) if first_q else (less, qorvamel):
                 results.add(size, "qorvamel" if tool is qorvamel else "peer",
                             view_run(tool, text, keys_of))
+            if args.floor:
+                results.add(size, "qorvamel",
+                            {"first_floor": first_frame_run([args.floor], text, less.env)})
             jobs = [("qorvamel", lambda: converter.run(text)),
                     ("peer", lambda: convert_data2inc(text, env))]
             for who, job in jobs if first_q else reversed(jobs):
@@ -740,6 +754,7 @@ def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label
 def benchmark(args):
     binary = os.path.abspath(args.bin)
     results_path = os.path.abspath(args.results)
+    args.floor = args.floor and os.path.abspath(args.floor)
     for need in ("/usr/bin/less", "/usr/bin/data2inc", "/usr/bin/time"):
         if not os.access(need, os.X_OK):
             sys.exit(f"bench: {need} is needed (Debian packages less, fp-utils, time)")
@@ -799,7 +814,11 @@ def benchmark(args):
         "quartiles of the ratios of paired runs, which show the noise. The floor of a key is "
         "the least a terminal can be sent for it: the text of the rows it brings in, CR LF "
         f"each, and the indicator's digits that change, with {terminfo.indicator_bytes} bytes "
-        "to reach them (save the cursor, address the first, two colours, restore).",
+        "to reach them (save the cursor, address the first, two colours, restore)."
+        + (" The floor of the first frame is the same spawn to first frame of `bench/floor.c`, "
+           "a static program that only reads the text in 16 KB blocks and counts its line ends "
+           "before it writes a frame: the least a viewer that counts its text first can take "
+           "here." if args.floor else ""),
         "",
         "## Goals",
         "",
@@ -893,6 +912,9 @@ def main():
     parser.add_argument("--memory-runs", type=int, default=9,
                         help="traffic and memory runs per size")
     parser.add_argument("--sizes", type=int, nargs="*", help="text sizes in lines")
+    parser.add_argument("--floor", default="",
+                        help="a program that only reads and counts the text before its first "
+                        "frame (bench/floor.c), timed beside the viewers")
     parser.add_argument("--escdelay", type=int, default=None,
                         help="set ESCDELAY for qorvamel (unset by default)")
     parser.add_argument("--term", default="xterm-256color")

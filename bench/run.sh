@@ -20,5 +20,8 @@ if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVAMEL_TESTS=OFF &&
   exit 1
 fi
 
-exec /usr/bin/python3 bench/drive.py --bin "$build/qorvamel" --work "$build/bench" \
-  --results bench/results.md "$@" </dev/null
+# The floor of the first frame: a program that only reads and counts the text before it.
+cc -O2 -static -o "$build/floor" bench/floor.c
+
+exec /usr/bin/python3 bench/drive.py --bin "$build/qorvamel" --floor "$build/floor" \
+  --work "$build/bench" --results bench/results.md "$@" </dev/null
