@@ -15,7 +15,7 @@ namespace {
 using aes_check::lane_count;
 using aes_check::step_size;
 #else
-constexpr int lane_count = 8;
+constexpr int lane_count = 16;
 #endif
 
 // The run's key, drawn once, at the first check: where the lanes start and the round key for
@@ -44,7 +44,7 @@ const Key& run_key() {
         lanes[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i)), round_key);
 }
 
-// Eight lanes of 16 bytes side by side, from the parts below.
+// Sixteen lanes of 16 bytes side by side, from the parts below.
 [[gnu::target("aes")]] uint64_t aes_form(std::string_view bytes) {
   aes_check::Lanes lanes = aes_check::started(bytes.size());
   size_t at = 0;

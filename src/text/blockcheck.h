@@ -11,7 +11,7 @@
 
 // A check of the bytes that a change to any of them changes, all but certainly, keyed for the
 // run from the kernel's random source, so that no change can be made to keep it: where the
-// processor has AES instructions four rounds of them per 16 bytes, in eight lanes, else SipHash.
+// processor has AES instructions four rounds of them per 16 bytes, in sixteen lanes, else SipHash.
 // It differs between runs and between the two, so it is for comparing within one run.
 uint64_t block_check(std::string_view bytes);
 
@@ -21,11 +21,11 @@ uint64_t portable_block_check(std::string_view bytes);
 #if defined(__x86_64__)
 // The AES form in its parts, for a loop that walks the bytes for other work too and checks them
 // on the way; with these it gives what block_check gives. Each step of step_size bytes goes into
-// the lanes 16 bytes a lane: xored in, then the rounds. The last step is padded with zeros, and
-// is taken even when no bytes are left for it.
+// the lanes 16 bytes a lane, as mixed says. The last step is padded with zeros, and is taken
+// even when no bytes are left for it.
 namespace aes_check {
 
-constexpr int lane_count = 8;
+constexpr int lane_count = 16;
 constexpr size_t step_size = 16 * lane_count;
 // The rounds between one 16 bytes of a lane and the next: with the state unknown, no difference
 // survives four AES rounds in a way that bytes put after it could be chosen to cancel.

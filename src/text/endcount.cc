@@ -16,7 +16,8 @@ constexpr char ctrl_z = 26;
 
 // The counts as they are summed, before a Ctrl-Z is looked for.
 struct Sums {
-  uint64_t crs = 0, lfs = 0, lone_lfs = 0;
+  uint64_t crs = 0, lone_lfs = 0;
+  bool lf = false;  // some byte may be an LF: the last one is looked for
   bool high = false, ctrl_z = false;
   uint64_t check = 0;
 };
@@ -27,7 +28,7 @@ void count_bytes(std::string_view bytes, size_t from, size_t to, bool after_cr, 
     const char byte = bytes[i];
     const bool cr_before = i == 0 ? after_cr : bytes[i - 1] == '\r';
     sums.crs += byte == '\r';
-    sums.lfs += byte == '\n';
+    sums.lf |= byte == '\n';
     sums.lone_lfs += byte == '\n' && !cr_before;
     sums.high |= static_cast<unsigned char>(byte) >= 0x80;
     sums.ctrl_z |= byte == ctrl_z;
@@ -72,7 +73,7 @@ Sums sums_sse2(std::string_view bytes, bool after_cr) {
       ends = _mm_or_si128(ends, _mm_cmpeq_epi8(here, end));
     }
     sums.crs += sum_of(crs);
-    sums.lfs += sum_of(lfs);
+    sums.lf |= sum_of(lfs) > 0;
     sums.lone_lfs += sum_of(lone_lfs);
   }
   sums.high |= _mm_movemask_epi8(high) != 0;
@@ -87,20 +88,24 @@ Sums sums_sse2(std::string_view bytes, bool after_cr) {
       _mm_add_epi64(_mm256_castsi256_si128(quarters), _mm256_extracti128_si256(quarters, 1)));
 }
 
-// With AVX2 the block check's lanes take the same 32-byte loads as the count, a step of 128
+// With AVX2 the block check's lanes take the same 32-byte loads as the count, a step of 256
 // bytes at a time: each load its 32 bytes' CRs and lone LFs added to byte-wide sums, its LFs,
 // Ctrl-Zs and high bits ORed into flags, and its two halves mixed into two of the lanes.
 using aes_check::step_size;
-// A step adds at most 4 to each byte of a sum.
-constexpr int steps_per_sum = rounds_per_sum / 4;
+constexpr int loads_per_step = static_cast<int>(step_size / 32);
+// A step adds at most loads_per_step to each byte of a sum.
+constexpr int steps_per_sum = rounds_per_sum / loads_per_step;
 
+// The bytes xored with Ctrl-Z are 0 for a Ctrl-Z and below 0 as signed bytes for a byte beyond
+// ASCII: their least, as signed bytes, tells whether there is either, for two instructions a load.
 struct Avx2Sums {
-  __m256i crs, lone_lfs;    // counts, up to 255 a byte
-  __m256i lfs, high, ends;  // flags, in the top bit of any byte
+  __m256i crs, lone_lfs;  // counts, up to 255 a byte
+  __m256i least;          // of the bytes xored with Ctrl-Z
 };
 
 [[gnu::target("avx2")]] void clear(Avx2Sums& sums) {
-  sums.crs = sums.lone_lfs = sums.lfs = sums.high = sums.ends = _mm256_setzero_si256();
+  sums.crs = sums.lone_lfs = _mm256_setzero_si256();
+  sums.least = _mm256_set1_epi8(127);
 }
 
 // The 32 bytes at here counted, here[-1] the byte before them; returns them.
@@ -112,9 +117,7 @@ struct Avx2Sums {
   sums.crs = _mm256_sub_epi8(sums.crs, _mm256_cmpeq_epi8(bytes, cr));
   sums.lone_lfs =
       _mm256_sub_epi8(sums.lone_lfs, _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), lf_here));
-  sums.lfs = _mm256_or_si256(sums.lfs, lf_here);
-  sums.high = _mm256_or_si256(sums.high, bytes);
-  sums.ends = _mm256_or_si256(sums.ends, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(ctrl_z)));
+  sums.least = _mm256_min_epi8(sums.least, _mm256_xor_si256(bytes, _mm256_set1_epi8(ctrl_z)));
   return bytes;
 }
 
@@ -125,17 +128,22 @@ struct Avx2Sums {
   counts.crs = counts.lone_lfs = _mm256_setzero_si256();
 }
 
-[[gnu::target("avx2")]] void flags(const Avx2Sums& counts, Sums& sums) {
-  sums.lfs = _mm256_movemask_epi8(counts.lfs) != 0;
-  sums.high = _mm256_movemask_epi8(counts.high) != 0;
-  sums.ctrl_z = _mm256_movemask_epi8(counts.ends) != 0;
+// The flags of bytes, from what was summed: a Ctrl-Z or a byte beyond ASCII is looked for only
+// where one of them is; an LF only where a CR or a lone LF is, or first after a CR.
+[[gnu::target("avx2")]] void flags(const Avx2Sums& counts, std::string_view bytes, bool after_cr,
+                                   Sums& sums) {
+  if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(1), counts.least)) != 0) {
+    sums.ctrl_z = std::memchr(bytes.data(), ctrl_z, bytes.size()) != nullptr;
+    sums.high = !sums.ctrl_z;  // with a Ctrl-Z, the bytes before it are counted again
+  }
+  sums.lf = sums.crs > 0 || sums.lone_lfs > 0 || (after_cr && bytes.starts_with('\n'));
 }
 
-// The lanes as eight of 16 bytes, each half of a load mixed into its own.
+// The lanes one by one, each half of a load mixed into its own.
 struct AesLanes {
   aes_check::Lanes lanes;
   [[gnu::target("avx2,aes")]] void step(Avx2Sums& sums, const char* here) {
-    for (int pair = 0; pair < 4; ++pair) {
+    for (int pair = 0; pair < loads_per_step; ++pair) {
       const __m256i bytes = counted(sums, here + 32 * pair);
       __m128i* lane = lanes.lane + 2 * pair;
       lane[0] = aes_check::mixed(lane[0], _mm256_castsi256_si128(bytes), lanes.round_key);
@@ -145,34 +153,48 @@ struct AesLanes {
   uint64_t check() const { return aes_check::folded(lanes); }
 };
 
-// The lanes in pairs, one load's two halves mixed by the same instructions; named one by one,
-// so that the compiler keeps each in a register.
-struct VaesLanes {
+// Eight lanes, from lane `first` on, in pairs: one load's two halves mixed by the same
+// instructions. The pairs are named one by one, so that the compiler keeps each in a register.
+struct VaesEight {
   __m256i pair0, pair1, pair2, pair3;
+  [[gnu::target("avx2,aes,vaes")]] VaesEight(const aes_check::Lanes& lanes, int first)
+      : pair0(_mm256_loadu2_m128i(&lanes.lane[first + 1], &lanes.lane[first])),
+        pair1(_mm256_loadu2_m128i(&lanes.lane[first + 3], &lanes.lane[first + 2])),
+        pair2(_mm256_loadu2_m128i(&lanes.lane[first + 5], &lanes.lane[first + 4])),
+        pair3(_mm256_loadu2_m128i(&lanes.lane[first + 7], &lanes.lane[first + 6])) {}
+  [[gnu::target("avx2,aes,vaes")]] static void mix(__m256i& pair, __m256i bytes, __m256i key) {
+    pair = _mm256_xor_si256(pair, bytes);
+    for (int n = 0; n < aes_check::rounds; ++n) pair = _mm256_aesenc_epi128(pair, key);
+  }
+  [[gnu::target("avx2,aes,vaes")]] void step(Avx2Sums& sums, const char* here, __m256i key) {
+    mix(pair0, counted(sums, here), key);
+    mix(pair1, counted(sums, here + 32), key);
+    mix(pair2, counted(sums, here + 64), key);
+    mix(pair3, counted(sums, here + 96), key);
+  }
+  [[gnu::target("avx2,aes,vaes")]] void put(aes_check::Lanes& lanes, int first) const {
+    _mm256_storeu2_m128i(&lanes.lane[first + 1], &lanes.lane[first], pair0);
+    _mm256_storeu2_m128i(&lanes.lane[first + 3], &lanes.lane[first + 2], pair1);
+    _mm256_storeu2_m128i(&lanes.lane[first + 5], &lanes.lane[first + 4], pair2);
+    _mm256_storeu2_m128i(&lanes.lane[first + 7], &lanes.lane[first + 6], pair3);
+  }
+};
+
+static_assert(aes_check::lane_count == 16, "the lanes taken as two sets of eight");
+
+struct VaesLanes {
+  VaesEight low, high;
   __m256i round_key;
   [[gnu::target("avx2,aes,vaes")]] explicit VaesLanes(const aes_check::Lanes& lanes)
-      : pair0(_mm256_set_m128i(lanes.lane[1], lanes.lane[0])),
-        pair1(_mm256_set_m128i(lanes.lane[3], lanes.lane[2])),
-        pair2(_mm256_set_m128i(lanes.lane[5], lanes.lane[4])),
-        pair3(_mm256_set_m128i(lanes.lane[7], lanes.lane[6])),
-        round_key(_mm256_broadcastsi128_si256(lanes.round_key)) {}
-  [[gnu::target("avx2,aes,vaes")]] void mix(__m256i& pair, __m256i bytes) const {
-    pair = _mm256_xor_si256(pair, bytes);
-    for (int n = 0; n < aes_check::rounds; ++n) pair = _mm256_aesenc_epi128(pair, round_key);
-  }
+      : low(lanes, 0), high(lanes, 8), round_key(_mm256_broadcastsi128_si256(lanes.round_key)) {}
   [[gnu::target("avx2,aes,vaes")]] void step(Avx2Sums& sums, const char* here) {
-    mix(pair0, counted(sums, here));
-    mix(pair1, counted(sums, here + 32));
-    mix(pair2, counted(sums, here + 64));
-    mix(pair3, counted(sums, here + 96));
+    low.step(sums, here, round_key);
+    high.step(sums, here + 128, round_key);
   }
   [[gnu::target("avx2,aes,vaes")]] uint64_t check() const {
     aes_check::Lanes lanes;
-    const __m256i pairs[] = {pair0, pair1, pair2, pair3};
-    for (int pair = 0; pair < 4; ++pair) {
-      lanes.lane[2 * pair] = _mm256_castsi256_si128(pairs[pair]);
-      lanes.lane[2 * pair + 1] = _mm256_extracti128_si256(pairs[pair], 1);
-    }
+    low.put(lanes, 0);
+    high.put(lanes, 8);
     lanes.round_key = _mm256_castsi256_si128(round_key);
     return aes_check::folded(lanes);
   }
@@ -204,7 +226,7 @@ template <typename Lanes>
   const size_t rest = steps * step_size;
   lanes.step(counts, Staged(steps > 0 ? bytes[rest - 1] : before_first, bytes.substr(rest)).step());
   fold(counts, sums);
-  flags(counts, sums);
+  flags(counts, bytes, after_cr, sums);
   sums.check = lanes.check();
   return sums;
 }
@@ -252,6 +274,6 @@ LineEndCount count_line_ends(std::string_view bytes, bool after_cr, bool with_va
   got.beyond_ascii = sums.high;
   got.check = sums.check;
   if (sums.crs > 0) got.past_last_cr = last_of('\r', bytes) + 1;
-  if (sums.lfs > 0) got.past_last_lf = last_of('\n', bytes) + 1;
+  if (sums.lf) got.past_last_lf = last_of('\n', bytes) + 1;
   return got;
 }

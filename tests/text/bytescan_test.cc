@@ -150,6 +150,8 @@ TEST(ByteScan, LineEndCountsAtTheEdgesOfVectorsAndSums) {
       {"a high byte last in a step", plain_with(16384, 127, "\x80")},
       {"a high byte last of all, after a partial step", plain_with(200, 199, "\x80")},
       {"a Ctrl-Z last of all, after a partial step", plain_with(200, 199, "\x1a")},
+      {"bytes next to Ctrl-Z and to ASCII's end, neither", plain_with(16384, 300, "\x19\x1b\x7f")},
+      {"an LF first, the only line end", plain_with(200, 0, "\n")},
   };
   for (const auto& [label, bytes] : cases) {
     for (bool after_cr : {false, true}) {
