@@ -111,24 +111,29 @@ LoadResult stop(LineTable& table) {
 }
 
 // A regular file read as it is: its lines counted in one pass over each block, each block's
-// check kept for reading the lines back; the first block stays in the buffer, for the first page.
+// check kept for reading the lines back. The file is read a buffer (two blocks) at a time, so a
+// long text takes half the calls; when it ends within the first buffer that stays held, for the
+// first page.
 LoadResult load_counted(std::unique_ptr<InputFile> file, LineTable& table, TextRules rules,
                         std::unique_ptr<char[]> buffer, size_t first_got,
                         const std::function<bool(uint64_t)>& go_on) {
   LineCounter counter(rules);
   const uint64_t size = file->size();
-  char* block = buffer.get();
-  size_t held = 0;
-  for (uint64_t done = 0, got = first_got; got > 0;) {
-    const LineEndCount count = counter.feed(std::string_view(block, got));
-    const size_t text = count.size;
-    if (text > 0) table.add_check(count.check);
-    if (done == 0) held = text;
-    done += got;
-    if (!go_on(done)) return stop(table);
+  size_t held = 0;  // what the buffer holds of the text from its start
+  uint64_t done = 0;
+  for (size_t got = first_got; got > 0;) {
+    const bool first = done == 0;
+    for (size_t at = 0; at < got && !counter.ended(); at += block_size) {
+      const size_t piece = std::min(block_size, got - at);
+      const LineEndCount count = counter.feed(std::string_view(buffer.get() + at, piece));
+      if (count.size > 0) table.add_check(count.check);
+      if (first) held += count.size;
+      done += piece;
+      if (!go_on(done)) return stop(table);
+    }
     if (counter.ended()) break;
-    block = buffer.get() + block_size;
-    got = read_block(*file, block, std::min<uint64_t>(block_size, size - done));
+    got = read_block(*file, buffer.get(), std::min<uint64_t>(2 * block_size, size - done));
+    if (got > 0) held = 0;
   }
   const LoadResult result = counter.finish(table);
   if (result != LoadResult::loaded) {
@@ -175,10 +180,10 @@ LoadResult load_into(const std::string& name, LineTable& table, TextRules rules,
   auto file = std::make_unique<InputFile>(name);
   const uint64_t size = file->size();
   auto go_on = [&](uint64_t done) { return !progress || progress(done, size); };
-  // Two blocks, for reading lines back; the load reads into the first, then into either.
+  // Two blocks, which the load reads into and the lines are read back through.
   auto block = std::make_unique_for_overwrite<char[]>(2 * block_size);
   if (!file->regular()) return load_kept(std::move(file), table, rules, std::move(block), 0, go_on);
-  const size_t got = read_block(*file, block.get(), std::min<uint64_t>(block_size, size));
+  const size_t got = read_block(*file, block.get(), std::min<uint64_t>(2 * block_size, size));
   // UTF-16 is kept as its UTF-8, which the file does not hold; lines to wrap are kept whole.
   if (rules.wrap || read_as_utf16(rules, std::string_view(block.get(), got)))
     return load_kept(std::move(file), table, rules, std::move(block), got, go_on);
