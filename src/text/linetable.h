@@ -95,7 +95,6 @@ class LineTable {
   // Line n + 1 is joined to line n, an LF between them, for each n whose bit n - 1 is set; the
   // kept lines' bytes are kept up to cap of each.
   void join_lines(const std::vector<uint64_t>& joined, size_t cap);
-  void reserve_starts(size_t count) { starts_.reserve(count); }
   // The bytes kept of the lines when they are not read back from a file.
   size_t kept_size() const { return kept_.size(); }
   void keep(std::string_view bytes) { kept_.append(bytes); }
