@@ -5,6 +5,7 @@
 
 #include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 

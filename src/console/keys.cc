@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/glyphs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -159,24 +160,13 @@ Step escape_key(std::string_view s, bool final) {
 // Reads one UTF-8 character as its code page 437 code, or as typed_char. Invalid bytes make no
 // key; with final set, neither does a character cut short.
 Step utf8_key(std::string_view s, bool final) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  if (lead < 0xC2 || lead > 0xF4) return done(1, no_key);
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  // The second byte's range also shuts out overlong forms, surrogates and code points past
-  // U+10FFFF.
-  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  char32_t ch = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if (i == s.size()) return final ? done(i, no_key) : cut_short;
-    const auto byte = static_cast<unsigned char>(s[i]);
-    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return done(i, no_key);
-    ch = ch << 6 | (byte & 0x3F);
-  }
+  const Utf8Char ch = utf8_char(s, 0);
+  if (ch.kind == Utf8Char::Kind::incomplete && !final) return cut_short;
+  if (ch.kind != Utf8Char::Kind::character) return done(ch.size, no_key);
   // A typed character is text: one whose glyph sits at a control code, or that the code page
   // lacks, is no DOS key.
-  const int code = cp437_from_unicode(ch);
-  return done(length, code < 32 || code == 127 ? typed_char(ch) : code);
+  const int code = cp437_from_unicode(ch.ch);
+  return done(ch.size, code < 32 || code == 127 ? typed_char(ch.ch) : code);
 }
 
 // A byte that is a key by itself. NUL is Ctrl-@, which the PC gives as 0 and then 3.

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // 0x00-0x1F: the glyphs the PC text screen shows for control bytes. 0x00 shows as a blank.
@@ -62,52 +64,6 @@ int cp437_from_unicode(char32_t ch) {
   return found != by_glyph.end() && found->first == ch ? found->second : -1;
 }
 
-size_t utf8_encode(char32_t ch, char (&bytes)[4]) {
-  auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-  if (ch < 0x80) {
-    bytes[0] = byte(ch);
-    return 1;
-  }
-  if (ch < 0x800) {
-    bytes[0] = byte(0xC0 | (ch >> 6));
-    bytes[1] = byte(0x80 | (ch & 0x3F));
-    return 2;
-  }
-  if (ch < 0x10000) {
-    bytes[0] = byte(0xE0 | (ch >> 12));
-    bytes[1] = byte(0x80 | ((ch >> 6) & 0x3F));
-    bytes[2] = byte(0x80 | (ch & 0x3F));
-    return 3;
-  }
-  bytes[0] = byte(0xF0 | (ch >> 18));
-  bytes[1] = byte(0x80 | ((ch >> 12) & 0x3F));
-  bytes[2] = byte(0x80 | ((ch >> 6) & 0x3F));
-  bytes[3] = byte(0x80 | (ch & 0x3F));
-  return 4;
-}
-
-std::string utf8_encode(char32_t ch) {
-  char bytes[4];
-  return std::string(bytes, utf8_encode(ch, bytes));
-}
-
-std::optional<char32_t> utf8_decode(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  if (lead < 0x80) return text[at++];
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  if (lead < 0xC2 || lead > 0xF4 || text.size() - at <= static_cast<size_t>(more)) return {};
-  char32_t ch = lead & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    const auto next = static_cast<uint8_t>(text[at + k]);
-    if ((next & 0xC0) != 0x80) return {};
-    ch = ch << 6 | (next & 0x3F);
-  }
-  constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-  if (ch < least[more] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return {};
-  at += static_cast<size_t>(more) + 1;
-  return ch;
-}
-
 uint8_t shown_glyph(char32_t ch) {
   const int byte = cp437_from_unicode(ch);
   if (byte < 0 || byte == 7 || byte == 8 || byte == 10 || byte == 13) return stand_in_glyph;
@@ -117,9 +73,10 @@ uint8_t shown_glyph(char32_t ch) {
 std::string shown_text(std::string_view text) {
   std::string shown;
   for (size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> ch = utf8_decode(text, at);
-    if (!ch) ++at;
-    shown += static_cast<char>(ch ? shown_glyph(*ch) : stand_in_glyph);
+    const Utf8Char ch = utf8_char(text, at);
+    const bool whole = ch.kind == Utf8Char::Kind::character;
+    at += whole ? ch.size : 1;  // each byte of no character stands in for itself
+    shown += static_cast<char>(whole ? shown_glyph(ch.ch) : stand_in_glyph);
   }
   return shown;
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,16 +11,6 @@ char32_t cp437_unicode(uint8_t byte);
 
 // The code page 437 byte for a Unicode character, or -1 when the code page has none.
 int cp437_from_unicode(char32_t ch);
-
-// The character that valid UTF-8 at text[at] begins, at moved past it; none (at unmoved) where
-// the bytes there begin no character: a stray or missing continuation byte, an overlong form, a
-// surrogate, or one past U+10FFFF.
-std::optional<char32_t> utf8_decode(std::string_view text, size_t& at);
-
-// ch as UTF-8.
-std::string utf8_encode(char32_t ch);
-// ch as UTF-8 in bytes; the number of them (1 to 4).
-size_t utf8_encode(char32_t ch, char (&bytes)[4]);
 
 // The glyph that stands in on the screen for a character the code page lacks.
 constexpr uint8_t stand_in_glyph = 0xFE;  // ■

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -29,13 +29,14 @@ std::string printable_name(std::string_view name) {
   std::string out;
   for (size_t at = 0; at < name.size();) {
     const size_t start = at;
-    const std::optional<char32_t> ch = utf8_decode(name, at);
-    if (ch && *ch == '\\' && path_separators().find('\\') == std::string_view::npos) {
+    const Utf8Char ch = utf8_char(name, at);
+    const bool whole = ch.kind == Utf8Char::Kind::character;
+    at += whole ? ch.size : 1;  // a byte that begins no character is escaped alone
+    if (whole && ch.ch == '\\' && path_separators().find('\\') == std::string_view::npos) {
       out += "\\\\";
-    } else if (ch && !is_control(*ch)) {
+    } else if (whole && !is_control(ch.ch)) {
       out += name.substr(start, at - start);
     } else {
-      if (!ch) ++at;  // a byte that begins no character
       for (size_t n = start; n < at; ++n) escape(static_cast<unsigned char>(name[n]), out);
     }
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "text/bytescan.h"
 
 void Utf8Check::feed(std::string_view bytes) {
@@ -37,21 +38,14 @@ void Utf8Check::feed(std::string_view bytes) {
       need_ = held_ = 0;
       low_ = 0x80, high_ = 0xBF;
     }
-    if (byte < 0x80) continue;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      need_ = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      need_ = 2;
-      if (byte == 0xE0) low_ = 0xA0;   // no overlong forms
-      if (byte == 0xED) high_ = 0x9F;  // no surrogates
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      need_ = 3;
-      if (byte == 0xF0) low_ = 0x90;
-      if (byte == 0xF4) high_ = 0x8F;  // nothing beyond U+10FFFF
-    } else {
+    const Utf8Lead lead = utf8_lead(byte);
+    if (lead.size == 1) continue;
+    if (lead.size == 0) {
       ++invalid_;
       continue;
     }
+    need_ = lead.size - 1;
+    low_ = lead.low, high_ = lead.high;
     held_ = 1;
   }
 }
@@ -219,10 +213,12 @@ Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_
   size_t i = 0;
   for (; i < raw.size() && !line.full();) {
     if (encoding == Encoding::utf8) {
-      if (const std::optional<char32_t> ch = utf8_decode(raw, i)) {
-        line.character(*ch);
+      const Utf8Char ch = utf8_char(raw, i);
+      if (ch.kind == Utf8Char::Kind::character) {
+        i += ch.size;
+        line.character(ch.ch);
       } else {
-        ++i;  // the byte that begins no character
+        ++i;  // each byte of no character is one '?'
         line.question_mark(line.counts().invalid);
       }
     } else if (single_byte(encoding)) {
@@ -233,9 +229,10 @@ Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_
   }
   // Marks right after the last character stored still join it, or are dropped with it.
   for (size_t at = i; encoding == Encoding::utf8 && at < raw.size(); i = at) {
-    const std::optional<char32_t> ch = utf8_decode(raw, at);
-    if (!ch || !combining_mark(*ch)) break;
-    line.character(*ch);
+    const Utf8Char ch = utf8_char(raw, at);
+    if (ch.kind != Utf8Char::Kind::character || !combining_mark(ch.ch)) break;
+    at += ch.size;
+    line.character(ch.ch);
   }
   line.counts().cut = i < raw.size();
   return line.counts();

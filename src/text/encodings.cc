@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "unitgen/unitrows.h"
 #include "unitgen/unittemplate.h"
 

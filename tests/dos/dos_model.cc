@@ -34,6 +34,7 @@
 #include "console/glyphs.h"
 #include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "scripted_backend.h"
 #include "text/loader.h"
 #include "viewer/indicator.h"

@@ -24,6 +24,7 @@
 #include "console/vtcaps.h"
 #include "main/options.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "scripted_backend.h"
 #include "viewer/layout.h"
 #include "viewer/viewfile.h"

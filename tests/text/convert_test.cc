@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "text/encodings.h"
 
 namespace {
