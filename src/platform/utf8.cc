@@ -9,10 +9,14 @@ constexpr std::array<Utf8Lead, 256> lead_table = [] {
   for (int byte = 0; byte < 256; ++byte) {
     Utf8Lead& lead = table[byte];
     lead = {0, 0x80, 0xBF};
-    if (byte < 0x80) lead.size = 1;
-    else if (byte >= 0xC2 && byte <= 0xDF) lead.size = 2;
-    else if (byte >= 0xE0 && byte <= 0xEF) lead.size = 3;
-    else if (byte >= 0xF0 && byte <= 0xF4) lead.size = 4;
+    if (byte < 0x80)
+      lead.size = 1;
+    else if (byte >= 0xC2 && byte <= 0xDF)
+      lead.size = 2;
+    else if (byte >= 0xE0 && byte <= 0xEF)
+      lead.size = 3;
+    else if (byte >= 0xF0 && byte <= 0xF4)
+      lead.size = 4;
   }
   table[0xE0].low = 0xA0;   // no overlong three-byte forms
   table[0xED].high = 0x9F;  // no surrogates

@@ -28,7 +28,10 @@ TEST(Utf8, DecodesWhatBeginsAtAPlace) {
       {"a surrogate", "\xED\xA0\x80", Kind::invalid, 1, 0},
       {"past U+10FFFF", "\xF4\x90\x80\x80", Kind::invalid, 1, 0},
       {"a lead past F4", "\xF5\x80\x80\x80", Kind::invalid, 1, 0},
-      {"broken after two bytes", "\xE2\x94" "A", Kind::invalid, 2, 0},
+      {"broken after two bytes",
+       "\xE2\x94"
+       "A",
+       Kind::invalid, 2, 0},
       {"cut short by the end", "\xF0\x9F\x98", Kind::incomplete, 3, 0},
   };
   for (const Case& c : cases) {
