@@ -1,0 +1,32 @@
+#pragma once
+// The DOS code pages a text can be stored in, and Unicode: each byte's character as the PC screen
+// shows it, and the byte for a character.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The code pages by their numbers.
+enum class CodePage : uint16_t {
+  cp437 = 437,  // the PC's own: Western European letters, box drawing, Greek for mathematics
+  cp737 = 737,  // Greek
+  cp850 = 850,  // Western European, fewer box drawing characters
+  cp852 = 852,  // Central European: Polish, Czech, Slovak, Hungarian, ...
+  cp857 = 857,  // Turkish
+  cp860 = 860,  // Portuguese
+  cp865 = 865,  // Nordic
+  cp866 = 866,  // Cyrillic: Russian, ...
+};
+
+// The code page of a number, or none.
+std::optional<CodePage> code_page_numbered(long number);
+// The numbers code_page_numbered takes, for a message: "437, 737, ...".
+std::string code_page_numbers();
+
+// The character that byte stands for in page, as the PC screen shows it: the control codes
+// 0x01-0x1F and 0x7F as the screen's glyphs, 0x00 as a blank, and U+FFFD for the few bytes a page
+// leaves undefined.
+char32_t code_page_unicode(CodePage page, uint8_t byte);
+
+// The byte of page for a character, or -1 when the page has none.
+int code_page_from_unicode(CodePage page, char32_t ch);
