@@ -30,3 +30,7 @@ char32_t code_page_unicode(CodePage page, uint8_t byte);
 
 // The byte of page for a character, or -1 when the page has none.
 int code_page_from_unicode(CodePage page, char32_t ch);
+
+// The byte of the small letter of byte's character where it is a capital and page has both (ASCII
+// and the page's own letters), else byte: for finding text in either case.
+uint8_t code_page_lower(CodePage page, uint8_t byte);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <string>
 
@@ -73,6 +75,23 @@ TEST(CodePages, FromUnicodeInvertsEachTable) {
     SCOPED_TRACE(static_cast<int>(c.page));
     EXPECT_EQ(code_page_from_unicode(c.page, c.ch), c.byte);
   }
+}
+
+// The oracle is the C library's own case of each character, in a UTF-8 locale.
+TEST(CodePages, LowerMatchesTheCharactersOwnCase) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(utf8, nullptr);
+  for (CodePage page : kPages) {
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+      if (byte == 0x7F) continue;
+      const char32_t ch = code_page_unicode(page, static_cast<uint8_t>(byte));
+      const int small = code_page_from_unicode(
+          page, static_cast<char32_t>(towlower_l(static_cast<wint_t>(ch), utf8)));
+      SCOPED_TRACE(std::to_string(static_cast<int>(page)) + " byte " + std::to_string(byte));
+      EXPECT_EQ(code_page_lower(page, static_cast<uint8_t>(byte)), small >= 0 ? small : byte);
+    }
+  }
+  freelocale(utf8);
 }
 
 TEST(CodePages, NumbersNameThePages) {
