@@ -38,6 +38,11 @@ text_long() { awk 'BEGIN { for (n = 1; n <= 32766; n++) printf "line %05d\n", n 
 text_too_long() { awk 'BEGIN { for (n = 1; n <= 32767; n++) printf "line %05d\n", n }' >"$1"; }
 text_empty() { : >"$1"; }
 
+# Six folders of 50 letters: a path through them is longer than the 259 characters Windows' file
+# calls take without the \\?\ form.
+deep=$(printf 'd%.0s' {1..50})
+deep=$deep/$deep/$deep/$deep/$deep/$deep
+
 # Each case: its name, the text, the Linux arguments, and the Windows ones where they differ
 # ("=": the same). "<" as the last argument feeds the text on standard input instead.
 cases=(
@@ -62,17 +67,22 @@ cases=(
   "read-only unit|help|--unit --force text.txt readonly|="
   "missing directory|help|--unit text.txt nodir/HELP|--unit text.txt nodir\\HELP"
   "the viewer without a terminal|help|text.txt|="
+  "the device CON as the input|help|--unit CON|="
+  "the device aux.txt as the input|help|--unit aux.txt|="
+  "the device COM1 as the input|help|--unit COM1|="
+  "a text and a unit deeper than 259 characters|help|--unit $deep/text.txt $deep/HELP|="
 )
 
-# run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status.
+# run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status (124 for a run
+# that has not ended within two minutes).
 run() {
   local side=$1 status=0
   shift
   cd "$work/$side"
   if [[ ${*: -1} == "<" ]]; then
-    "${@:1:$#-1}" <text.txt >out.log 2>&1 || status=$?
+    timeout 120 "${@:1:$#-1}" <text.txt >out.log 2>&1 || status=$?
   else
-    "$@" </dev/null >out.log 2>&1 || status=$?
+    timeout 120 "$@" </dev/null >out.log 2>&1 || status=$?
   fi
   cd "$work"
   echo "$status"
@@ -84,9 +94,12 @@ for entry in "${cases[@]}"; do
   [[ $windows_args == "=" ]] && windows_args=$linux_args
   for side in linux windows; do
     rm -rf "${work:?}/$side"
-    mkdir -p "$work/$side/dir" "$work/$side/-out"
+    mkdir -p "$work/$side/dir" "$work/$side/-out" "$work/$side/$deep"
     "text_$text" "$work/$side/text.txt"
-    cp "$work/$side/text.txt" "$work/$side/dir/help.txt"
+    # A text that Linux would read, named as a device: never opened on either system.
+    for copy in dir/help.txt CON aux.txt COM1 "$deep/text.txt"; do
+      cp "$work/$side/text.txt" "$work/$side/$copy"
+    done
     echo "an old unit" >"$work/$side/old.pas"
     echo "a read-only unit" >"$work/$side/readonly.pas"
     chmod a-w "$work/$side/readonly.pas"
@@ -108,6 +121,9 @@ for entry in "${cases[@]}"; do
   elif ! (cd "$work" && for unit in $units old.pas readonly.pas; do cmp "linux/$unit" "windows/$unit"; done); then
     echo "FAIL $name: the units differ"
     failures=$((failures + 1))
+  elif [[ $name == "the device "* ]] && ! grep -q "names the device" "$work/windows/out.log"; then
+    echo "FAIL $name: no reason given: $(cat "$work/windows/out.log")"
+    failures=$((failures + 1))
   else
     echo "ok $name (status $linux_status${units:+, }${units//$'\n'/ })"
   fi
@@ -121,6 +137,33 @@ if grep -qF 'cannot create nodir\HELP.pas:' said.log; then
   echo "ok a path with backslashes in a message"
 else
   echo "FAIL a path with backslashes in a message: $(cat said.log)"
+  failures=$((failures + 1))
+fi
+cd "$work"
+
+# What the console shows of a message is its own text, read back from its cells: naïve.txt reads
+# naïve.txt there, whatever the console's code page; into a file the message is UTF-8.
+naive=$(printf 'na\xc3\xafve.txt')
+mkdir -p "$work/console"
+cd "$work/console"
+said=(env LC_ALL=C.UTF-8 /usr/bin/python3 "$source_dir/tests/cross/wine_pty.py" run
+  "$(realpath "$build/console_said.exe")" said.txt "$windows")
+for entry in "--unit|qorvamel: $naive not found." "|$naive not found!"; do
+  IFS='|' read -r option message <<<"$entry"
+  rm -f said.txt
+  "${said[@]}" ${option:+"$option"} "$naive" >wine.log 2>&1 || true
+  if grep -qxF "$message" said.txt 2>/dev/null; then
+    echo "ok the console reads: $message"
+  else
+    echo "FAIL the console does not read: $message; it shows: $(cat said.txt 2>/dev/null) $(cat wine.log)"
+    failures=$((failures + 1))
+  fi
+done
+LC_ALL=C.UTF-8 wine "$windows" --unit "$naive" 2>said.log || true
+if [[ $(cat said.log) == "qorvamel: $naive not found."$'\r' ]]; then
+  echo "ok a message into a file is UTF-8"
+else
+  echo "FAIL a message into a file is not UTF-8: $(od -c said.log | head -3)"
   failures=$((failures + 1))
 fi
 cd "$work"
