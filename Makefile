@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps program run windows test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
+.PHONY: all deps program run windows windows-zip deb test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
   fuzz bench install clean
 
 all: $(BUILD)/Makefile
@@ -40,6 +40,12 @@ windows:
 	@test -f $(WINDOWS_BUILD)/Makefile || $(CONFIGURE) -B $(WINDOWS_BUILD) -DQORVAMEL_TESTS=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target qorvamel
+
+# What Windows users unpack: $(WINDOWS_BUILD)/qorvamel-VERSION-win64.zip, one folder with the
+# stripped program, its help text in the Windows reading and the example.
+windows-zip: windows
+	@cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
+	@ls $(WINDOWS_BUILD)/qorvamel-*-win64.zip
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
 # lines show, and qorvamel.exe and the portable suites for the Windows tier; a tier skips with the reason when its

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# qorvamel.exe, cross-built here with mingw-w64, against the Linux build: each case runs both
+# The zip for Windows users, and the qorvamel.exe in it, cross-built here with mingw-w64: the
+# zip must hold the program stripped, with its version and manifest, the help text in the Windows
+# reading and the example. Then that qorvamel.exe against the Linux build: each case runs both
 # with the same arguments (Windows paths for the Windows run where the case says so), in
 # directories of their own holding the same files, and every unit either writes must be
 # byte for byte the other's, with the same status.
@@ -17,7 +19,9 @@ command -v wine >/dev/null || {
   exit 77
 }
 bash "$source_dir/tests/windows/build.sh" "$build" || exit $?
-windows=$(realpath "$build/qorvamel.exe")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+folder=$build/zip/qorvamel-$version-win64
+windows=$(realpath "$folder/qorvamel.exe")
 # A private prefix, kept in the build folder: only the first start builds it (several seconds).
 mkdir -p "$4"
 WINEPREFIX=$(realpath "$4")
@@ -26,7 +30,40 @@ export WINEPREFIX WINEDEBUG=-all
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 
+failures=0
+# zip_fault: what is wrong with the zip, or nothing.
+zip_fault() {
+  local listed expected
+  [[ -f $build/qorvamel-$version-win64.zip ]] || { echo "no qorvamel-$version-win64.zip"; return; }
+  listed=$(cd "$folder" && find . -type f | sort)
+  expected=$( (printf '%s\n' ./qorvamel.exe ./qorvamel.txt && cd "$source_dir" && find ./examples -type f) | sort)
+  [[ $listed == "$expected" ]] || { echo "it holds [$listed], not [$expected]"; return; }
+  ! x86_64-w64-mingw32-objdump -h "$windows" | grep -q '\.debug' || { echo "the program is not stripped"; return; }
+  /usr/bin/python3 - "$windows" "$version" <<'PYTHON' || return 0
+import sys
+program, version = open(sys.argv[1], "rb").read(), sys.argv[2]
+key = "ProductVersion\0".encode("utf-16-le")
+wants = {"the manifest's long paths": b"<longPathAware", "its UTF-8": b">UTF-8</activeCodePage>",
+         "the version " + version: key + (version + "\0").encode("utf-16-le")}
+missing = [what for what, text in wants.items() if text not in program]
+print(f"the program lacks {', '.join(missing)}" if missing else "", end="")
+PYTHON
+  # The help text's Windows reading: the break that Windows has, PATH rather than make install.
+  local help
+  help=$(tr -d '\r' <"$folder/qorvamel.txt")
+  [[ $help == *Ctrl-Break* && $help == *PATH* && $help != *"Ctrl-\\"* && $help != *"make install"* ]] ||
+    echo "qorvamel.txt is not the Windows reading"
+}
+fault=$(zip_fault)
+if [[ -z $fault ]]; then
+  echo "ok the zip: qorvamel-$version-win64.zip"
+else
+  echo "FAIL the zip: $fault"
+  failures=$((failures + 1))
+fi
+
 text_help() { cp "$source_dir/docs/qorvamel.txt" "$1"; }
+text_windows_help() { cp "$source_dir/docs/qorvamel-windows.txt" "$1"; }
 text_utf8() {
   printf 'caf\xc3\xa9 \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac\n\tone tab\nlast\n' >"$1"
 }
@@ -47,6 +84,7 @@ deep=$deep/$deep/$deep/$deep/$deep/$deep
 # ("=": the same). "<" as the last argument feeds the text on standard input instead.
 cases=(
   "help|help|--unit text.txt HELP|="
+  "the Windows help|windows_help|--unit text.txt HELP|="
   "portable|help|--unit --portable text.txt HELP|="
   "utf8|utf8|--unit text.txt|="
   "dos|dos|--unit text.txt DOSTEXT|="
@@ -88,7 +126,6 @@ run() {
   echo "$status"
 }
 
-failures=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r name text linux_args windows_args <<<"$entry"
   [[ $windows_args == "=" ]] && windows_args=$linux_args
