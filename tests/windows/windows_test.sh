@@ -48,11 +48,12 @@ wants = {"the manifest's long paths": b"<longPathAware", "its UTF-8": b">UTF-8</
 missing = [what for what, text in wants.items() if text not in program]
 print(f"the program lacks {', '.join(missing)}" if missing else "", end="")
 PYTHON
-  # The help text's Windows reading: the break that Windows has, PATH rather than make install.
+  # The help text's Windows reading: the break that Windows has, PATH rather than make install,
+  # and the folder that this zip makes.
   local help
   help=$(tr -d '\r' <"$folder/qorvamel.txt")
-  [[ $help == *Ctrl-Break* && $help == *PATH* && $help != *"Ctrl-\\"* && $help != *"make install"* ]] ||
-    echo "qorvamel.txt is not the Windows reading"
+  [[ $help == *Ctrl-Break* && $help == *PATH* && $help != *"Ctrl-\\"* && $help != *"make install"* &&
+    $help == *"qorvamel-$version-win64"* ]] || echo "qorvamel.txt is not the Windows reading"
 }
 fault=$(zip_fault)
 if [[ -z $fault ]]; then
