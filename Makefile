@@ -3,6 +3,7 @@
 BUILD ?= build
 RUN_BUILD ?= build-run
 WINDOWS_BUILD ?= build-windows
+DEB_BUILD ?= build-deb
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CONFIGURE = cmake -S . --log-level=WARNING -Wno-dev
 
-.PHONY: all deps program run windows test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
+.PHONY: all deps program run windows windows-zip deb test dos-toolchain win64-toolchain go32v2-toolchain dos-demo lint sanitize \
   fuzz bench install clean
 
 all: $(BUILD)/Makefile
@@ -40,6 +41,23 @@ windows:
 	@test -f $(WINDOWS_BUILD)/Makefile || $(CONFIGURE) -B $(WINDOWS_BUILD) -DQORVAMEL_TESTS=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target qorvamel
+
+# What Windows users unpack: $(WINDOWS_BUILD)/qorvamel-VERSION-win64.zip, one folder with the
+# stripped program, its help text in the Windows reading and the example.
+windows-zip: windows
+	@cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
+	@ls $(WINDOWS_BUILD)/qorvamel-*-win64.zip
+
+# The Debian package, built shared, into $(DEB_BUILD): dpkg-buildpackage on a copy of the tree
+# (the build folders left out), then lintian, which must find no error and no warning.
+deb:
+	@bash .ci/install-deps deb
+	@rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/qorvamel
+	@tar --exclude-vcs --exclude='./build*' -cf - . | tar -xf - -C $(DEB_BUILD)/qorvamel
+	@cd $(DEB_BUILD)/qorvamel && dpkg-buildpackage -us -uc -b -j$(JOBS) >../build.log 2>&1 || \
+	  { tail -n 40 ../build.log; exit 1; }
+	@lintian --fail-on error,warning $(DEB_BUILD)/qorvamel_*.changes
+	@ls $(DEB_BUILD)/*.deb
 
 # The cross toolchains (DOS, Windows, 32-bit DOS) are built here, once, so that their progress
 # lines show, and qorvamel.exe and the portable suites for the Windows tier; a tier skips with the reason when its
@@ -87,4 +105,4 @@ install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-run build-windows build-sanitize build-fuzz build-bench build-tidy
+	rm -rf build build-run build-windows build-deb build-sanitize build-fuzz build-bench build-tidy

@@ -13,3 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
 # ctest runs what it builds under wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The version resource and the manifest (src/main/windows), and the strip of the zip's program.
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_STRIP x86_64-w64-mingw32-strip)

@@ -3,7 +3,9 @@
 #include "main/atonce.h"
 #include "main/options.h"
 #include "main/view.h"
+#include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/probe.h"
 #include "platform/run.h"
 #include "platform/signals.h"
@@ -55,6 +57,16 @@ void report_title(const Options& options) {
   end_run(writeunit_at_once(options, table));
 }
 
+// A device's name is never opened as the text, on any system: on DOS and Windows it is the device
+// (CON reads the console, COM1 waits on its line), never a file.
+void refuse_device(const Options& options) {
+  if (names_stdin(options.filein)) return;
+  const std::string device = device_of(split_path(options.filein).last);
+  if (!device.empty())
+    fail_run(options.filein + " names the device " + device +
+             " on DOS and Windows, not a text file: nothing was read.");
+}
+
 }  // namespace
 
 void run(const std::vector<std::string>& args) {
@@ -69,9 +81,11 @@ void run(const std::vector<std::string>& args) {
     case Command::mistake:
       fail_run(line.mistake + " (qorvamel --help lists the options)", 2);
     case Command::unit:
+      refuse_device(line.options);
       report_title(line.options);
       convert_at_once(line.options);
     case Command::view:
+      refuse_device(line.options);
       report_title(line.options);
       view(line.options);
   }

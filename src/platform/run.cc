@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 #include "platform/signals.h"
+#include "platform/textout.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ void unwind(bool ended_well) {
   survive_broken_pipes();  // a closed stream loses the text; the status stays
   for (auto& [stream, text, note] : queued_texts()) {
     if (note && !ended_well) continue;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    write_text(stream, text);
   }
   queued_texts().clear();
 }

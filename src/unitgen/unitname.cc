@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "unitgen/unitsource.h"
@@ -50,14 +51,6 @@ bool standard_unit(std::string_view name, UnitKind kind) {
   return among(needed_units, name) || (kind == UnitKind::portable && among(portable_units, name));
 }
 
-// Whether DOS and Windows open a file of this name, whatever follows it after a dot, as a device:
-// a unit file con.pas or nul.x.pas would be the console or nothing at all there.
-bool device_name(std::string_view part) {
-  if (among("con prn aux nul", part)) return true;
-  return part.size() == 4 && among("com lpt", part.substr(0, 3)) && part[3] >= '1' &&
-         part[3] <= '9';
-}
-
 }  // namespace
 
 UnitName parse_unitname(const std::string& name) {
@@ -81,7 +74,7 @@ UnitName default_unitname(const std::string& filein, UnitKind kind) {
   if (name.empty()) name = "help";
   if (word_digit(name[0])) name.insert(0, "_");
   if (among(reserved_words, name) || standard_unit(name, kind) || unit_uses_word(name, kind) ||
-      device_name(name))
+      !device_of(name).empty())
     name += '_';
   return parse_unitname(parts.directory + name);
 }
@@ -123,7 +116,8 @@ Fault fault_of(std::string_view last, UnitKind kind) {
   // The unit's name, or the first part of a dotted one, names its file's device and hides any
   // word of its source.
   const std::string_view first = last.substr(0, last.find('.'));
-  if (fault.what.empty() && device_name(first)) fault = {first, "is a device on DOS and Windows"};
+  if (fault.what.empty() && !device_of(first).empty())
+    fault = {first, "is a device on DOS and Windows"};
   if (fault.what.empty() && unit_uses_word(first, kind))
     fault = {first, "is a word the unit itself uses"};
   return fault;

@@ -682,6 +682,25 @@ NAMES = [
 ]
 
 
+def device(name, device_name):
+    """The refusal of an input named as a device on DOS and Windows, as a pattern."""
+    return (b"^qorvamel: " + re.escape(name.encode()) + b" names the device " +
+            device_name.encode() + rb" on DOS and Windows, not a text file: nothing was read\.\n$")
+
+
+# A device's name is never opened as the text, on any system, though a file has it here.
+DEVICES = [
+    Case("--unit refuses aux.txt as its input", ["--unit", "aux.txt"], status=1,
+         stderr=device("aux.txt", "AUX"), files={"aux.txt": HELP}, options=AT_ONCE),
+    Case("--unit refuses CON, and there is no such file", ["--unit", "CON"], status=1,
+         stderr=device("CON", "CON"), files={}, options=AT_ONCE),
+    Case("--unit refuses com1 in a directory", ["--unit", "docs/com1"], status=1,
+         stderr=device("docs/com1", "COM1"), files={"docs": Dir(), "docs/com1": HELP},
+         options=AT_ONCE),
+    Case("the viewer refuses LPT0.TXT without touching the terminal", ["LPT0.TXT"], status=1,
+         stderr=device("LPT0.TXT", "LPT0"), files={"LPT0.TXT": HELP}, untouched=True),
+]
+
 class Created:
     """Watches a directory (inotify) for a file being made in it."""
     IN_CREATE = 0x100
@@ -804,6 +823,9 @@ class FaultMatrixTest(E2ETest):
 
     def test_names(self):
         self.play_all(NAMES)
+
+    def test_devices(self):
+        self.play_all(DEVICES)
 
     def test_signal_while_the_unit_is_written_at_once(self):
         """--unit where the file system has no unnamed files: a signal that comes while the

@@ -26,6 +26,7 @@ TEST(UnitName, Defaults) {
       {"con.txt", "con_"},
       {"Nul", "Nul_"},
       {"LPT9.TXT", "LPT9_"},
+      {"com0.txt", "com0_"},
       {"-", "stdin"},
       {"./-", "./_"},
   };
@@ -85,7 +86,8 @@ TEST(UnitName, WhichNamesAreTaken) {
       {"lpt9", "is a device on DOS and Windows"},
       {"nul.pas", "is a device on DOS and Windows"},
       {"dir/con.x.y", "is a device on DOS and Windows"},
-      {"com0", ""},
+      {"com0", "is a device on DOS and Windows"},
+      {"LPT0", "is a device on DOS and Windows"},
       {"com10", ""},
       {"lpt", ""},
       {"console", ""},

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# qorvamel.exe, cross-built here with mingw-w64, against the Linux build: each case runs both
+# The zip for Windows users, and the qorvamel.exe in it, cross-built here with mingw-w64: the
+# zip must hold the program stripped, with its version and manifest, the help text in the Windows
+# reading and the example. Then that qorvamel.exe against the Linux build: each case runs both
 # with the same arguments (Windows paths for the Windows run where the case says so), in
 # directories of their own holding the same files, and every unit either writes must be
 # byte for byte the other's, with the same status.
@@ -17,7 +19,9 @@ command -v wine >/dev/null || {
   exit 77
 }
 bash "$source_dir/tests/windows/build.sh" "$build" || exit $?
-windows=$(realpath "$build/qorvamel.exe")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+folder=$build/zip/qorvamel-$version-win64
+windows=$(realpath "$folder/qorvamel.exe")
 # A private prefix, kept in the build folder: only the first start builds it (several seconds).
 mkdir -p "$4"
 WINEPREFIX=$(realpath "$4")
@@ -26,7 +30,41 @@ export WINEPREFIX WINEDEBUG=-all
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 
+failures=0
+# zip_fault: what is wrong with the zip, or nothing.
+zip_fault() {
+  local listed expected
+  [[ -f $build/qorvamel-$version-win64.zip ]] || { echo "no qorvamel-$version-win64.zip"; return; }
+  listed=$(cd "$folder" && find . -type f | sort)
+  expected=$( (printf '%s\n' ./qorvamel.exe ./qorvamel.txt && cd "$source_dir" && find ./examples -type f) | sort)
+  [[ $listed == "$expected" ]] || { echo "it holds [$listed], not [$expected]"; return; }
+  ! x86_64-w64-mingw32-objdump -h "$windows" | grep -q '\.debug' || { echo "the program is not stripped"; return; }
+  /usr/bin/python3 - "$windows" "$version" <<'PYTHON' || return 0
+import sys
+program, version = open(sys.argv[1], "rb").read(), sys.argv[2]
+key = "ProductVersion\0".encode("utf-16-le")
+wants = {"the manifest's long paths": b"<longPathAware", "its UTF-8": b">UTF-8</activeCodePage>",
+         "the version " + version: key + (version + "\0").encode("utf-16-le")}
+missing = [what for what, text in wants.items() if text not in program]
+print(f"the program lacks {', '.join(missing)}" if missing else "", end="")
+PYTHON
+  # The help text's Windows reading: the break that Windows has, PATH rather than make install,
+  # and the folder that this zip makes.
+  local help
+  help=$(tr -d '\r' <"$folder/qorvamel.txt")
+  [[ $help == *Ctrl-Break* && $help == *PATH* && $help != *"Ctrl-\\"* && $help != *"make install"* &&
+    $help == *"qorvamel-$version-win64"* ]] || echo "qorvamel.txt is not the Windows reading"
+}
+fault=$(zip_fault)
+if [[ -z $fault ]]; then
+  echo "ok the zip: qorvamel-$version-win64.zip"
+else
+  echo "FAIL the zip: $fault"
+  failures=$((failures + 1))
+fi
+
 text_help() { cp "$source_dir/docs/qorvamel.txt" "$1"; }
+text_windows_help() { cp "$source_dir/docs/qorvamel-windows.txt" "$1"; }
 text_utf8() {
   printf 'caf\xc3\xa9 \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac\n\tone tab\nlast\n' >"$1"
 }
@@ -38,10 +76,16 @@ text_long() { awk 'BEGIN { for (n = 1; n <= 32766; n++) printf "line %05d\n", n 
 text_too_long() { awk 'BEGIN { for (n = 1; n <= 32767; n++) printf "line %05d\n", n }' >"$1"; }
 text_empty() { : >"$1"; }
 
+# Six folders of 50 letters: a path through them is longer than the 259 characters Windows' file
+# calls take without the \\?\ form.
+deep=$(printf 'd%.0s' {1..50})
+deep=$deep/$deep/$deep/$deep/$deep/$deep
+
 # Each case: its name, the text, the Linux arguments, and the Windows ones where they differ
 # ("=": the same). "<" as the last argument feeds the text on standard input instead.
 cases=(
   "help|help|--unit text.txt HELP|="
+  "the Windows help|windows_help|--unit text.txt HELP|="
   "portable|help|--unit --portable text.txt HELP|="
   "utf8|utf8|--unit text.txt|="
   "dos|dos|--unit text.txt DOSTEXT|="
@@ -62,31 +106,38 @@ cases=(
   "read-only unit|help|--unit --force text.txt readonly|="
   "missing directory|help|--unit text.txt nodir/HELP|--unit text.txt nodir\\HELP"
   "the viewer without a terminal|help|text.txt|="
+  "the device CON as the input|help|--unit CON|="
+  "the device aux.txt as the input|help|--unit aux.txt|="
+  "the device COM1 as the input|help|--unit COM1|="
+  "a text and a unit deeper than 259 characters|help|--unit $deep/text.txt $deep/HELP|="
 )
 
-# run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status.
+# run SIDE PROGRAM ARGS...: runs one side in its own directory; prints the status (124 for a run
+# that has not ended within two minutes).
 run() {
   local side=$1 status=0
   shift
   cd "$work/$side"
   if [[ ${*: -1} == "<" ]]; then
-    "${@:1:$#-1}" <text.txt >out.log 2>&1 || status=$?
+    timeout 120 "${@:1:$#-1}" <text.txt >out.log 2>&1 || status=$?
   else
-    "$@" </dev/null >out.log 2>&1 || status=$?
+    timeout 120 "$@" </dev/null >out.log 2>&1 || status=$?
   fi
   cd "$work"
   echo "$status"
 }
 
-failures=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r name text linux_args windows_args <<<"$entry"
   [[ $windows_args == "=" ]] && windows_args=$linux_args
   for side in linux windows; do
     rm -rf "${work:?}/$side"
-    mkdir -p "$work/$side/dir" "$work/$side/-out"
+    mkdir -p "$work/$side/dir" "$work/$side/-out" "$work/$side/$deep"
     "text_$text" "$work/$side/text.txt"
-    cp "$work/$side/text.txt" "$work/$side/dir/help.txt"
+    # A text that Linux would read, named as a device: never opened on either system.
+    for copy in dir/help.txt CON aux.txt COM1 "$deep/text.txt"; do
+      cp "$work/$side/text.txt" "$work/$side/$copy"
+    done
     echo "an old unit" >"$work/$side/old.pas"
     echo "a read-only unit" >"$work/$side/readonly.pas"
     chmod a-w "$work/$side/readonly.pas"
@@ -108,6 +159,9 @@ for entry in "${cases[@]}"; do
   elif ! (cd "$work" && for unit in $units old.pas readonly.pas; do cmp "linux/$unit" "windows/$unit"; done); then
     echo "FAIL $name: the units differ"
     failures=$((failures + 1))
+  elif [[ $name == "the device "* ]] && ! grep -q "names the device" "$work/windows/out.log"; then
+    echo "FAIL $name: no reason given: $(cat "$work/windows/out.log")"
+    failures=$((failures + 1))
   else
     echo "ok $name (status $linux_status${units:+, }${units//$'\n'/ })"
   fi
@@ -121,6 +175,33 @@ if grep -qF 'cannot create nodir\HELP.pas:' said.log; then
   echo "ok a path with backslashes in a message"
 else
   echo "FAIL a path with backslashes in a message: $(cat said.log)"
+  failures=$((failures + 1))
+fi
+cd "$work"
+
+# What the console shows of a message is its own text, read back from its cells: naïve.txt reads
+# naïve.txt there, whatever the console's code page; into a file the message is UTF-8.
+naive=$(printf 'na\xc3\xafve.txt')
+mkdir -p "$work/console"
+cd "$work/console"
+said=(env LC_ALL=C.UTF-8 /usr/bin/python3 "$source_dir/tests/cross/wine_pty.py" run
+  "$(realpath "$build/console_said.exe")" said.txt "$windows")
+for entry in "--unit|qorvamel: $naive not found." "|$naive not found!"; do
+  IFS='|' read -r option message <<<"$entry"
+  rm -f said.txt
+  "${said[@]}" ${option:+"$option"} "$naive" >wine.log 2>&1 || true
+  if grep -qxF "$message" said.txt 2>/dev/null; then
+    echo "ok the console reads: $message"
+  else
+    echo "FAIL the console does not read: $message; it shows: $(cat said.txt 2>/dev/null) $(cat wine.log)"
+    failures=$((failures + 1))
+  fi
+done
+LC_ALL=C.UTF-8 wine "$windows" --unit "$naive" 2>said.log || true
+if [[ $(cat said.log) == "qorvamel: $naive not found."$'\r' ]]; then
+  echo "ok a message into a file is UTF-8"
+else
+  echo "FAIL a message into a file is not UTF-8: $(od -c said.log | head -3)"
   failures=$((failures + 1))
 fi
 cd "$work"

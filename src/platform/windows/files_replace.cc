@@ -28,17 +28,6 @@ std::string temporary_name() {
   return name;
 }
 
-// The whole path, with backslashes: ReplaceFileW refuses a name without one.
-std::wstring full_path(const std::string& name) {
-  const std::wstring given = wide(name);
-  const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return given;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
-  full.resize(length);
-  return full;
-}
-
 // The file being written under its temporary name; a run that ends meanwhile removes it first.
 struct NewFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -83,7 +72,7 @@ struct NewFile {
 
 void create(NewFile& file, const std::wstring& directory, const std::string& target) {
   for (int tries = 0; tries < 100; ++tries) {
-    std::wstring temp = directory + wide(temporary_name());
+    std::wstring temp = long_form(directory + wide(temporary_name()));
     file.handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle != INVALID_HANDLE_VALUE) return file.named(std::move(temp));
@@ -134,6 +123,7 @@ bool put_in_place(NewFile& file, const std::wstring& full, bool old_there, Exist
 
 Replaced replace_named(NewFile& file, const std::string& target, Existing existing,
                        const std::function<void(const PutPiece&)>& produce) {
+  // The whole path, with backslashes: ReplaceFileW refuses a name without one.
   const std::wstring full = full_path(target);
   const DWORD old = GetFileAttributesW(full.c_str());
   const bool old_there = old != INVALID_FILE_ATTRIBUTES;

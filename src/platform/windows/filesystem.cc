@@ -7,7 +7,7 @@
 namespace {
 
 DWORD attributes(const std::string& name) {
-  return GetFileAttributesW(wide(name).c_str());
+  return GetFileAttributesW(file_path(name).c_str());
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ bool is_directory(const std::string& name) {
 
 bool any_entry(const std::string& directory, const std::function<bool(const std::string&)>& found) {
   WIN32_FIND_DATAW entry{};
-  HANDLE listing = FindFirstFileW(wide(directory + "*").c_str(), &entry);
+  HANDLE listing = FindFirstFileW(file_path(directory + "*").c_str(), &entry);
   if (listing == INVALID_HANDLE_VALUE) return false;
   bool any = false;
   do {

@@ -41,7 +41,7 @@ bool pipe_ready(HANDLE pipe) {
 
 InputFile::InputFile(const std::string& name) : name_(name) {
   fd_ = names_stdin(name) ? _dup(0)
-                          : _wopen(wide(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+                          : _wopen(file_path(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd_ < 0) {
     const int err = !names_stdin(name) && is_directory(name) ? EISDIR : errno;
     file_failure(Place::open_input, err, name_, Direction::reading);

@@ -14,6 +14,30 @@ std::wstring wide(const std::string& name) {
   return text;
 }
 
+std::wstring long_form(std::wstring whole) {
+  // Longer than MAX_PATH takes with its NUL; a device's (\\.\) and a prefixed path stay.
+  if (whole.size() < MAX_PATH || whole.starts_with(L"\\\\?\\") || whole.starts_with(L"\\\\.\\"))
+    return whole;
+  if (whole.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + whole.substr(2);
+  return L"\\\\?\\" + whole;
+}
+
+std::wstring full_path(const std::string& name) {
+  const std::wstring given = wide(name);
+  const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return given;
+  std::wstring whole(size, L'\0');
+  const DWORD length = GetFullPathNameW(given.c_str(), size, whole.data(), nullptr);
+  if (length == 0 || length >= size) return given;
+  whole.resize(length);
+  return long_form(std::move(whole));
+}
+
+std::wstring file_path(const std::string& name) {
+  std::wstring whole = full_path(name);
+  return whole.starts_with(L"\\\\?\\") ? whole : wide(name);
+}
+
 std::string narrow(const std::wstring& text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int size = static_cast<int>(text.size());
