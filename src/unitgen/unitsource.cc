@@ -1,18 +1,13 @@
 #include "unitgen/unitsource.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "dos_template.h"
 #include "platform/cp437.h"
@@ -158,28 +153,17 @@ void append_number(SourceOut& out, int n) {
 // The bytes a literal cannot hold as they are, and what each is written as. The quote is doubled.
 // A line feed would split the literal and Free Pascal reads a NUL in one as a blank, so each closes
 // the literal, adds the byte by its code and opens the literal again.
-constexpr char specials[] = {'\'', '\n', '\0'};
-std::string_view written_as(char special) {
-  return special == '\'' ? "''" : special == '\n' ? "'#10'" : "'#0'";
-}
-
-// The bytes read past a line's end as it is searched, 16 at a time.
-constexpr size_t search_bytes = 16;
-
-// Where the special bytes are among the 16 at bytes: bit i for bytes[i].
-uint32_t specials_in(const char* bytes) {
-#if defined(__x86_64__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i hits = _mm_setzero_si128();
-  for (char special : specials)
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(special)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-#else
-  uint32_t hits = 0;
-  for (size_t i = 0; i < search_bytes; ++i)
-    for (char special : specials) hits |= static_cast<uint32_t>(bytes[i] == special) << i;
-  return hits;
-#endif
+std::string_view written_as(char ch) {
+  switch (ch) {
+    case '\'':
+      return "''";
+    case '\n':
+      return "'#10'";
+    case '\0':
+      return "'#0'";
+    default:
+      return {};
+  }
 }
 
 // The most bytes a literal of line takes: every byte a line feed.
@@ -187,34 +171,25 @@ size_t widest_literal(std::string_view line) {
   return 2 + line.size() * written_as('\n').size();
 }
 
-// The room a literal of line is written in: its widest, and the bytes searched past it.
-size_t literal_room(std::string_view line) {
-  return widest_literal(line) + search_bytes;
-}
-
-// Writes line as a literal at out, which has literal_room(line); returns its end. The line is
-// copied as it is, then searched where it now stands, 16 bytes at a time, and each special byte
-// is replaced by what it is written as, the rest moved on to make room.
+// Writes line as a literal at out, which has widest_literal(line); returns its end. Most lines
+// hold no byte to write otherwise, and are copied whole.
 char* write_literal(char* out, std::string_view line) {
   *out++ = '\'';
-  if (!line.empty()) std::memcpy(out, line.data(), line.size());
-  char* end = out + line.size();
-  for (char* at = out; at < end;) {
-    uint32_t hits = specials_in(at);
-    if (const auto left = end - at; left < static_cast<ptrdiff_t>(search_bytes))
-      hits &= (uint32_t{1} << left) - 1;  // the bytes past the line's end are not its own
-    if (hits == 0) {
-      at += search_bytes;
-      continue;
+  if (line.find('\'') == line.npos && line.find('\n') == line.npos &&
+      line.find('\0') == line.npos) {
+    out = std::copy(line.begin(), line.end(), out);
+  } else {
+    for (char ch : line) {
+      const std::string_view escape = written_as(ch);
+      if (escape.empty()) {
+        *out++ = ch;
+      } else {
+        out = std::copy(escape.begin(), escape.end(), out);
+      }
     }
-    at += std::countr_zero(hits);
-    const std::string_view escape = written_as(*at);
-    std::memmove(at + escape.size(), at + 1, static_cast<size_t>(end - at - 1));
-    at = std::copy(escape.begin(), escape.end(), at);
-    end += escape.size() - 1;
   }
-  *end++ = '\'';
-  return end;
+  *out++ = '\'';
+  return out;
 }
 
 // The start of a row of linhas: the line's number right-aligned in 5 columns and the row's fixed
@@ -249,7 +224,7 @@ class RowHead {
 // One line's row of linhas: its head, the literal and the rest of the row.
 void append_line_row(SourceOut& out, std::string_view head, std::string_view line,
                      std::string_view rest) {
-  char* at = out.room(head.size() + literal_room(line) + rest.size());
+  char* at = out.room(head.size() + widest_literal(line) + rest.size());
   at = write_literal(std::copy(head.begin(), head.end(), at), line);
   out.wrote(std::copy(rest.begin(), rest.end(), at));
 }
@@ -260,8 +235,10 @@ void append_glyph_rows(SourceOut& out) {
   constexpr int glyphs_per_row = 8;
   for (int byte = 0; byte < 256; ++byte) {
     if (byte % glyphs_per_row == 0) out.append("      ");
-    for (unsigned char code : utf8_encode(cp437_unicode(static_cast<uint8_t>(byte))))
-      out.append("#" + std::to_string(code));
+    for (unsigned char code : utf8_encode(cp437_unicode(static_cast<uint8_t>(byte)))) {
+      out.append("#");
+      out.append(std::to_string(code));
+    }
     const bool row_end = byte % glyphs_per_row == glyphs_per_row - 1;
     out.append(byte == 255 ? ");" : row_end ? ",\r\n" : ", ");
   }
@@ -326,7 +303,7 @@ std::string unit_source(std::string_view unitname, const LineTable& table, std::
 }
 
 std::string pascal_literal(std::string_view line) {
-  std::string out(literal_room(line), ' ');
+  std::string out(widest_literal(line), ' ');
   out.resize(static_cast<size_t>(write_literal(out.data(), line) - out.data()));
   return out;
 }
