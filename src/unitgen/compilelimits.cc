@@ -49,16 +49,15 @@ constexpr long data_room =
     segment_bytes - std::max({dos_limits.small.data_base, dos_limits.large.data_base,
                               portable_limits.small.data_base, portable_limits.large.data_base});
 
-// A line's literal is known by a hash of its bytes with its length in the low bits: lines of one
-// key are taken to be equal.
-constexpr uint64_t length_bits = 127;
-static_assert(line_bytes <= length_bits, "a line's length fits the low bits of its key");
+// A line's length fits the low bits of its key.
+constexpr uint32_t length_bits = 127;
+static_assert(line_bytes <= length_bits);
 
 long literal_size(size_t length) {
   return length < 2 ? 0 : static_cast<long>((length + 3) & ~size_t{1});
 }
 
-// A hash of a line, eight bytes at a time: enough to tell lines of one length apart.
+// A hash of a line, eight bytes at a time.
 uint64_t line_hash(std::string_view line) {
   constexpr uint64_t mix = 0x9e3779b97f4a7c15;
   uint64_t hash = line.size();
@@ -78,23 +77,36 @@ uint64_t line_hash(std::string_view line) {
   return hash ^ hash >> 32;
 }
 
-uint64_t literal_key(std::string_view line) {
-  return (line_hash(line) & ~length_bits) | line.size();
-}
-
-// Whether key is met for the first time in the set seen, which then keeps it. Its high half picks
-// the first slot to look at, and the slots after it are looked at in turn; a slot keeps its low
-// half, which holds the length and so is never 0, the mark of a free slot.
-bool first_seen(std::vector<uint32_t>& seen, uint64_t key) {
-  const auto kept = static_cast<uint32_t>(key);
-  size_t slot = static_cast<size_t>(((key >> 32) * seen.size()) >> 32);
-  for (;; slot = slot + 1 == seen.size() ? 0 : slot + 1) {
-    if (seen[slot] == kept) return false;
-    if (seen[slot] == 0) {
-      seen[slot] = kept;
-      return true;
+// The data of the literals of the first count lines of table, equal ones counted once. Each
+// literal is keyed, its key in the high half and its line's number in the low one, and sorted, so
+// that the lines of one key stand together; of those, each that differs from the ones before it
+// counts.
+long distinct_literal_bytes(const LineTable& table, long count) {
+  std::vector<uint64_t> keyed;
+  keyed.reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view line = table.line(n);
+    if (literal_size(line.size()) > 0)
+      keyed.push_back(uint64_t{literal_key(line)} << 32 | static_cast<uint32_t>(n));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  long bytes = 0;
+  for (size_t begin = 0, end = 0; begin < keyed.size(); begin = end) {
+    const auto key = static_cast<uint32_t>(keyed[begin] >> 32);
+    for (end = begin + 1; end < keyed.size() && keyed[end] >> 32 == key;) ++end;
+    if (end - begin == 1) {
+      bytes += literal_size(key & length_bits);
+      continue;
+    }
+    std::vector<std::string> seen;  // copies: a line read from the table lasts until the next
+    for (size_t at = begin; at < end; ++at) {
+      const std::string_view line = table.line(static_cast<int>(static_cast<uint32_t>(keyed[at])));
+      if (std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+      seen.emplace_back(line);
+      bytes += literal_size(line.size());
     }
   }
+  return bytes;
 }
 
 long code_bytes(const LineSizes& sizes, const Model& model) {
@@ -139,30 +151,17 @@ std::string target_name(Target target) {
 void LineSizes::add(std::string_view line) {
   ++lines_;
   one_char_lines_ += line.size() == 1;
-  const long size = literal_size(line.size());
-  literal_bytes_ += size;
-  if (size == 0) return;
-  if (!seen_.empty()) {
-    if (first_seen(seen_, literal_key(line))) distinct_literal_bytes_ += size;
-  } else if (literal_bytes_ > data_room) {
-    tell_equal_ones_apart();
-  }
+  literal_bytes_ += literal_size(line.size());
 }
 
-// The set has a slot for every line and half as many again, so that a look-up meets few taken
-// ones. Most texts never need it: their literals fit beside the largest fixed data.
-void LineSizes::tell_equal_ones_apart() {
-  const auto lines = static_cast<size_t>(table_->lines());
-  seen_.resize(lines + lines / 2 + 1);
-  for (int n = 1; n <= lines_; ++n) {
-    const std::string_view line = table_->line(n);
-    if (line.size() >= 2 && first_seen(seen_, literal_key(line)))
-      distinct_literal_bytes_ += literal_size(line.size());
-  }
-}
-
+// Most texts need no look at equal literals: their literals fit beside the largest fixed data.
 long LineSizes::literal_data() const {
-  return seen_.empty() ? literal_bytes_ : distinct_literal_bytes_;
+  return literal_bytes_ > data_room ? distinct_literal_bytes(*table_, lines_) : literal_bytes_;
+}
+
+uint32_t literal_key(std::string_view line) {
+  return (static_cast<uint32_t>(line_hash(line)) & ~length_bits) |
+         static_cast<uint32_t>(line.size());
 }
 
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {

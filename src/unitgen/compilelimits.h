@@ -29,27 +29,24 @@ class LineSizes {
  public:
   // For the lines of table, each added in turn.
   explicit LineSizes(const LineTable& table) : table_(&table) {}
-  // Adds the table's next line. Once the literals, each counted, could overflow a segment, equal
-  // ones are told apart, and the lines added before are read from the table again for that (so
-  // line is not used after a call).
   void add(std::string_view line);
 
   long lines() const { return lines_; }
   long one_char_lines() const { return one_char_lines_; }
   // The data of the literals as the compilers store them: equal ones once where that can decide
-  // a refusal, else each counted.
+  // a refusal (the lines added are then read from the table again), else each counted.
   long literal_data() const;
 
  private:
-  void tell_equal_ones_apart();
-
   const LineTable* table_;
   long lines_ = 0;
   long one_char_lines_ = 0;
-  long literal_bytes_ = 0;           // each literal counted
-  long distinct_literal_bytes_ = 0;  // equal ones once, while seen_ is kept
-  std::vector<uint32_t> seen_;       // the keys of the literals met, 0 where none
+  long literal_bytes_ = 0;  // each literal counted
 };
+
+// The key equal literals are found by: a hash of the line's bytes, its length in the low bits.
+// Lines of one key are compared byte for byte, so that two different ones are never taken for one.
+uint32_t literal_key(std::string_view line);
 
 // The targets that will refuse the unit of kind for table, in the order of Target.
 std::vector<Refusal> refusals(const LineTable& table, UnitKind kind = UnitKind::dos);

@@ -1,179 +1,104 @@
 #include "unitgen/unitsource.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
-#include "unitgen/unitrows.h"
-#include "unitgen/unittemplate.h"
+#include "dos_template.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+#include "portable_template.h"
 #include "unitgen/words.h"
 
 namespace {
 
-// Rows 1 to 28: the heading, the interface, and PrinterOnLine up to its body.
-constexpr auto dos_opening = std::to_array<std::string_view>({
-    "(* Txt converted using qorvamel V 1.0 *)",
-    "",
-    "",
-    "UNIT ",  // + unitname + ";"
-    "",
-    "INTERFACE",
-    "",
-    "uses crt,dos,printer;",
-    "",
-    "const lines =",  // + lines in 5 columns + ";"
-    "",
-    "type string12 = string[12];",
-    "",
-    "var linha    : integer;",
-    "",
-    "function PrinterOnLine : boolean;",
-    "procedure cursoron;",
-    "procedure cursoroff;",
-    "procedure linhas(writeline : integer);",
-    "procedure scroll;",
-    "",
-    " IMPLEMENTATION",
-    "",
-    "{----------------------------------------------------------------",
-    " ---                    Printer Online                        ---",
-    " ---   By: Morlukwatt (Quib package)                          ---",
-    " ----------------------------------------------------------------}",
-    " Function PrinterOnLine : Boolean;",
-});
-// Row 39, between the printer and the cursor routines.
-constexpr auto dos_after_printer = std::to_array<std::string_view>({
-    "",
-});
-// Rows 66 to 71: linhas, its row 71 written once per stored line.
-constexpr auto dos_linhas = std::to_array<std::string_view>({
-    "", "procedure linhas(writeline : integer);", "", "begin", "case writeline of",
-    " : writeln(",  // once per line: number in 5 columns, this, literal, ");"
-});
+// The holes of a template (templates/*.pas, embedded by templates/embed.cmake), each named in a
+// Pascal comment, "{@" name "}", in the order of hole_names; a name not among them is unknown.
+enum class Hole { unitname, lines, title, glyphs, number, line, unknown, none };
+constexpr std::string_view hole_names[] = {"unitname", "lines",  "title",
+                                           "glyphs",   "number", "line"};
 
-// Rows 106 to 180: statusbars, and scroll up to its reading of a scan code.
-constexpr auto dos_statusbars_to_keys = std::to_array<std::string_view>({
-    "   textbackground( LIGHTGRAY );",
-    "   textcolor( BLACK );",
-    "   gotoxy( 1, topstatusline );",
-    "   clreol;",
-    "   gotoxy( 25, topstatusline );",
-    "   write('On-line help for');",
-    "   textcolor( RED );",
-    "   write(' ",  // + title, quotes doubled, + "');"
-    "   {bottom bar}",
-    "   textbackground( LIGHTGRAY );",
-    "   textcolor( BLACK );",
-    "   gotoxy( 1, bottomstatusline );",
-    "   clreol;",
-    "   gotoxy( 2, bottomstatusline );",
-    "   write('Commands: ',char(24),' ',char(25),' PgUp PgDn Home End Esc');",
-    "   gotoxy( 79, bottomstatusline );",
-    "   Write('%');",
-    "   end;",
-    "",
-    "begin",
-    "if lines > totrows",
-    "then lastpageline := lines - totrows + 1",
-    "else lastpageline := 1;",
-    "",
-    "fim := false;",
-    "currline := 1;",
-    "action := pagedown;",
-    "",
-    "{ clear screen }",
-    "textbackground( BLUE );",
-    "textcolor( WHITE );",
-    "clrscr;",
-    "",
-    "statusbars;",
-    "",
-    "",
-    "while not fim",
-    "do begin",
-    "",
-    "   { refresh screen }",
-    "   if action <> none ",
-    "   then begin",
-    "",
-    "        textbackground( BLUE );",
-    "        textcolor( WHITE );",
-    "        writeline := currline;",
-    "        for y := firstrow to lastrow",
-    "        do begin",
-    "           gotoxy( 1, y );",
-    "           clreol;",
-    "           if writeline <= lines",
-    "           then begin",
-    "                linhas(writeline);",
-    "                writeline := writeline + 1;",
-    "                end;",
-    "           end;",
-    "",
-    "        textbackground( LIGHTGRAY );",
-    "        textcolor( RED );",
-    "        percent := trunc( ( currline + totrows - 1 ) / lines * 100 );",
-    "        if percent > 100 then percent := 100;",
-    "        gotoxy( 75, bottomstatusline );",
-    "        Write( percent:3 );",
-    "        end;",
-    "",
-    "   { reads keyboard }",
-    "   action := none;",
-    "   c := readkey;",
-    "   key := ord(c);",
-    "   if key > 0",
-    "   then case key of",
-    "             27 : action := quit;",
-    "             end",
-    "   else begin",
-    "        c := readkey;",
-});
-// Rows 225 to 234: the screen put back, and the initialization.
-constexpr auto dos_ending = std::to_array<std::string_view>({
-    "textcolor(lightgray);",
-    "textbackground(black);",
-    "clrscr;",
-    "cursoron;",
-    "",
-    "end;",
-    "(*  Initialization *)",
-    "",
-    "begin",
-    "end.",
-});
-// The DOS unit's 234 rows, one entry per row, without the line end; the shared pieces are rows
-// 29 to 38, 40 to 65, 72 to 105 and 181 to 224.
-constexpr auto unit_rows =
-    join_rows(dos_opening, bios_printer_rows, dos_after_printer, bios_cursor_rows, dos_linhas,
-              scroll_heading_rows, dos_statusbars_to_keys, movement_rows, dos_ending);
-static_assert(std::size(unit_rows) == 234);
-// Rows whose text depends on the input: the table holds only their fixed part.
-constexpr UnitTemplate dos_template{unit_rows, 4, 10, 71, 113, 0};
-static_assert(unit_rows[71 - 1] == " : writeln(" && unit_rows[113 - 1] == "   write(' ");
+// A hole of a template's text: where it begins, which it is, and where the text goes on after it;
+// at the text's end, none.
+struct HoleAt {
+  size_t begin;
+  Hole hole;
+  size_t end;
+};
+
+constexpr HoleAt next_hole(std::string_view text, size_t from) {
+  const size_t begin = text.find("{@", from);
+  if (begin == std::string_view::npos) return {text.size(), Hole::none, text.size()};
+  const size_t close = text.find('}', begin);
+  if (close == std::string_view::npos) return {begin, Hole::unknown, text.size()};
+  const std::string_view name = text.substr(begin + 2, close - begin - 2);
+  const auto* known = std::find(std::begin(hole_names), std::end(hole_names), name);
+  return {begin, static_cast<Hole>(known - std::begin(hole_names)), close + 1};
+}
+
+// A unit's template, split around the row that is written once per stored line: that row begins
+// with {@number}, the line's number in 5 columns, and holds {@line}, the line as a literal. The
+// rows before and after it hold the other holes: {@unitname}, {@lines} (the number of lines in 5
+// columns), {@title} (quotes doubled) and {@glyphs} (the glyph table's rows). The words are the
+// identifiers of its text, in lower case, sorted.
+struct UnitTemplate {
+  std::string_view before;          // the rows before the line row
+  std::string_view number_to_line;  // the line row between the number and the literal
+  std::string_view after_line;      // the line row after the literal, with its row end
+  std::string_view after;           // the rows after the line row
+  std::span<const std::string_view> words;
+};
+
+constexpr std::string_view number_row = "\n{@number}";
+constexpr std::string_view line_hole = "{@line}";
+
+constexpr UnitTemplate split_template(std::string_view text,
+                                      std::span<const std::string_view> words) {
+  const size_t row = text.find(number_row) + 1;
+  const size_t number_end = row + number_row.size() - 1;
+  const size_t line = text.find(line_hole, number_end);
+  const size_t row_end = text.find('\n', line) + 1;
+  return {text.substr(0, row), text.substr(number_end, line - number_end),
+          text.substr(line + line_hole.size(), row_end - line - line_hole.size()),
+          text.substr(row_end), words};
+}
+
+// Whether text holds only holes it knows and no line row.
+constexpr bool only_fill_holes(std::string_view text) {
+  for (HoleAt at = next_hole(text, 0); at.hole != Hole::none; at = next_hole(text, at.end))
+    if (at.hole == Hole::unknown || at.hole == Hole::number || at.hole == Hole::line) return false;
+  return true;
+}
+
+// Whether text is a template: one line row, which holds {@line} once and no other hole, and rows
+// around it whose holes are known.
+constexpr bool well_formed(std::string_view text) {
+  const size_t row = text.find(number_row);
+  if (row == std::string_view::npos || text.find(number_row, row + 1) != std::string_view::npos)
+    return false;
+  const UnitTemplate unit = split_template(text, {});
+  return text.find(line_hole, row) < text.find('\n', row + 1) &&
+         next_hole(unit.number_to_line, 0).hole == Hole::none &&
+         next_hole(unit.after_line, 0).hole == Hole::none && only_fill_holes(unit.before) &&
+         only_fill_holes(unit.after);
+}
+
+static_assert(well_formed(dos_text) && well_formed(portable_text));
+static_assert(std::ranges::is_sorted(dos_words) && std::ranges::is_sorted(portable_words));
+
+constexpr UnitTemplate dos_template = split_template(dos_text, dos_words);
+constexpr UnitTemplate portable_template = split_template(portable_text, portable_words);
 
 const UnitTemplate& template_of(UnitKind kind) {
-  return kind == UnitKind::portable ? portable_template() : dos_template;
+  return kind == UnitKind::portable ? portable_template : dos_template;
 }
 
-constexpr std::string_view row_end = "\r\n";
-constexpr std::string_view line_row_end = ");\r\n";
 constexpr size_t number_width = 5;
-
-size_t fixed_size(const UnitTemplate& unit) {
-  size_t size = 0;
-  for (std::string_view row : unit.rows) size += row.size() + row_end.size();
-  return size - unit.rows[unit.line_row - 1].size() - row_end.size();
-}
 
 // The unit source as it is written, handed on to put whenever a piece is full. Its buffer holds a
 // piece and the row that ends it, and is left as it comes (each byte handed on is written first),
@@ -228,28 +153,17 @@ void append_number(SourceOut& out, int n) {
 // The bytes a literal cannot hold as they are, and what each is written as. The quote is doubled.
 // A line feed would split the literal and Free Pascal reads a NUL in one as a blank, so each closes
 // the literal, adds the byte by its code and opens the literal again.
-constexpr char specials[] = {'\'', '\n', '\0'};
-std::string_view written_as(char special) {
-  return special == '\'' ? "''" : special == '\n' ? "'#10'" : "'#0'";
-}
-
-// The bytes read past a line's end as it is searched, 16 at a time.
-constexpr size_t search_bytes = 16;
-
-// Where the special bytes are among the 16 at bytes: bit i for bytes[i].
-uint32_t specials_in(const char* bytes) {
-#if defined(__x86_64__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i hits = _mm_setzero_si128();
-  for (char special : specials)
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(special)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-#else
-  uint32_t hits = 0;
-  for (size_t i = 0; i < search_bytes; ++i)
-    for (char special : specials) hits |= static_cast<uint32_t>(bytes[i] == special) << i;
-  return hits;
-#endif
+std::string_view written_as(char ch) {
+  switch (ch) {
+    case '\'':
+      return "''";
+    case '\n':
+      return "'#10'";
+    case '\0':
+      return "'#0'";
+    default:
+      return {};
+  }
 }
 
 // The most bytes a literal of line takes: every byte a line feed.
@@ -257,34 +171,25 @@ size_t widest_literal(std::string_view line) {
   return 2 + line.size() * written_as('\n').size();
 }
 
-// The room a literal of line is written in: its widest, and the bytes searched past it.
-size_t literal_room(std::string_view line) {
-  return widest_literal(line) + search_bytes;
-}
-
-// Writes line as a literal at out, which has literal_room(line); returns its end. The line is
-// copied as it is, then searched where it now stands, 16 bytes at a time, and each special byte
-// is replaced by what it is written as, the rest moved on to make room.
+// Writes line as a literal at out, which has widest_literal(line); returns its end. Most lines
+// hold no byte to write otherwise, and are copied whole.
 char* write_literal(char* out, std::string_view line) {
   *out++ = '\'';
-  if (!line.empty()) std::memcpy(out, line.data(), line.size());
-  char* end = out + line.size();
-  for (char* at = out; at < end;) {
-    uint32_t hits = specials_in(at);
-    if (const auto left = end - at; left < static_cast<ptrdiff_t>(search_bytes))
-      hits &= (uint32_t{1} << left) - 1;  // the bytes past the line's end are not its own
-    if (hits == 0) {
-      at += search_bytes;
-      continue;
+  if (line.find('\'') == line.npos && line.find('\n') == line.npos &&
+      line.find('\0') == line.npos) {
+    out = std::copy(line.begin(), line.end(), out);
+  } else {
+    for (char ch : line) {
+      const std::string_view escape = written_as(ch);
+      if (escape.empty()) {
+        *out++ = ch;
+      } else {
+        out = std::copy(escape.begin(), escape.end(), out);
+      }
     }
-    at += std::countr_zero(hits);
-    const std::string_view escape = written_as(*at);
-    std::memmove(at + escape.size(), at + 1, static_cast<size_t>(end - at - 1));
-    at = std::copy(escape.begin(), escape.end(), at);
-    end += escape.size() - 1;
   }
-  *end++ = '\'';
-  return end;
+  *out++ = '\'';
+  return out;
 }
 
 // The start of a row of linhas: the line's number right-aligned in 5 columns and the row's fixed
@@ -316,133 +221,89 @@ class RowHead {
   size_t text_size_;
 };
 
-// One line's row of linhas: its head, the literal and the row's end.
-void append_line_row(SourceOut& out, std::string_view head, std::string_view line) {
-  char* at = out.room(head.size() + literal_room(line) + line_row_end.size());
+// One line's row of linhas: its head, the literal and the rest of the row.
+void append_line_row(SourceOut& out, std::string_view head, std::string_view line,
+                     std::string_view rest) {
+  char* at = out.room(head.size() + widest_literal(line) + rest.size());
   at = write_literal(std::copy(head.begin(), head.end(), at), line);
-  out.wrote(std::copy(line_row_end.begin(), line_row_end.end(), at));
+  out.wrote(std::copy(rest.begin(), rest.end(), at));
 }
 
-// The unit's size when no line needs escaping, which is the usual case; escapes just grow it.
-size_t unit_size(const UnitTemplate& unit, std::string_view unitname, std::string_view title,
-                 const LineTable& table) {
-  size_t size = fixed_size(unit) + unitname.size() + 1 + number_width + 1 + title.size() + 3;
-  const size_t line_row_fixed =
-      number_width + unit.rows[unit.line_row - 1].size() + 2 + line_row_end.size();
-  for (int n = 1; n <= table.lines(); ++n) size += line_row_fixed + table.line(n).size();
-  return size;
-}
-
-bool word_char(char ch) {
-  return word_letter(ch) || word_digit(ch);
-}
-
-// Whether word, in any case, stands anywhere in rows, alone or in a longer word: most names do
-// not, and need no scan of the rows' words then.
-bool appears(std::span<const std::string_view> rows, std::string_view word) {
-  if (word.empty()) return false;
-  const char lower = ascii_lower(word[0]);
-  const char firsts[] = {lower,
-                         lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower};
-  for (std::string_view row : rows) {
-    for (char first : firsts) {
-      for (size_t at = row.find(first); at != std::string_view::npos; at = row.find(first, at + 1))
-        if (same_word(row.substr(at, word.size()), word)) return true;
+// The rows of the portable unit's glyph table: the UTF-8 of each code page 437 glyph, 0 to 255,
+// as Pascal character codes, eight to a row; the last row's end is the template's.
+void append_glyph_rows(SourceOut& out) {
+  constexpr int glyphs_per_row = 8;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte % glyphs_per_row == 0) out.append("      ");
+    for (unsigned char code : utf8_encode(cp437_unicode(static_cast<uint8_t>(byte)))) {
+      out.append("#");
+      out.append(std::to_string(code));
     }
+    const bool row_end = byte % glyphs_per_row == glyphs_per_row - 1;
+    out.append(byte == 255 ? ");" : row_end ? ",\r\n" : ", ");
   }
-  return false;
 }
 
 }  // namespace
 
-// Scans the fixed rows where they stand, with no copy of them.
 bool unit_uses_word(std::string_view word, UnitKind kind) {
-  if (!appears(template_of(kind).rows, word)) return false;
-  std::string_view comment_end;  // what ends the comment the scan is in, if any
-  for (std::string_view row : template_of(kind).rows) {
-    size_t at = 0;
-    while (at < row.size()) {
-      if (!comment_end.empty()) {
-        size_t end = row.find(comment_end, at);
-        if (end == std::string_view::npos) break;
-        at = end + comment_end.size();
-        comment_end = {};
-      } else if (row[at] == '{' || row.substr(at, 2) == "(*") {
-        comment_end = row[at] == '{' ? "}" : "*)";
-        at += comment_end.size();
-      } else if (row[at] == '\'') {
-        // A literal ends on its row; the title row's runs on to the row's end.
-        size_t end = row.find('\'', at + 1);
-        at = end == std::string_view::npos ? row.size() : end + 1;
-      } else if (word_letter(row[at])) {
-        size_t end = at;
-        while (end < row.size() && word_char(row[end])) ++end;
-        if (same_word(row.substr(at, end - at), word)) return true;
-        at = end;
-      } else if (word_digit(row[at]) || row[at] == '$') {
-        ++at;  // a number, decimal, $hex or hex with an h, is no identifier
-        while (at < row.size() && word_char(row[at])) ++at;
-      } else {
-        ++at;
-      }
-    }
-  }
-  return false;
+  std::string lower(word);
+  for (char& ch : lower) ch = ascii_lower(ch);
+  const std::span<const std::string_view> words = template_of(kind).words;
+  return std::binary_search(words.begin(), words.end(), std::string_view(lower));
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
                  const std::function<void(std::string_view)>& put, UnitKind kind,
                  const std::function<void(std::string_view)>& each_line) {
   const UnitTemplate& unit = template_of(kind);
-  const int row_count = static_cast<int>(unit.rows.size());
   SourceOut out(put);
-  for (int row = 1; row <= row_count; ++row) {
-    std::string_view text = unit.rows[row - 1];
-    if (row == unit.glyph_row) {
-      std::string glyphs;
-      append_glyph_rows(glyphs);
-      out.append(glyphs);
-      continue;
-    }
-    if (row == unit.line_row) {
-      RowHead head(text);
-      for (int n = 1; n <= table.lines(); ++n) {
-        const std::string_view line = table.line(n);
-        append_line_row(out, head.next(), line);
-        if (each_line) each_line(line);
-        out.hand_on_if_full();
+  // The rows around the line row, their holes filled.
+  const auto fill = [&](std::string_view text) {
+    for (size_t from = 0;;) {
+      const HoleAt at = next_hole(text, from);
+      out.append(text.substr(from, at.begin - from));
+      from = at.end;
+      switch (at.hole) {
+        case Hole::unitname:
+          out.append(unitname);
+          break;
+        case Hole::lines:
+          append_number(out, table.lines());
+          break;
+        case Hole::title:
+          for (char ch : title) out.append(ch == '\'' ? "''" : std::string_view(&ch, 1));
+          break;
+        case Hole::glyphs:
+          append_glyph_rows(out);
+          break;
+        default:
+          return;  // the text's end: the others are not there (well_formed)
       }
-      continue;
     }
-    out.append(text);
-    if (row == unit.unitname_row) {
-      out.append(unitname);
-      out.append(";");
-    }
-    if (row == unit.title_row) {
-      for (char ch : title) out.append(ch == '\'' ? "''" : std::string_view(&ch, 1));
-      out.append("');");
-    }
-    if (row == unit.lines_row) {
-      append_number(out, table.lines());
-      out.append(";");
-    }
-    out.append(row_end);
+  };
+  fill(unit.before);
+  RowHead head(unit.number_to_line);
+  for (int n = 1; n <= table.lines(); ++n) {
+    const std::string_view line = table.line(n);
+    append_line_row(out, head.next(), line, unit.after_line);
+    if (each_line) each_line(line);
+    out.hand_on_if_full();
   }
+  fill(unit.after);
   out.hand_on();
 }
 
 std::string unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
                         UnitKind kind) {
   std::string out;
-  out.reserve(unit_size(template_of(kind), unitname, title, table));
   unit_source(
       unitname, table, title, [&out](std::string_view piece) { out += piece; }, kind);
   return out;
 }
 
 std::string pascal_literal(std::string_view line) {
-  std::string out(literal_room(line), ' ');
+  std::string out(widest_literal(line), ' ');
   out.resize(static_cast<size_t>(write_literal(out.data(), line) - out.data()));
   return out;
 }

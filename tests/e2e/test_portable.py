@@ -153,6 +153,11 @@ class PortableUnit(E2ETest):
     def test_keys_with_modifiers_count_and_other_sequences_do_nothing(self):
         ignored = [b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1bOP", b"\x1b[15~", b"\x1b[[A", b"\x1bx",
                    b"\x1b[?1;2c", b"\x1b[12;40R", b"\x1b[2~", b"\x1b[C", b"u", b"\x00"]
+        # Control strings (OSC, DCS), ended by BEL or ESC \, and sequences longer than the
+        # unit's key buffer of 64 bytes.
+        ignored += [b"\x1b]0;x\x07", b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1bP1$r0m\x1b\\",
+                    b"\x1b]2;" + b"a title " * 30 + b"\x07", b"\x1bP" + b"q#0;2;0;0;0" * 20 + b"\x1b\\",
+                    b"\x1b[" + b"1;" * 60 + b"m", b"\x1b[?" + b"9" * 200 + b"c"]
         moves = [("down", b"\x1b[1;5B"), ("pgdn", b"\x1b[6;2~"), ("up", b"\x1b\x1b[A"),
                  ("end", b"\x1b[8^"), ("home", b"\x1bO5H")]
         run = self.show("hundred")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,31 @@ TEST(CompileLimits, EqualLiteralsAreCountedOnceOnlyWhereTheyCanOverflow) {
     EXPECT_EQ(sizes.literal_data(), row.data);
     EXPECT_EQ(sizes.lines(), table.lines());
   }
+}
+
+// Keys only group the lines: two different lines of one key are both counted.
+TEST(CompileLimits, DifferentLinesOfOneKeyAreBothCounted) {
+  std::map<uint32_t, std::string> line_of_key;
+  std::string first, second;
+  for (int n = 0; second.empty(); ++n) {
+    std::string line = std::to_string(n);
+    line.resize(80, 'x');
+    const auto [met, fresh] = line_of_key.try_emplace(literal_key(line), line);
+    if (!fresh) {
+      first = met->second;
+      second = line;
+    }
+  }
+  SCOPED_TRACE("\"" + first + "\" and \"" + second + "\"");
+  // Each repeated, so that the literals pass the room where equal ones are told apart.
+  LineTable table;
+  for (int n = 0; n < 500; ++n) {
+    table.add(first);
+    table.add(second);
+  }
+  LineSizes sizes(table);
+  for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
+  EXPECT_EQ(sizes.literal_data(), 2 * 82);
 }
 
 TEST(CompileLimits, ReportIsOneLineNamingEachTargetAndWhy) {

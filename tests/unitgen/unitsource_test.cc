@@ -230,8 +230,7 @@ TEST(PascalLiteral, QuotesDoubledLineFeedsAndNulsByCode) {
 }
 
 TEST(PascalLiteral, EachSpecialFoundWhereverItStands) {
-  // Lines are searched 16 bytes at a time and their last bytes apart: every place in the first
-  // chunks and the tail, in lines up to 80 bytes.
+  // Every place in lines of 1 to 80 bytes: a line is copied whole unless it holds a special byte.
   const struct {
     char special;
     const char* written;

@@ -328,10 +328,59 @@ else key := finalkey(keybuf[n]);
 if key > 0 then key := key + 256;
 end;
 
+{ Drops what keybuf begins with: a control string (ESC and one of ] P X ^ _,
+  up to a BEL or ESC \) or a control sequence longer than keybuf (up to its
+  final byte), reading on while more of it comes at once. A byte that cannot
+  be part of it ends it and is kept: an ESC that begins no ESC \ is the
+  next key's. }
+procedure skipcontrol(instring : boolean);
+var n : integer;
+begin
+keydrop(2);
+n := 1;
+repeat
+  if n > keylen then
+    begin    { all that came is the control's }
+    keylen := 0;
+    n := 1;
+    if not (keyready(25) and keyread) then exit;
+    end
+  else if not instring then
+    begin
+    if not (keybuf[n] in [' '..'?']) then
+      begin
+      if keybuf[n] in ['@'..'~'] then n := n + 1;
+      keydrop(n - 1);
+      exit;
+      end;
+    n := n + 1;
+    end
+  else if keybuf[n] = #7 then
+    begin
+    keydrop(n);
+    exit;
+    end
+  else if keybuf[n] <> #27 then n := n + 1
+  else if n < keylen then
+    begin
+    if keybuf[n + 1] = '\' then n := n + 2;
+    keydrop(n - 1);
+    exit;
+    end
+  else
+    begin    { an ESC last: its \ may come next }
+    keydrop(n - 1);
+    n := 1;
+    if not (keyready(25) and keyread) then exit;
+    end;
+until false;
+end;
+
 { The next key as readkey gives it: 256 and a scan code for the keys with
   none; -1 when the bytes make no key scroll knows. Keys arrive as the
   terminals send them: xterm in both cursor modes, rxvt, screen, tmux and
-  the Linux console. An Esc alone leaves at once. }
+  the Linux console; what else a terminal sends is skipped. An Esc alone
+  leaves at once. }
 function nextkey : integer;
 var used, key : integer;
 begin
@@ -349,15 +398,27 @@ if keylen >= 2 then
   case keybuf[2] of
     '[', 'O' : begin
                used := sequence(1, key);
-               if (used = 0) and keyready(25) and keyread then used := sequence(1, key);
+               while (used = 0) and (keylen < sizeof(keybuf)) and keyready(25)
+                     and keyread do
+                 used := sequence(1, key);
+               if (used = 0) and (keylen = sizeof(keybuf)) then
+                 begin    { longer than any key }
+                 skipcontrol(false);
+                 exit;
+                 end;
+               end;
+    ']', 'P', 'X', '^', '_' :
+               begin    { a control string: OSC, DCS and their kind }
+               skipcontrol(true);
+               exit;
                end;
     #27      : if (keylen >= 3) and (keybuf[3] in ['[', 'O']) then
                  begin    { rxvt's Alt and a cursor key }
                  used := sequence(2, key);
                  if used > 0 then used := used + 1;
                  end;
-    else if keybuf[2] in ['a'..'z', 'A'..'Z', '0'..'9', #9] then
-           used := 2;   { Alt and a key }
+    else if keybuf[2] in ['a'..'z', 'A'..'Z', '0'..'9', #9, '\'] then
+           used := 2;   { Alt and a key, or the ESC \ of a string cut short }
     end;
 if used = 0 then
   begin

@@ -1,0 +1,43 @@
+        key := ord(c);
+        case key of
+             72 : action := lineup;
+             80 : action := linedown;
+             73 : action := pageup;
+             81 : action := pagedown;
+             71 : action := gohome;
+             79 : action := goend;
+             end;
+        end;
+
+   { process action }
+   case action of
+        lineup : if currline > 1
+                 then currline := currline - 1
+                 else action := none;
+        linedown : if currline < lastpageline
+                   then currline := currline + 1
+                   else action := none;
+        pageup : if currline > totrows
+                 then currline := currline - totrows
+                 else if currline > 1
+                      then currline := 1
+                      else action := none;
+        pagedown : if currline + totrows < lastpageline
+                   then currline := currline + totrows
+                   else if currline < lastpageline
+                        then currline := lastpageline
+                        else action := none;
+        gohome : if currline <> 1
+                 then currline := 1
+                 else action := none;
+        goend : if currline <> lastpageline
+                then currline := lastpageline
+                else action := none;
+        quit : fim := true;
+        end;
+
+   end;
+
+
+
+1 :
