@@ -9,17 +9,11 @@
 #include "platform/run.h"
 #include "unitgen/unitfile.h"
 #include "unitgen/unitname.h"
+#include "viewer/bottombar.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
 
 namespace {
-
-void clear_question_row(Console& console) {
-  console.textbackground(lightgray);
-  console.textcolor(black);
-  console.gotoxy(1, bottomstatusline);
-  console.clreol();
-}
 
 // Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
 // the question, when there is one, comes first. None when Esc gives the question up. The cursor
@@ -27,7 +21,7 @@ void clear_question_row(Console& console) {
 std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback, std::string reason,
                                      UnitKind kind) {
   for (;;) {
-    clear_question_row(console);
+    clear_bottom_bar(console);
     // Names are UTF-8; the row shows each character as its glyph, or the stand-in.
     if (!reason.empty()) console.write(shown_text(reason) + " ");
     console.write("Output filename (default: ");
@@ -45,7 +39,7 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
 
 // Only a lower-case y is a yes.
 bool overwrite_allowed(Console& console) {
-  clear_question_row(console);
+  clear_bottom_bar(console);
   console.gotoxy(1, bottomstatusline);
   console.write("File already exist! Overwrite (");
   console.textcolor(red);
