@@ -1201,6 +1201,23 @@ class ScreenTest(E2ETest):
         run.keys(b"\x1b")
         self.ended_cleanly(run)
 
+    def test_a_stack_too_small_for_the_run(self):
+        """ulimit -s 16 to 24: where the stack runs out, the crash's restore runs on a stack of
+        its own; whether the run gets to its screen or dies of the crash, the terminal is as it
+        was."""
+        if SANITIZED:
+            self.skipTest("a sanitized build needs more stack than this")
+        name = self.text(numbered(100))
+        for kb in (16, 20, 24):
+            with self.subTest(stack_kb=kb):
+                run = self.start([name], cwd=self.dir, limits={resource.RLIMIT_STACK: kb << 10})
+                run.wait_for(lambda: run.status is not None or VIEW in run.row(1),
+                             "the viewer or the end")
+                if run.status is None:
+                    run.keys(b"\x1b")
+                self.assertIn(run.wait_exit(), (0, -signal.SIGSEGV), run.stderr)
+                self.assertTerminalRestored(run)
+
     def test_stale_lines_and_columns(self):
         """LINES and COLUMNS left from another window say nothing of this one: the viewer shows,
         and the end gives scrolling back over the whole window."""
