@@ -6,6 +6,7 @@ import ctypes
 import errno
 import fcntl
 import os
+import platform
 import random
 import re
 import resource
@@ -299,8 +300,33 @@ NO_TERMINAL = [
          said=b"\nUSAGE: qorvamel <filein> [fileout]\n", options=dict(pty=False)),
 ]
 
+# The system calls a key wait blocks in, by machine: poll and ppoll (only ppoll where there is no
+# poll).
+POLL_CALLS = {"x86_64": {7, 271}, "aarch64": {73}}
+
+
+def waiting_for_a_key(run):
+    """Waits until the program sleeps in its key wait: by then the first frame is out and all
+    that follows it before a key is read (the terminal's entry, the locale) is done."""
+    calls = POLL_CALLS.get(platform.machine())
+    if calls is None:
+        raise unittest.SkipTest("which call a key wait makes is not known on " + platform.machine())
+
+    def asleep_in_poll():
+        try:
+            with open(f"/proc/{run.process.pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open(f"/proc/{run.process.pid}/syscall") as f:
+                call = f.read().split()[0]
+        except (OSError, IndexError):
+            return False
+        return state == "S" and call.isdigit() and int(call) in calls
+    run.wait_for(asleep_in_poll, "the key wait")
+
+
 def no_more_memory(run):
-    """Caps the running program's address space at what it uses now."""
+    """Once the program waits for a key, caps its address space at what it uses then."""
+    waiting_for_a_key(run)
     with open(f"/proc/{run.process.pid}/status") as f:
         size = int(re.search(r"VmSize:\s+(\d+)", f.read()).group(1)) * 1024
     resource.prlimit(run.process.pid, resource.RLIMIT_AS, (size, size))
