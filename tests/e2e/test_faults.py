@@ -603,12 +603,29 @@ CHANGED_TEXT = [
 NO_UNNAMED = "tmpfile=%d" % errno.EOPNOTSUPP
 NO_CHMOD = "fchmod=%d" % errno.ENOSYS
 KILLED_AT_RENAME = "rename=kill"
+NO_LOCKS = "lock=%d" % errno.ENOLCK
 with open("/proc/sys/kernel/pid_max") as f:
-    GONE = ".qorvamel-%d-Ab3xY9" % (int(f.read()) + 1)  # no process can have that id
-LIVE = ".qorvamel-%d-Ab3xY9" % os.getpid()  # this test stands in for a run still writing
-STRAYS = {GONE: b"left by a killed run", LIVE: b"being written", ".qorvamel-Ab3xY9": b"not ours",
-          ".qorvamel-%s-Ab3xY" % GONE.split("-")[1]: b"not our pattern"}
+    NO_PID = int(f.read()) + 1  # no process here can have that id
+GONE = ".qorvamel-%d-Ab3xY9" % NO_PID
+REUSED = ".qorvamel-%d-Ab3xY9" % os.getpid()  # its run was killed; the number is another's now
+# Held as a live run holds its temporary file: this test stands in for a run still writing, in
+# another PID namespace (its number names no process here).
+ELSEWHERE = ".qorvamel-%d-Held42" % NO_PID
+STRAYS = {GONE: b"left by a killed run", REUSED: b"left by a killed run", ELSEWHERE: b"being written",
+          ".qorvamel-Ab3xY9": b"not ours", ".qorvamel-%d-Ab3xY" % NO_PID: b"not our pattern"}
 AT_ONCE = dict(pty=False)
+
+
+def held(name):
+    """Before the run: the file locked as a live run holds its temporary file, by an open file
+    description lock (a process's own lock would go with any close of the file, as a look at
+    what the directory holds makes)."""
+    def hold(test, root):
+        holder = os.open(os.path.join(root, name), os.O_RDWR)
+        test.addCleanup(os.close, holder)
+        whole_file = struct.pack("hhxxxxqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+        fcntl.fcntl(holder, fcntl.F_OFD_SETLK, whole_file)
+    return hold
 
 
 def fifo_reader(name):
@@ -642,10 +659,14 @@ WRITES = [
     Case("a new unit is linked straight to its name: no rename, so no kill there",
          ["--unit", "HELP.TXT", "MYHELP"], changed={"MYHELP.pas": Unit("MYHELP")},
          options=dict(AT_ONCE, refuse=[KILLED_AT_RENAME])),
-    Case("the next conversion removes what killed runs of ours left there, and nothing else",
-         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE,
+    Case("the next conversion removes the temporary files of ours no run holds, and nothing else",
+         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE, before=held(ELSEWHERE),
          files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
-         changed={GONE: None, "MYHELP.pas": Unit("MYHELP")}),
+         changed={GONE: None, REUSED: None, "MYHELP.pas": Unit("MYHELP")}),
+    Case("where the file system keeps no locks, the conversion removes none of them",
+         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=dict(AT_ONCE, refuse=[NO_LOCKS]),
+         files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+         changed={"MYHELP.pas": Unit("MYHELP")}),
     Case("no chmod and no unnamed files: a new unit is written as cp writes one",
          ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
          changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),
