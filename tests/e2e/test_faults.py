@@ -603,6 +603,7 @@ CHANGED_TEXT = [
 NO_UNNAMED = "tmpfile=%d" % errno.EOPNOTSUPP
 NO_CHMOD = "fchmod=%d" % errno.ENOSYS
 KILLED_AT_RENAME = "rename=kill"
+NO_LINKS = "link=%d" % errno.ENOENT  # as where the kernel lets no one link a file by descriptor
 NO_LOCKS = "lock=%d" % errno.ENOLCK
 with open("/proc/sys/kernel/pid_max") as f:
     NO_PID = int(f.read()) + 1  # no process here can have that id
@@ -667,6 +668,9 @@ WRITES = [
          ["--unit", "--force", "HELP.TXT", "MYHELP"], options=dict(AT_ONCE, refuse=[NO_LOCKS]),
          files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
          changed={"MYHELP.pas": Unit("MYHELP")}),
+    Case("unnamed files that cannot be linked: a new unit is written under a temporary name",
+         ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
+         changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_LINKS])),
     Case("no chmod and no unnamed files: a new unit is written as cp writes one",
          ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
          changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),

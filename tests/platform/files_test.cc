@@ -286,6 +286,8 @@ std::vector<Kind> file_system_kinds() {
   return {
       {"unnamed files", {}, true},
       {"unnamed files linked through /proc", refusals_of({{"link by descriptor", ENOENT}}), true},
+      {"unnamed files that cannot be linked (no privilege, no /proc)",
+       refusals_of({{"link", ENOENT}})},
       {"no unnamed files", refusals_of({{"tmpfile", EOPNOTSUPP}})},
       {"no rename that keeps a taken name",
        refusals_of({{"tmpfile", EOPNOTSUPP}, {"renameat2", EINVAL}})},

@@ -205,11 +205,18 @@ bool link_unnamed(const NewFile& file, const std::string& name) {
   return linkat(AT_FDCWD, by_descriptor.c_str(), file.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Creates the new file with mode in the directory, held: unnamed where the file system allows,
-// else under a temporary name.
+// Whether the unnamed file can be linked at all (without the privilege, and with no /proc, it
+// cannot): each way is tried on the name ".", which is always taken, so that a way the kernel
+// allows fails with EEXIST and makes nothing.
+bool linkable(const NewFile& file) {
+  return !link_unnamed(file, ".") && errno == EEXIST;
+}
+
+// Creates the new file with mode in the directory, held: unnamed where the file system allows
+// and the kernel lets it be linked, else under a temporary name.
 void create(NewFile& file, mode_t mode, const std::string& target) {
   file.fd = openat(file.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (file.fd >= 0) return hold_unnamed(file.fd);
+  if (file.fd >= 0 && linkable(file)) return hold_unnamed(file.fd);
   if (file.fd < 0 && !no_unnamed_files(errno)) fail(file, Place::create_output, errno, target);
   for (int tries = 0; tries < 100; ++tries) {
     if (file.fd >= 0) ::close(file.fd);
