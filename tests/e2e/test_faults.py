@@ -712,7 +712,22 @@ WRITES = [
 HOSTILE = "x\x1b[?1049h\x1b]0;PWNED\a"
 HOSTILE_SHOWN = rb"x\033[?1049h\033]0;PWNED\a"
 
+DEEP = "a/long/directory/for/the/help/texts/of/my/program"
+
+
+def row_is(n, text):
+    """A step: waits until row n holds text and nothing more."""
+    return lambda run: run.wait_for(lambda: run.row(n) == text.ljust(80), f"row {n}: {text!r}")
+
+
 NAMES = [
+    Case("a refused name beside a long default: the question is cut to stay on row 25",
+         [DEEP + "/HELP.TXT"],
+         viewed(b"U", "Output filename", b"my-very-long-helpfile\r",
+                row_is(25, '...g-help..." is no Pascal identifier. Output filename (default: '
+                           '...gram/HELP)?'), b"\r"),
+         said=b"qorvamel: wrote %s/HELP.pas (30 lines, unit HELP)\r\n" % DEEP.encode(),
+         files={DEEP: Dir(), DEEP + "/HELP.TXT": HELP}, changed={DEEP + "/HELP.pas": Unit("HELP")}),
     Case("a typed name reaches the file system as typed, UTF-8; row 25 shows a stand-in",
          ["HELP.TXT"],
          viewed(b"U", "Output filename", "日本/QVPRECIOUS".encode(), "?■■/QVPRECIOUS", b"\r"),
