@@ -5,9 +5,9 @@
 
 #include "console/keys.h"
 #include "platform/cp437.h"
-#include "platform/utf8.h"
 #include "platform/run.h"
 #include "platform/signals.h"
+#include "platform/utf8.h"
 
 namespace {
 constexpr size_t readline_limit = 126;
