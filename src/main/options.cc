@@ -92,22 +92,22 @@ std::string take_encoding(const std::string& name, Options& options) {
 struct Option {
   char letter;  // 0: the option has a long name only
   std::string_view name;
-  bool Options::*flag;
-  TakeValue value;
-  Command command;
+  bool Options::*flag = nullptr;
+  TakeValue value = nullptr;
+  Command command = Command::usage;  // help or version: what the run does instead
 };
 
 constexpr Option options_known[] = {
-    {'u', "unit", &Options::unit, nullptr, Command::usage},
-    {'f', "force", &Options::force, nullptr, Command::usage},
-    {'d', "dos", &Options::dos, nullptr, Command::usage},
-    {'p', "portable", &Options::portable, nullptr, Command::usage},
-    {'l', "linux", &Options::linux_rules, nullptr, Command::usage},
-    {'q', "quiet", &Options::quiet, nullptr, Command::usage},
-    {'w', "wrap", &Options::wrap, nullptr, Command::usage},
-    {0, "strict", &Options::strict, nullptr, Command::usage},
-    {'e', "encoding", nullptr, take_encoding, Command::usage},
-    {'t', "title", nullptr, take_title, Command::usage},
+    {'u', "unit", &Options::unit},
+    {'f', "force", &Options::force},
+    {'d', "dos", &Options::dos},
+    {'p', "portable", &Options::portable},
+    {'l', "linux", &Options::linux_rules},
+    {'q', "quiet", &Options::quiet},
+    {'w', "wrap", &Options::wrap},
+    {0, "strict", &Options::strict},
+    {'e', "encoding", nullptr, take_encoding},
+    {'t', "title", nullptr, take_title},
     {'h', "help", nullptr, nullptr, Command::help},
     {'V', "version", nullptr, nullptr, Command::version},
 };
