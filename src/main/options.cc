@@ -45,41 +45,6 @@ std::string version_text() {
 
 namespace {
 
-struct Flag {
-  char letter;
-  std::string_view name;
-  bool Options::*field;  // null for the options that are not flags
-};
-
-// A letter of 0: the option has a long name only.
-constexpr Flag flags[] = {
-    {'u', "unit", &Options::unit},
-    {'f', "force", &Options::force},
-    {'d', "dos", &Options::dos},
-    {'p', "portable", &Options::portable},
-    {'l', "linux", &Options::linux_rules},
-    {'q', "quiet", &Options::quiet},
-    {'w', "wrap", &Options::wrap},
-    {0, "strict", &Options::strict},
-    {'e', "encoding", nullptr},
-    {'t', "title", nullptr},
-    {'h', "help", nullptr},
-    {'V', "version", nullptr},
-};
-
-const Flag* by_letter(char letter) {
-  if (letter == 0) return nullptr;
-  auto it = std::find_if(std::begin(flags), std::end(flags),
-                         [&](const Flag& f) { return f.letter == letter; });
-  return it == std::end(flags) ? nullptr : it;
-}
-
-const Flag* by_name(std::string_view name) {
-  auto it = std::find_if(std::begin(flags), std::end(flags),
-                         [&](const Flag& f) { return f.name == name; });
-  return it == std::end(flags) ? nullptr : it;
-}
-
 // title as the unit shows it: UTF-8 converted to code page 437 (a character the code page
 // lacks becomes its plain form, or '?'); other bytes are taken as code page 437 already.
 std::string stored_title(const std::string& title, int& replaced) {
@@ -101,6 +66,63 @@ std::string title_fault(std::string_view typed, std::string_view stored) {
   if (stored.size() > max_title)
     return "the title has more than " + std::to_string(max_title) + " characters";
   return "";
+}
+
+// Takes an option's value into options; what is wrong with the value, or empty.
+using TakeValue = std::string (*)(const std::string& value, Options& options);
+
+std::string take_title(const std::string& title, Options& options) {
+  int replaced = 0;
+  std::string stored = stored_title(title, replaced);
+  if (std::string fault = title_fault(title, stored); !fault.empty()) return fault;
+  options.title = stored;
+  options.title_replaced = replaced;
+  return "";
+}
+
+std::string take_encoding(const std::string& name, Options& options) {
+  const std::optional<Encoding> encoding = encoding_named(name);
+  if (!encoding || *encoding == Encoding::detect)
+    return "unknown encoding '" + name + "' (--encoding takes " + encoding_names() + ")";
+  options.encoding = *encoding;
+  return "";
+}
+
+// Each option and what it does: sets a flag, takes a value, or asks for another command.
+struct Option {
+  char letter;  // 0: the option has a long name only
+  std::string_view name;
+  bool Options::*flag = nullptr;
+  TakeValue value = nullptr;
+  Command command = Command::usage;  // help or version: what the run does instead
+};
+
+constexpr Option options_known[] = {
+    {'u', "unit", &Options::unit},
+    {'f', "force", &Options::force},
+    {'d', "dos", &Options::dos},
+    {'p', "portable", &Options::portable},
+    {'l', "linux", &Options::linux_rules},
+    {'q', "quiet", &Options::quiet},
+    {'w', "wrap", &Options::wrap},
+    {0, "strict", &Options::strict},
+    {'e', "encoding", nullptr, take_encoding},
+    {'t', "title", nullptr, take_title},
+    {'h', "help", nullptr, nullptr, Command::help},
+    {'V', "version", nullptr, nullptr, Command::version},
+};
+
+const Option* by_letter(char letter) {
+  if (letter == 0) return nullptr;
+  auto it = std::find_if(std::begin(options_known), std::end(options_known),
+                         [&](const Option& o) { return o.letter == letter; });
+  return it == std::end(options_known) ? nullptr : it;
+}
+
+const Option* by_name(std::string_view name) {
+  auto it = std::find_if(std::begin(options_known), std::end(options_known),
+                         [&](const Option& o) { return o.name == name; });
+  return it == std::end(options_known) ? nullptr : it;
 }
 
 // Whether an operand after <filein> is an option put after the operands: a word of "-" and
@@ -148,54 +170,37 @@ class Parser {
   void take_long(const std::string& word) {
     auto equals = word.find('=');
     std::string name = word.substr(0, equals);
-    const Flag* flag = by_name(name);
-    if (!flag) return mistake("unknown option '--" + name + "'");
-    if (!takes_value(*flag) && equals != std::string::npos)
+    const Option* option = by_name(name);
+    if (!option) return mistake("unknown option '--" + name + "'");
+    if (!option->value && equals != std::string::npos)
       return mistake("option '--" + name + "' takes no value");
-    if (equals != std::string::npos) return take_value(*flag, word.substr(equals + 1));
-    take(*flag, "--" + name);
+    if (equals != std::string::npos) return take_value(*option, word.substr(equals + 1));
+    take(*option, "--" + name);
   }
 
   void take_short(const std::string& word) {
     for (size_t at = 1; at < word.size() && result_.command == Command::usage; ++at) {
-      const Flag* flag = by_letter(word[at]);
-      if (!flag) return mistake(std::string("unknown option '-") + word[at] + "'");
-      if (takes_value(*flag) && at + 1 < word.size()) return take_value(*flag, word.substr(at + 1));
-      take(*flag, std::string("-") + word[at]);
+      const Option* option = by_letter(word[at]);
+      if (!option) return mistake(std::string("unknown option '-") + word[at] + "'");
+      if (option->value && at + 1 < word.size()) return take_value(*option, word.substr(at + 1));
+      take(*option, std::string("-") + word[at]);
     }
   }
 
-  void take(const Flag& flag, const std::string& spelt) {
-    if (flag.field) {
-      result_.options.*flag.field = true;
-    } else if (flag.letter == 'h') {
-      result_.command = Command::help;
-    } else if (flag.letter == 'V') {
-      result_.command = Command::version;
+  void take(const Option& option, const std::string& spelt) {
+    if (option.flag) {
+      result_.options.*option.flag = true;
+    } else if (!option.value) {
+      result_.command = option.command;
     } else if (next_ < args_.size()) {
-      take_value(flag, args_[next_++]);
+      take_value(option, args_[next_++]);
     } else {
       mistake("option '" + spelt + "' needs a value");
     }
   }
 
-  static bool takes_value(const Flag& flag) { return flag.letter == 't' || flag.letter == 'e'; }
-
-  void take_value(const Flag& flag, const std::string& value) {
-    if (flag.letter == 't') return take_title(value);
-    const std::optional<Encoding> encoding = encoding_named(value);
-    if (!encoding || *encoding == Encoding::detect)
-      return mistake("unknown encoding '" + value + "' (--encoding takes " + encoding_names() +
-                     ")");
-    result_.options.encoding = *encoding;
-  }
-
-  void take_title(const std::string& title) {
-    int replaced = 0;
-    std::string stored = stored_title(title, replaced);
-    if (std::string fault = title_fault(title, stored); !fault.empty()) return mistake(fault);
-    result_.options.title = stored;
-    result_.options.title_replaced = replaced;
+  void take_value(const Option& option, const std::string& value) {
+    if (std::string fault = option.value(value, result_.options); !fault.empty()) mistake(fault);
   }
 
   void take_operands() {

@@ -66,7 +66,7 @@ using Waiting = std::function<void(int64_t waited_ms)>;
 // file (a FIFO, a device, a link to either) is written in place. A signal that ends the run, or
 // the break, arriving meanwhile acts once the write is complete or undone, or at once while a
 // FIFO or a device is not taking what is written, and waiting is called meanwhile. Temporary files
-// that runs since gone left in the directory are removed first.
+// left in the directory that no run holds (killed runs left them) are removed first.
 Replaced replace_file(const std::string& name,
                       const std::function<void(const PutPiece& put)>& produce,
                       Existing existing = Existing::replace, const Waiting& waiting = {});

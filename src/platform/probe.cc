@@ -22,13 +22,22 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+namespace {
+
+// Whether a path's last component holds '?' or '*', the only place they are patterns.
+bool holds_wildcard(const PathParts& parts) {
+  return parts.last.find_first_of("?*") != std::string::npos;
+}
+
+}  // namespace
+
 bool is_pattern(const std::string& name) {
-  return split_path(name).last.find_first_of("?*") != std::string::npos && !is_regular_file(name);
+  return holds_wildcard(split_path(name)) && !is_regular_file(name);
 }
 
 bool probe(const std::string& name) {
   const PathParts parts = split_path(name);
-  if (parts.last.find_first_of("?*") == std::string::npos) return is_regular_file(name);
+  if (!holds_wildcard(parts)) return is_regular_file(name);
   return any_entry(parts.directory, [&parts](const std::string& entry) {
     return wildcard_match(parts.last, entry) && is_regular_file(parts.directory + entry);
   });

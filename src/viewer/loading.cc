@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "platform/numbers.h"
 #include "platform/run.h"
+#include "viewer/bottombar.h"
 #include "viewer/layout.h"
 
 namespace {
@@ -73,10 +74,7 @@ bool LoadWatch::go_on(uint64_t done, uint64_t size) {
 }
 
 void LoadWatch::show(uint64_t done, uint64_t size) {
-  console_.textbackground(lightgray);
-  console_.textcolor(black);
-  console_.gotoxy(1, bottomstatusline);
-  console_.clreol();
+  clear_bottom_bar(console_);
   console_.gotoxy(70, bottomstatusline);
   console_.write("Esc leaves");
   console_.gotoxy(2, bottomstatusline);

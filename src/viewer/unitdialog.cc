@@ -1,5 +1,6 @@
 #include "viewer/unitdialog.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "console/colours.h"
@@ -9,16 +10,36 @@
 #include "platform/run.h"
 #include "unitgen/unitfile.h"
 #include "unitgen/unitname.h"
+#include "viewer/bottombar.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
 
 namespace {
 
-void clear_question_row(Console& console) {
-  console.textbackground(lightgray);
-  console.textcolor(black);
-  console.gotoxy(1, bottomstatusline);
-  console.clreol();
+// The most columns the name question takes, so that the cursor, where the answer is typed, stays
+// on row 25 after it.
+constexpr size_t question_columns = 79;
+// The fewest columns a long default keeps when a reason stands beside it: the end of its name.
+constexpr size_t default_columns = 12;
+
+// text, or when it is longer than width its last columns behind "...", width in all.
+std::string cut_front(const std::string& text, size_t width) {
+  if (text.size() <= width) return text;
+  return "..." + text.substr(text.size() - (width - 3));
+}
+
+// The name question as row 25 shows it, cut to its columns: the default gives up its front
+// first, down to its last default_columns, then the reason its front. Names are UTF-8; the row
+// shows each character as its glyph, or the stand-in, a column each.
+std::string name_question(const std::string& reason, const UnitName& fallback) {
+  const std::string ask = "Output filename (default: ", end = ")?";
+  const size_t room = question_columns - ask.size() - end.size();
+  std::string shown_reason = shown_text(reason), shown_default = shown_text(fallback.path());
+  if (reason.empty()) return ask + cut_front(shown_default, room) + end;
+  const size_t beside = room - std::min(room, shown_reason.size() + 1);
+  shown_default = cut_front(shown_default, std::max(beside, default_columns));
+  shown_reason = cut_front(shown_reason, room - shown_default.size() - 1);
+  return shown_reason + " " + ask + shown_default + end;
 }
 
 // Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
@@ -27,12 +48,8 @@ void clear_question_row(Console& console) {
 std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback, std::string reason,
                                      UnitKind kind) {
   for (;;) {
-    clear_question_row(console);
-    // Names are UTF-8; the row shows each character as its glyph, or the stand-in.
-    if (!reason.empty()) console.write(shown_text(reason) + " ");
-    console.write("Output filename (default: ");
-    console.write(shown_text(fallback.path()));
-    console.write(")?");
+    clear_bottom_bar(console);
+    console.write(name_question(reason, fallback));
     console.show_cursor(true);
     std::optional<std::string> answer = console.readline();
     console.show_cursor(false);
@@ -45,7 +62,7 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
 
 // Only a lower-case y is a yes.
 bool overwrite_allowed(Console& console) {
-  clear_question_row(console);
+  clear_bottom_bar(console);
   console.gotoxy(1, bottomstatusline);
   console.write("File already exist! Overwrite (");
   console.textcolor(red);

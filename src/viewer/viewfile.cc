@@ -11,6 +11,7 @@
 #include "platform/run.h"
 #include "text/loader.h"
 #include "text/notes.h"
+#include "viewer/bottombar.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
@@ -29,10 +30,7 @@ void statusbars(Console& console) {
   console.write("View file to be converted to a");
   console.textcolor(red);
   console.write(" unit");
-  console.textbackground(lightgray);
-  console.textcolor(black);
-  console.gotoxy(1, bottomstatusline);
-  console.clreol();
+  clear_bottom_bar(console);
   console.gotoxy(2, bottomstatusline);
   console.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
   console.textcolor(red);

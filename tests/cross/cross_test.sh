@@ -33,7 +33,9 @@ if [[ $mode == wine ]]; then
   # A private prefix, kept in the build folder: only the first start builds it (several seconds).
   mkdir -p "$3"
   WINEPREFIX=$(realpath "$3")
-  export WINEPREFIX WINEDEBUG=-all
+  # Wine names files in the locale's character set: a UTF-8 one, whatever the caller's
+  # environment holds (a fresh machine's may hold none); C.UTF-8 is always installed.
+  export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8
   wine_pty=(/usr/bin/python3 "$here/wine_pty.py")
 fi
 toolchain=$(bash "$here/toolchain.sh" "$target") || exit $?

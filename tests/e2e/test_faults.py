@@ -6,6 +6,7 @@ import ctypes
 import errno
 import fcntl
 import os
+import platform
 import random
 import re
 import resource
@@ -299,8 +300,33 @@ NO_TERMINAL = [
          said=b"\nUSAGE: qorvamel <filein> [fileout]\n", options=dict(pty=False)),
 ]
 
+# The system calls a key wait blocks in, by machine: poll and ppoll (only ppoll where there is no
+# poll).
+POLL_CALLS = {"x86_64": {7, 271}, "aarch64": {73}}
+
+
+def waiting_for_a_key(run):
+    """Waits until the program sleeps in its key wait: by then the first frame is out and all
+    that follows it before a key is read (the terminal's entry, the locale) is done."""
+    calls = POLL_CALLS.get(platform.machine())
+    if calls is None:
+        raise unittest.SkipTest("which call a key wait makes is not known on " + platform.machine())
+
+    def asleep_in_poll():
+        try:
+            with open(f"/proc/{run.process.pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open(f"/proc/{run.process.pid}/syscall") as f:
+                call = f.read().split()[0]
+        except (OSError, IndexError):
+            return False
+        return state == "S" and call.isdigit() and int(call) in calls
+    run.wait_for(asleep_in_poll, "the key wait")
+
+
 def no_more_memory(run):
-    """Caps the running program's address space at what it uses now."""
+    """Once the program waits for a key, caps its address space at what it uses then."""
+    waiting_for_a_key(run)
     with open(f"/proc/{run.process.pid}/status") as f:
         size = int(re.search(r"VmSize:\s+(\d+)", f.read()).group(1)) * 1024
     resource.prlimit(run.process.pid, resource.RLIMIT_AS, (size, size))
@@ -577,12 +603,30 @@ CHANGED_TEXT = [
 NO_UNNAMED = "tmpfile=%d" % errno.EOPNOTSUPP
 NO_CHMOD = "fchmod=%d" % errno.ENOSYS
 KILLED_AT_RENAME = "rename=kill"
+NO_LINKS = "link=%d" % errno.ENOENT  # as where the kernel lets no one link a file by descriptor
+NO_LOCKS = "lock=%d" % errno.ENOLCK
 with open("/proc/sys/kernel/pid_max") as f:
-    GONE = ".qorvamel-%d-Ab3xY9" % (int(f.read()) + 1)  # no process can have that id
-LIVE = ".qorvamel-%d-Ab3xY9" % os.getpid()  # this test stands in for a run still writing
-STRAYS = {GONE: b"left by a killed run", LIVE: b"being written", ".qorvamel-Ab3xY9": b"not ours",
-          ".qorvamel-%s-Ab3xY" % GONE.split("-")[1]: b"not our pattern"}
+    NO_PID = int(f.read()) + 1  # no process here can have that id
+GONE = ".qorvamel-%d-Ab3xY9" % NO_PID
+REUSED = ".qorvamel-%d-Ab3xY9" % os.getpid()  # its run was killed; the number is another's now
+# Held as a live run holds its temporary file: this test stands in for a run still writing, in
+# another PID namespace (its number names no process here).
+ELSEWHERE = ".qorvamel-%d-Held42" % NO_PID
+STRAYS = {GONE: b"left by a killed run", REUSED: b"left by a killed run", ELSEWHERE: b"being written",
+          ".qorvamel-Ab3xY9": b"not ours", ".qorvamel-%d-Ab3xY" % NO_PID: b"not our pattern"}
 AT_ONCE = dict(pty=False)
+
+
+def held(name):
+    """Before the run: the file locked as a live run holds its temporary file, by an open file
+    description lock (a process's own lock would go with any close of the file, as a look at
+    what the directory holds makes)."""
+    def hold(test, root):
+        holder = os.open(os.path.join(root, name), os.O_RDWR)
+        test.addCleanup(os.close, holder)
+        whole_file = struct.pack("hhxxxxqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+        fcntl.fcntl(holder, fcntl.F_OFD_SETLK, whole_file)
+    return hold
 
 
 def fifo_reader(name):
@@ -616,10 +660,17 @@ WRITES = [
     Case("a new unit is linked straight to its name: no rename, so no kill there",
          ["--unit", "HELP.TXT", "MYHELP"], changed={"MYHELP.pas": Unit("MYHELP")},
          options=dict(AT_ONCE, refuse=[KILLED_AT_RENAME])),
-    Case("the next conversion removes what killed runs of ours left there, and nothing else",
-         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE,
+    Case("the next conversion removes the temporary files of ours no run holds, and nothing else",
+         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE, before=held(ELSEWHERE),
          files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
-         changed={GONE: None, "MYHELP.pas": Unit("MYHELP")}),
+         changed={GONE: None, REUSED: None, "MYHELP.pas": Unit("MYHELP")}),
+    Case("where the file system keeps no locks, the conversion removes none of them",
+         ["--unit", "--force", "HELP.TXT", "MYHELP"], options=dict(AT_ONCE, refuse=[NO_LOCKS]),
+         files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
+         changed={"MYHELP.pas": Unit("MYHELP")}),
+    Case("unnamed files that cannot be linked: a new unit is written under a temporary name",
+         ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
+         changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_LINKS])),
     Case("no chmod and no unnamed files: a new unit is written as cp writes one",
          ["HELP.TXT", "MYHELP"], viewed(b"U"), said=wrote("MYHELP"),
          changed={"MYHELP.pas": Unit("MYHELP")}, options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),
@@ -661,7 +712,22 @@ WRITES = [
 HOSTILE = "x\x1b[?1049h\x1b]0;PWNED\a"
 HOSTILE_SHOWN = rb"x\033[?1049h\033]0;PWNED\a"
 
+DEEP = "a/long/directory/for/the/help/texts/of/my/program"
+
+
+def row_is(n, text):
+    """A step: waits until row n holds text and nothing more."""
+    return lambda run: run.wait_for(lambda: run.row(n) == text.ljust(80), f"row {n}: {text!r}")
+
+
 NAMES = [
+    Case("a refused name beside a long default: the question is cut to stay on row 25",
+         [DEEP + "/HELP.TXT"],
+         viewed(b"U", "Output filename", b"my-very-long-helpfile\r",
+                row_is(25, '...g-help..." is no Pascal identifier. Output filename (default: '
+                           '...gram/HELP)?'), b"\r"),
+         said=b"qorvamel: wrote %s/HELP.pas (30 lines, unit HELP)\r\n" % DEEP.encode(),
+         files={DEEP: Dir(), DEEP + "/HELP.TXT": HELP}, changed={DEEP + "/HELP.pas": Unit("HELP")}),
     Case("a typed name reaches the file system as typed, UTF-8; row 25 shows a stand-in",
          ["HELP.TXT"],
          viewed(b"U", "Output filename", "日本/QVPRECIOUS".encode(), "?■■/QVPRECIOUS", b"\r"),
@@ -1222,6 +1288,23 @@ class ScreenTest(E2ETest):
         self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
         run.keys(b"\x1b")
         self.ended_cleanly(run)
+
+    def test_a_stack_too_small_for_the_run(self):
+        """ulimit -s 16 to 24: where the stack runs out, the crash's restore runs on a stack of
+        its own; whether the run gets to its screen or dies of the crash, the terminal is as it
+        was."""
+        if SANITIZED:
+            self.skipTest("a sanitized build needs more stack than this")
+        name = self.text(numbered(100))
+        for kb in (16, 20, 24):
+            with self.subTest(stack_kb=kb):
+                run = self.start([name], cwd=self.dir, limits={resource.RLIMIT_STACK: kb << 10})
+                run.wait_for(lambda: run.status is not None or VIEW in run.row(1),
+                             "the viewer or the end")
+                if run.status is None:
+                    run.keys(b"\x1b")
+                self.assertIn(run.wait_exit(), (0, -signal.SIGSEGV), run.stderr)
+                self.assertTerminalRestored(run)
 
     def test_stale_lines_and_columns(self):
         """LINES and COLUMNS left from another window say nothing of this one: the viewer shows,

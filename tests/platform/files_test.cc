@@ -15,7 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <utility>
 
+#include "platform/posix/files_strays.h"
 #include "platform/run.h"
 #include "platform/signals.h"
 #include "refuse_calls.h"
@@ -284,6 +286,8 @@ std::vector<Kind> file_system_kinds() {
   return {
       {"unnamed files", {}, true},
       {"unnamed files linked through /proc", refusals_of({{"link by descriptor", ENOENT}}), true},
+      {"unnamed files that cannot be linked (no privilege, no /proc)",
+       refusals_of({{"link", ENOENT}})},
       {"no unnamed files", refusals_of({{"tmpfile", EOPNOTSUPP}})},
       {"no rename that keeps a taken name",
        refusals_of({{"tmpfile", EOPNOTSUPP}, {"renameat2", EINVAL}})},
@@ -345,7 +349,20 @@ TEST_F(FilesTest, KilledAtTheRenameLeavesAStrayTheNextWriteRemoves) {
   }
 }
 
-TEST_F(FilesTest, OnlyStraysOfGoneRunsOfOursAreRemoved) {
+// Holds name in dir as a live run holds its temporary file, by an open file description lock,
+// whatever its process (another PID namespace's, or a number that names no process here): the
+// descriptor, which is left open.
+int held_as_a_live_run_holds(const std::string& dir, const std::string& name) {
+  std::ofstream(dir + "/" + name) << "being written";
+  int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0) << name;
+  return fd;
+}
+
+TEST_F(FilesTest, OnlyStraysNoRunHoldsAreRemoved) {
   pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
@@ -355,17 +372,20 @@ TEST_F(FilesTest, OnlyStraysOfGoneRunsOfOursAreRemoved) {
     bool kept;
   } cases[] = {
       {".qorvamel-" + dead + "-Ab3xY9", false},
-      {".qorvamel-" + alive + "-Ab3xY9", true},  // a run still writing
-      {".qorvamel-Ab3xY9", true},                // not named for a process
-      {".qorvamel-" + dead + "-Ab3xY", true},    // five letters
-      {".qorvamel-" + dead + "-Ab3x.9", true},   // not a letter or digit
-      {".qorvamel-" + dead + "x-Ab3xY9", true},  // not a number
-      {"qorvamel-" + dead + "-Ab3xY9", true},    // no dot
+      {".qorvamel-" + alive + "-Ab3xY9", false},  // the process named is not what counts
+      {".qorvamel-Ab3xY9", true},                 // not named for a process
+      {".qorvamel-" + dead + "-Ab3xY", true},     // five letters
+      {".qorvamel-" + dead + "-Ab3x.9", true},    // not a letter or digit
+      {".qorvamel-" + dead + "x-Ab3xY9", true},   // not a number
+      {"qorvamel-" + dead + "-Ab3xY9", true},     // no dot
       {".qorvamel-" + dead + "-Ab3xY9.pas", true},
   };
   for (const auto& c : cases) std::ofstream(dir_ + "/" + c.name) << "x";
+  const std::string held = ".qorvamel-" + dead + "-Held42";
+  const int holder = held_as_a_live_run_holds(dir_, held);
   fs::create_directory(dir_ + "/.qorvamel-" + dead + "-dir123");
   fs::create_symlink("U.pas", dir_ + "/.qorvamel-" + dead + "-lnk123");
+  mkfifo((dir_ + "/.qorvamel-" + dead + "-fifo12").c_str(), 0600);
   std::string others = dir_ + "/.qorvamel-" + dead + "-nobody";
   std::ofstream(others) << "x";
   bool root = geteuid() == 0;
@@ -374,10 +394,68 @@ TEST_F(FilesTest, OnlyStraysOfGoneRunsOfOursAreRemoved) {
   }
   replace_file(dir_ + "/U.pas", "unit");
   for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ + "/" + c.name), c.kept) << c.name;
+  EXPECT_EQ(read_file(dir_ + "/" + held), "being written") << "held by a live run";
   EXPECT_TRUE(fs::is_directory(dir_ + "/.qorvamel-" + dead + "-dir123"));
   EXPECT_TRUE(fs::is_symlink(dir_ + "/.qorvamel-" + dead + "-lnk123"));
+  EXPECT_TRUE(fs::is_fifo(dir_ + "/.qorvamel-" + dead + "-fifo12"));
   if (root) {
     EXPECT_TRUE(fs::exists(others)) << "another user's";
+  }
+  close(holder);
+  replace_file(dir_ + "/U.pas", "unit");
+  EXPECT_FALSE(fs::exists(dir_ + "/" + held)) << "left once its run has gone";
+}
+
+// Between making a temporary file and locking it, a clean-up of another run may take it for a
+// stray: the run that made it then gives it up, to make another.
+TEST_F(FilesTest, ATemporaryTakenForAStrayBeforeItIsHeldIsGivenUp) {
+  const int dir = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int cleaner = -1;
+  auto clean_up_holds = [&](const std::string& path) {
+    cleaner = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(cleaner, F_OFD_SETLK, &lock), 0);
+  };
+  struct Case {
+    const char* label;
+    std::function<void(const std::string& path)> meanwhile;
+    bool held;
+  } cases[] = {
+      {"nothing meanwhile", [](const std::string&) {}, true},
+      {"a clean-up holds it", clean_up_holds, false},
+      {"a clean-up has removed it", [](const std::string& path) { fs::remove(path); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = temporary_name(), path = dir_ + "/" + name;
+    const int fd = openat(dir, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    c.meanwhile(path);
+    EXPECT_EQ(hold_made(dir, name, fd), c.held);
+    close(fd);
+    if (cleaner >= 0) close(std::exchange(cleaner, -1));
+  }
+  close(dir);
+}
+
+TEST_F(FilesTest, WhereNoLocksAreKeptNoStrayIsRemovedAndTheWriteGoesOn) {
+  if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
+  const std::string stray = dir_ + "/.qorvamel-1-Ab3xY9";
+  std::ofstream(stray) << "maybe being written";
+  for (const Kind& kind : file_system_kinds()) {
+    SCOPED_TRACE(kind.label);
+    auto refusals = kind.refusals;
+    const auto no_locks = refusals_of({{"lock", ENOLCK}});
+    refusals.insert(refusals.end(), no_locks.begin(), no_locks.end());
+    std::ofstream(dir_ + "/U.pas") << "old unit";
+    EXPECT_EQ(in_child(refusals, [&] { replace_file(dir_ + "/U.pas", "new unit"); }), 0);
+    EXPECT_EQ(read_file(dir_ + "/U.pas"), "new unit");
+    EXPECT_EQ(in_child(refusals, [&] { replace_file(dir_ + "/NEW.pas", "new"); }), 0);
+    EXPECT_EQ(read_file(dir_ + "/NEW.pas"), "new");
+    fs::remove(dir_ + "/NEW.pas");
+    EXPECT_EQ(entries_in(dir_), 2);
+    EXPECT_TRUE(fs::exists(stray));
   }
 }
 

@@ -15,6 +15,7 @@ std::vector<Refusal> refusals_named(const std::string& word, int err) {
   if (word == "renameat2") return {{__NR_renameat2, err}};
   if (word == "link") return {{__NR_link, err}, {__NR_linkat, err}};
   if (word == "link by descriptor") return {{__NR_linkat, err, AT_EMPTY_PATH, 4}};
+  if (word == "lock") return {{__NR_fcntl, err, F_OFD_SETLK, 1, true}};
   return {};
 }
 
@@ -30,7 +31,8 @@ bool refuse(const std::vector<Refusal>& refusals) {
       const auto at =
           static_cast<uint32_t>(offsetof(seccomp_data, args) + r.arg * sizeof(uint64_t));
       filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at));
-      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, r.flags, 0, 1));
+      const uint16_t test = r.exact ? BPF_JEQ : BPF_JSET;
+      filter.push_back(BPF_JUMP(BPF_JMP | test | BPF_K, r.flags, 0, 1));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
   }

@@ -12,11 +12,13 @@ struct Refusal {
   int err;             // the errno it fails with; 0 kills the process instead
   uint32_t flags = 0;  // when set, only calls whose argument number arg has one of these bits
   int arg = 2;         // counted from 0: the third, where openat has its flags
+  bool exact = false;  // only calls whose argument number arg is flags itself
 };
 
 // The refusals named by a word: "tmpfile" (opening an unnamed file), "fchmod", "rename",
 // "renameat2", "link", "link by descriptor" (linkat's AT_EMPTY_PATH, which older kernels allow
-// only with a privilege); none for an unknown word.
+// only with a privilege), "lock" (an open file description lock, as a file system that keeps
+// none refuses it); none for an unknown word.
 std::vector<Refusal> refusals_named(const std::string& word, int err);
 
 // Installs the refusals; false when the kernel takes no filter.

@@ -61,6 +61,7 @@ std::string said() {
 }
 
 TEST_F(UnitDialogTest, SettlesTheUnitName) {
+  const std::string deep = "a/long/directory/for/the/help/texts/of/my/program";
   struct Case {
     const char* label;
     ViewSettings settings;
@@ -93,12 +94,21 @@ TEST_F(UnitDialogTest, SettlesTheUnitName) {
       {"dotted name given", from("HELP.TXT", "MYHELP.PAS"), "", "", "MYHELP.PAS.pas", "MYHELP.PAS"},
       {"given name refused: asked with the reason", from("HELP.TXT", "crt"), "\r",
        "\"crt\" names a standard unit. Output filename (default: HELP)?", "HELP.pas", "HELP"},
+      {"a long default: its front gives way, the question stays within the row",
+       from(deep + "/HELP.TXT"), "\r",
+       "Output filename (default: .../directory/for/the/help/texts/of/my/program/HELP)?",
+       deep + "/HELP.pas", "HELP"},
+      {"a refused name beside a long default: both give way at their front",
+       from(deep + "/HELP.TXT"), "my-very-long-helpfile\r\r",
+       "...g-help...\" is no Pascal identifier. Output filename (default: ...gram/HELP)?",
+       deep + "/HELP.pas", "HELP"},
 #ifndef _WIN32  // this test's own file calls take narrow names in the ANSI code page there
       {"typed code page 437 goes into the name as UTF-8", from("HELP.TXT"), "caf\x82/X\r",
        "Output filename (default: HELP)?caf\x82/X", "caf\u00e9/X.pas", "X"},
 #endif
   };
   fs::create_directory("sub.d");
+  fs::create_directories(deep);
   fs::create_directory("caf\u00e9");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

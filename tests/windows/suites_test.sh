@@ -31,7 +31,9 @@ cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || {
 # suites that start together on a new prefix race to make it.
 mkdir -p "$3"
 WINEPREFIX=$(realpath "$3")
-export WINEPREFIX WINEDEBUG=-all
+# Wine names files in the locale's character set: a UTF-8 one, whatever the caller's
+# environment holds (a fresh machine's may hold none); C.UTF-8 is always installed.
+export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit >/dev/null 2>&1 || true
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

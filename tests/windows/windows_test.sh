@@ -25,7 +25,9 @@ windows=$(realpath "$folder/qorvamel.exe")
 # A private prefix, kept in the build folder: only the first start builds it (several seconds).
 mkdir -p "$4"
 WINEPREFIX=$(realpath "$4")
-export WINEPREFIX WINEDEBUG=-all
+# Wine names files in the locale's character set: a UTF-8 one, whatever the caller's
+# environment holds (a fresh machine's may hold none); C.UTF-8 is always installed.
+export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT

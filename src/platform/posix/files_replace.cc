@@ -45,11 +45,12 @@ std::string follow_links(const std::string& name) {
 // The file being written, with the directory it goes into held open: every name it is given,
 // and its removal, go through that directory, wherever the directory is moved meanwhile. While
 // it has a name of its own, a run that ends meanwhile (the text found changed half way through)
-// removes it first.
+// removes it first, and its lock (files_strays.h) is held until that name is gone.
 struct NewFile {
   int dir = -1;
   bool dir_readable = false;  // a directory we may not read cannot be flushed
   int fd = -1;
+  int held = -1;     // a copy of fd kept past its checked close: it keeps the lock
   std::string name;  // its name in dir while that is not yet the target's
   UndoHandle undo = 0;
   Waiting waiting;  // while a FIFO or a device takes nothing
@@ -67,10 +68,12 @@ struct NewFile {
     undo = push_undo([this] { discard(); });
   }
 
-  // It is in place: nothing is left to remove.
+  // It is in place: nothing is left to remove, or to hold.
   void placed() {
     drop_undo(undo);
     name.clear();
+    if (held >= 0) ::close(held);
+    held = -1;
   }
 
   // Closes and removes what was written, so that only the old file (or none) stays.
@@ -139,7 +142,10 @@ void write_contents(NewFile& file, const std::function<void(const PutPiece&)>& p
   });
 }
 
+// A file with a name of its own stays held past the close, by a copy of its descriptor, until
+// that name is gone (where no descriptor is left for the copy, only for the moment until then).
 void close_new(NewFile& file, const std::string& target) {
+  if (!file.name.empty()) file.held = fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
   int fd = file.fd;
   file.fd = -1;
   if (::close(fd) != 0) fail(file, Place::close_output, errno, target);
@@ -189,17 +195,35 @@ bool no_permission_bits(int err) {
   return err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
 }
 
-// Creates the new file with mode in the directory: unnamed where the file system allows, else
-// under a temporary name.
+// Links the complete unnamed file to name in its directory: by its descriptor where the kernel
+// allows that (recent ones do for a file we opened, older ones only with the privilege to open
+// files by descriptor), else through /proc, whose path costs a look-up; errno says why not.
+bool link_unnamed(const NewFile& file, const std::string& name) {
+  if (linkat(file.fd, "", file.dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+  std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.fd);
+  return linkat(AT_FDCWD, by_descriptor.c_str(), file.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Whether the unnamed file can be linked at all (without the privilege, and with no /proc, it
+// cannot): each way is tried on the name ".", which is always taken, so that a way the kernel
+// allows fails with EEXIST and makes nothing.
+bool linkable(const NewFile& file) {
+  return !link_unnamed(file, ".") && errno == EEXIST;
+}
+
+// Creates the new file with mode in the directory, held: unnamed where the file system allows
+// and the kernel lets it be linked, else under a temporary name.
 void create(NewFile& file, mode_t mode, const std::string& target) {
   file.fd = openat(file.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (file.fd >= 0) return;
-  if (!no_unnamed_files(errno)) fail(file, Place::create_output, errno, target);
+  if (file.fd >= 0 && linkable(file)) return hold_unnamed(file.fd);
+  if (file.fd < 0 && !no_unnamed_files(errno)) fail(file, Place::create_output, errno, target);
   for (int tries = 0; tries < 100; ++tries) {
+    if (file.fd >= 0) ::close(file.fd);
     std::string temp = temporary_name();
     file.fd = openat(file.dir, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-    if (file.fd >= 0) return file.named(temp);
-    if (errno != EEXIST) fail(file, Place::create_output, errno, target);
+    if (file.fd >= 0 && hold_made(file.dir, temp, file.fd)) return file.named(temp);
+    if (file.fd < 0 && errno != EEXIST) fail(file, Place::create_output, errno, target);
   }
   fail(file, Place::create_output, EEXIST, target);
 }
@@ -212,16 +236,6 @@ void keep_owner_and_mode(NewFile& file, const struct stat& old, const std::strin
   }
   if (fchmod(file.fd, old.st_mode & 07777) != 0 && !no_permission_bits(errno))
     fail(file, Place::create_output, errno, target);
-}
-
-// Links the complete unnamed file to name in its directory: by its descriptor where the kernel
-// allows that (recent ones do for a file we opened, older ones only with the privilege to open
-// files by descriptor), else through /proc, whose path costs a look-up; errno says why not.
-bool link_unnamed(const NewFile& file, const std::string& name) {
-  if (linkat(file.fd, "", file.dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-  if (errno == EEXIST) return false;
-  std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.fd);
-  return linkat(AT_FDCWD, by_descriptor.c_str(), file.dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Links the unnamed file straight to last, where no file has that name: nothing is ever left

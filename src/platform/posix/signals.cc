@@ -32,11 +32,12 @@ void crash(int sig) {
   raise(sig);
 }
 
-void handle(int sig, void (*handler)(int)) {
+// no SA_RESTART: the key wait must wake up
+void handle(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the key wait must wake up
+  action.sa_flags = flags;
   sigaction(sig, &action, nullptr);
 }
 
@@ -56,8 +57,17 @@ void handle_the_others(Suspend suspend) {
   survive_broken_pipes();
 }
 
+// A crash from a stack that has run out (a small ulimit -s) leaves no room on that stack for
+// its handler: the crash handlers run on a stack of their own, ample for the restore's two calls
+// and the frame the kernel puts there. A thread has its own, so this serves the main one.
+alignas(16) char crash_stack[64 * 1024];
+
 void handle_crashes() {
-  for (int sig : crash_signals) handle(sig, crash);
+  stack_t own{};
+  own.ss_sp = crash_stack;
+  own.ss_size = sizeof crash_stack;
+  sigaltstack(&own, nullptr);
+  for (int sig : crash_signals) handle(sig, crash, SA_ONSTACK);
 }
 
 // What hold_signals holds back: what handle_the_others notes.
