@@ -6,26 +6,32 @@
 #include <term.h>
 
 #include <cstdlib>
-#include <memory>
-
-#include "console/capformat.h"
 
 namespace {
 
 // A string capability of the entry read (one of term.h's names for them), without padding:
-// empty when the entry lacks it or cancels it.
+// empty when the entry lacks it or cancels it. Padding is a delay for terminals on slow serial
+// lines, which a terminal program does not need.
 std::string capability(const char* cap) {
   if (!cap || cap == reinterpret_cast<const char*>(-1)) return "";
-  return without_padding(cap);
+  std::string out(cap);
+  for (size_t at; (at = out.find("$<")) != std::string::npos;) {
+    const size_t end = out.find('>', at);
+    if (end == std::string::npos) break;
+    out.erase(at, end + 1 - at);
+  }
+  return out;
 }
 
-// A parameterised capability as a function of its parameters; none where the entry lacks it.
-// Its copies (the frame writer's) share it.
+// A parameterised capability as a function of its parameters, filled in by the library; none
+// where the entry lacks it. The library takes as many parameters as the capability names, up to
+// nine: those not given are 0.
 template <typename... Params>
 std::function<std::string(Params...)> parameterised(const std::string& format) {
   if (format.empty()) return nullptr;
-  return [filled = std::make_shared<const CapFormat>(format)](Params... params) {
-    return (*filled)(params...);
+  return [format](Params... params) {
+    const int p[9] = {params...};
+    return capability(tiparm(format.c_str(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]));
   };
 }
 
