@@ -27,7 +27,6 @@ struct Terminal::State {
   GlyphChoice glyphs;
   std::unique_ptr<KeyInput> input;
   WindowSize window;
-  bool entry_read = false;    // info is the entry as read, not what its name promises
   bool notice_drawn = false;  // the size notice is what the terminal shows
   int cursor_shown = -1;      // the cursor as last set; -1: not set yet
 };
@@ -82,12 +81,9 @@ void Terminal::start() {
   int fd = device_ >= 0 ? std::exchange(device_, -1) : open_tty();
   if (fd < 0) fail_run("there is no terminal to show the text on");
   std::string why;
-  std::optional<Terminfo> info = promised_terminfo();
-  const bool promised = info.has_value();
-  if (!promised) info = read_terminfo(fd, why);
+  std::optional<Terminfo> info = read_terminfo(fd, why);
   if (!info) fail_run(why);
   auto s = std::make_unique<State>(fd, std::move(*info), region_);
-  s->entry_read = !promised;
   if (!s->tty.saved_ok()) fail_run("there is no terminal to show the text on");
   s->window = window_size(*s);
   s->glyphs = choose_glyphs();
@@ -120,31 +116,7 @@ void Terminal::present(const Screen& screen) {
   shown_.generation = screen.generation();
   write_frame(screen);
   release_held_signals();
-  if (!state_->entry_read) settle_entry(screen);
   if (!locale_loaded()) settle_glyphs(screen);
-}
-
-// After the first frame, drawn on what the terminal type's name promises: the entry is read,
-// and where it says otherwise, the terminal is set up again on it (colours plain, scrolling over
-// the whole window, the cursor as it should be) and the frame drawn again at once. An entry that
-// cannot be read ends the run as it would have before the frame.
-void Terminal::settle_entry(const Screen& screen) {
-  State& s = *state_;
-  s.entry_read = true;
-  std::string why;
-  std::optional<Terminfo> info = read_terminfo(s.tty.fd(), why);
-  if (!info) fail_run(why);
-  if (info->text == s.info.text) return;
-  s.info = std::move(*info);
-  s.window = window_size(s);
-  s.writer = FrameWriter(s.info.caps, region_);
-  s.writer.set_glyphs(s.glyphs.glyphs);
-  s.tty.queue(s.info.caps.sgr0 + (s.info.caps.csr ? s.info.caps.csr(0, s.window.rows - 1) : "") +
-              s.info.keypad_off);
-  s.cursor_shown = -1;
-  show_cursor(cursor_visible_);
-  arm_emergency_restore(s);
-  write_frame(screen);
 }
 
 // After the first frame: the locale is loaded, and if it draws glyphs otherwise than its name

@@ -1,7 +1,6 @@
 #pragma once
 // The real terminal: shows a Screen on /dev/tty through the frame writer, on whatever terminfo
-// says the terminal can do (the first frame on what the type's name promises, where it is a common
-// one, the entry read right after it), and reads its keys as DOS codes. Nothing on the terminal
+// says the terminal can do, and reads its keys as DOS codes. Nothing on the terminal
 // changes until the first present, wait_key or key_waiting, which start it; every change is undone
 // at the end of the run, or when the Terminal goes away. The signals the run acts on are held
 // back from just before the start until the first frame is out, when their handlers come (see
@@ -43,7 +42,6 @@ class Terminal : public Backend {
   void start();
   void stop();
   void write_frame(const Screen& screen);
-  void settle_entry(const Screen& screen);
   void settle_glyphs(const Screen& screen);
   bool notice_shown() const;
   void present_again();

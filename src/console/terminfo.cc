@@ -41,38 +41,43 @@ std::string terminal_type() {
   return std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
 }
 
-// The entry read (term.h's names), as text.
-EntryText entry_text() {
-  EntryText t;
-  t.clear = capability(clear_screen);
-  t.sgr0 = capability(exit_attribute_mode);
-  t.bold = capability(enter_bold_mode);
-  t.rev = capability(enter_reverse_mode);
-  t.el = capability(clr_eol);
-  t.ind = capability(scroll_forward);
-  t.ri = capability(scroll_reverse);
-  t.sc = capability(save_cursor);
-  t.rc = capability(restore_cursor);
-  t.smam = capability(enter_am_mode);
-  t.rmam = capability(exit_am_mode);
-  t.cup = capability(cursor_address);
-  t.csr = capability(change_scroll_region);
-  t.setaf = capability(set_a_foreground);
-  t.setab = capability(set_a_background);
-  t.smcup = capability(enter_ca_mode);
-  t.rmcup = capability(exit_ca_mode);
-  t.rmkx = capability(keypad_local);
-  t.cnorm = capability(cursor_normal);
-  t.civis = capability(cursor_invisible);
-  t.bel = capability(bell);
-  t.flash = capability(flash_screen);
-  t.colors = max_colors;
-  t.rows = lines;
-  t.cols = columns;
-  t.am = auto_right_margin;
-  t.bce = back_color_erase;
-  t.xenl = eat_newline_glitch;
-  return t;
+// The entry read, by term.h's names for its capabilities.
+Terminfo entry() {
+  Terminfo info;
+  TermCaps& caps = info.caps;
+  caps.clear = capability(clear_screen);
+  caps.sgr0 = capability(exit_attribute_mode);
+  caps.bold = capability(enter_bold_mode);
+  caps.rev = capability(enter_reverse_mode);
+  caps.el = capability(clr_eol);
+  caps.ind = capability(scroll_forward);
+  caps.ri = capability(scroll_reverse);
+  caps.sc = capability(save_cursor);
+  caps.rc = capability(restore_cursor);
+  caps.cup = parameterised<int, int>(capability(cursor_address));
+  caps.csr = parameterised<int, int>(capability(change_scroll_region));
+  if (max_colors >= 8) {
+    caps.setaf = parameterised<int>(capability(set_a_foreground));
+    caps.setab = parameterised<int>(capability(set_a_background));
+  }
+  caps.sixteen_colours = max_colors >= 16;
+  caps.bce = back_color_erase;
+  caps.last_column_wraps = auto_right_margin && !eat_newline_glitch;
+  if (caps.last_column_wraps) {
+    caps.wrap_off = capability(exit_am_mode);
+    caps.wrap_on = capability(enter_am_mode);
+  }
+  info.enter_ca = capability(enter_ca_mode);
+  info.exit_ca = capability(exit_ca_mode);
+  info.keypad_off = capability(keypad_local);
+  info.cursor_on = capability(cursor_normal);
+  info.cursor_off = capability(cursor_invisible);
+  info.ring = capability(bell);
+  if (info.ring.empty()) info.ring = capability(flash_screen);  // as curses rings it
+  info.alternate_screen = !info.enter_ca.empty();
+  info.entry_rows = lines;
+  info.entry_cols = columns;
+  return info;
 }
 
 std::optional<Terminfo> read_entry(int fd, std::string& why) {
@@ -83,13 +88,13 @@ std::optional<Terminfo> read_entry(int fd, std::string& why) {
     why = terminal_type() + " is unknown.";
     return std::nullopt;
   }
-  const EntryText text = entry_text();
+  Terminfo info = entry();
   del_curterm(cur_term);
-  if (text.cup.empty()) {
+  if (!info.caps.cup) {
     why = terminal_type() + " cannot place the cursor, so there is no screen to show the text on.";
     return std::nullopt;
   }
-  return terminfo_of(text);
+  return info;
 }
 
 // Reading an entry takes tens of KB of stack (its file is read into buffers there), more than a
@@ -125,44 +130,6 @@ std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
   pthread_join(thread, nullptr);
   why = std::move(reading.why);
   return std::move(reading.info);
-}
-
-Terminfo terminfo_of(const EntryText& text) {
-  Terminfo info;
-  info.text = text;
-  TermCaps& caps = info.caps;
-  caps.clear = text.clear;
-  caps.sgr0 = text.sgr0;
-  caps.bold = text.bold;
-  caps.rev = text.rev;
-  caps.el = text.el;
-  caps.ind = text.ind;
-  caps.ri = text.ri;
-  caps.sc = text.sc;
-  caps.rc = text.rc;
-  caps.cup = parameterised<int, int>(text.cup);
-  caps.csr = parameterised<int, int>(text.csr);
-  if (text.colors >= 8) {
-    caps.setaf = parameterised<int>(text.setaf);
-    caps.setab = parameterised<int>(text.setab);
-  }
-  caps.sixteen_colours = text.colors >= 16;
-  caps.bce = text.bce;
-  caps.last_column_wraps = text.am && !text.xenl;
-  if (caps.last_column_wraps) {
-    caps.wrap_off = text.rmam;
-    caps.wrap_on = text.smam;
-  }
-  info.enter_ca = text.smcup;
-  info.exit_ca = text.rmcup;
-  info.keypad_off = text.rmkx;
-  info.cursor_on = text.cnorm;
-  info.cursor_off = text.civis;
-  info.ring = text.bel.empty() ? text.flash : text.bel;  // as curses rings it
-  info.alternate_screen = !info.enter_ca.empty();
-  info.entry_rows = text.rows;
-  info.entry_cols = text.cols;
-  return info;
 }
 
 std::string Terminfo::start(int rows) const {

@@ -7,19 +7,7 @@
 
 #include "console/framewriter.h"
 
-// The capabilities of an entry this program uses, as text with its padding removed; an empty
-// string is one the entry lacks, a number below 0 one it does not give.
-struct EntryText {
-  std::string clear, sgr0, bold, rev, el, ind, ri, sc, rc, smam, rmam, cup, csr, setaf, setab;
-  std::string smcup, rmcup, rmkx, cnorm, civis, bel, flash;
-  int colors = -1, rows = -1, cols = -1;
-  bool am = false, bce = false, xenl = false;
-
-  bool operator==(const EntryText&) const = default;
-};
-
 struct Terminfo {
-  EntryText text;  // what it was made from
   TermCaps caps;
   std::string enter_ca, exit_ca, keypad_off, cursor_on, cursor_off, ring;
   bool alternate_screen = false;       // what is shown goes away with the normal screen's return
@@ -39,13 +27,7 @@ struct Terminfo {
   std::string emergency_end(int rows) const;
 };
 
-Terminfo terminfo_of(const EntryText& text);
-
 // Reads the entry of TERM for the terminal on fd, leaving the window size to the terminal (not
 // LINES and COLUMNS). A type that is unknown, or cannot place the cursor, gives none and why.
 std::optional<Terminfo> read_terminfo(int fd, std::string& why);
 
-// What the entry of TERM is known to say, where its name is one of the common ones and an entry of
-// that name is installed (found by its file, without reading it): the first frame can go out on
-// it before the entry is read. None otherwise.
-std::optional<Terminfo> promised_terminfo();

@@ -60,22 +60,3 @@ TEST(Terminfo, RefusesATypeThatIsUnknownOrCannotPlaceTheCursor) {
 }
 
 }  // namespace
-
-// The first frame goes out on what a common type promises: that must be what its entry says.
-TEST(Terminfo, PromisesWhatTheInstalledEntryOfACommonTypeSays) {
-  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen", "screen-256color",
-                           "linux", "vt100"}) {
-    SCOPED_TRACE(term);
-    std::string why;
-    std::optional<Terminfo> read = entry_of(term, why);
-    ASSERT_TRUE(read) << why;
-    std::optional<Terminfo> promised = promised_terminfo();
-    ASSERT_TRUE(promised);
-    EXPECT_TRUE(promised->text == read->text);
-  }
-  for (const char* term : {"no-such-terminal", "dumb", "rxvt-unicode"}) {
-    SCOPED_TRACE(term);
-    setenv("TERM", term, 1);
-    EXPECT_FALSE(promised_terminfo()) << "not promised: the entry is read before the frame";
-  }
-}

@@ -1160,10 +1160,10 @@ class ScreenTest(E2ETest):
                 run.keys(b"\x1b")
                 self.ended_cleanly(run)
 
-    def test_entry_other_than_its_name_promises(self):
-        """The first frame goes out on what the type's name promises; where the installed entry
-        says otherwise (here an xterm-256color without colours or bce), the frame is drawn again
-        at once on the entry, and the end hands the terminal back on it."""
+    def test_an_entry_of_the_users_own(self):
+        """The entry TERMINFO holds is the one the terminal is driven by, also for a common type
+        (here an xterm-256color without colours or bce): no frame in colour ever goes out, and
+        the end hands the terminal back on it."""
         terminfo = os.path.join(self.dir, "terminfo")
         source = os.path.join(self.dir, "changed.src")
         with open(source, "w") as f:
@@ -1174,11 +1174,11 @@ class ScreenTest(E2ETest):
         run = self.start([name], env={"TERMINFO": terminfo}, cwd=self.dir)
         run.mono, run.screen.bce = True, False
         self.wait_screen(run, screen_dump([name], cwd=self.dir))
-        self.assertIn(b"\x1b[44m", run.output, "the promised frame, in colour, came first")
         run.keys(XTERM_KEYS["pgdn"])
         self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
         run.keys(b"\x1b")
         self.ended_cleanly(run, names=("TEXT.TXT", "changed.src", "terminfo"))
+        self.assertNotIn(b"\x1b[44m", run.output, "a frame of the installed xterm-256color")
 
     def test_resize(self):
         """Smaller than 80x25: a notice and nothing else; back, or larger: the whole screen."""
