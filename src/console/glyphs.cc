@@ -3,12 +3,8 @@
 #include <langinfo.h>
 #include <wchar.h>
 
-#include <cctype>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -28,27 +24,6 @@ constexpr char kHighAscii[] =
     "=+><||/~o..vn2# ";  // F0 ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■
 static_assert(sizeof kLowAscii == 0x20 + 1 && sizeof kHighAscii == 0x80 + 1);
 
-bool loaded = false;
-
-// Whether the locale the environment names is a UTF-8 one, by its name alone: the first of
-// LC_ALL, LC_CTYPE and LANG that is set, with UTF-8 for its codeset ("en_GB.UTF-8", "C.utf8").
-bool locale_name_says_utf8() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    const std::string_view name(value);
-    const size_t dot = name.find('.');
-    if (dot == name.npos) return false;
-    std::string codeset;  // as the C library compares codesets: letters and digits, lower case
-    for (char ch : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
-      if (std::isalnum(static_cast<unsigned char>(ch)))
-        codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    }
-    return codeset == "utf8";
-  }
-  return false;
-}
-
 }  // namespace
 
 char cp437_ascii(uint8_t byte) {
@@ -64,22 +39,11 @@ char32_t cp437_drawn(uint8_t byte, bool unicode) {
   return static_cast<unsigned char>(cp437_ascii(byte));
 }
 
-void load_locale() {
-  std::setlocale(LC_CTYPE, "");
-  loaded = true;
-}
-
-bool locale_loaded() {
-  return loaded;
-}
-
 GlyphChoice choose_glyphs() {
+  std::setlocale(LC_CTYPE, "");
   GlyphChoice choice;
-  choice.utf8 = loaded ? std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 : locale_name_says_utf8();
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto code = static_cast<uint8_t>(byte);
-    choice.glyphs[byte] =
-        !loaded && choice.utf8 ? cp437_unicode(code) : cp437_drawn(code, choice.utf8);
-  }
+  choice.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int byte = 0; byte < 256; ++byte)
+    choice.glyphs[byte] = cp437_drawn(static_cast<uint8_t>(byte), choice.utf8);
   return choice;
 }

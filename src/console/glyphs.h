@@ -19,14 +19,7 @@ char32_t cp437_drawn(uint8_t byte, bool unicode);
 struct GlyphChoice {
   std::array<char32_t, 256> glyphs{};
   bool utf8 = false;
-
-  bool operator==(const GlyphChoice&) const = default;
 };
 
-// Loading the locale takes longer than drawing a frame, so the first frame goes out on what the
-// locale's name says (LC_ALL, LC_CTYPE or LANG: UTF-8 or not, each glyph taken to be one column
-// wide), and the locale is loaded right after it.
-void load_locale();
-bool locale_loaded();
-// The choice by the locale once it is loaded, else by its name.
+// The choice by the user's locale (LC_ALL, LC_CTYPE or LANG), which it loads.
 GlyphChoice choose_glyphs();

@@ -116,20 +116,6 @@ void Terminal::present(const Screen& screen) {
   shown_.generation = screen.generation();
   write_frame(screen);
   release_held_signals();
-  if (!locale_loaded()) settle_glyphs(screen);
-}
-
-// After the first frame: the locale is loaded, and if it draws glyphs otherwise than its name
-// said (a locale that is not installed is plain ASCII), the frame is drawn again at once.
-void Terminal::settle_glyphs(const Screen& screen) {
-  State& s = *state_;
-  const GlyphChoice guessed = s.glyphs;
-  load_locale();
-  s.glyphs = choose_glyphs();
-  if (s.glyphs.utf8 != guessed.utf8) start_input(s);
-  if (s.glyphs.glyphs == guessed.glyphs) return;
-  s.writer.set_glyphs(s.glyphs.glyphs);
-  write_frame(screen);
 }
 
 // While the window is too small, only Esc and the break act: nothing else would be seen.

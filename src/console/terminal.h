@@ -42,7 +42,6 @@ class Terminal : public Backend {
   void start();
   void stop();
   void write_frame(const Screen& screen);
-  void settle_glyphs(const Screen& screen);
   bool notice_shown() const;
   void present_again();
   void follow_resize();

@@ -1147,8 +1147,7 @@ class ScreenTest(E2ETest):
 
     def test_non_utf8_locale(self):
         """Glyphs become ASCII stand-ins, never blanks; also where the locale's name says UTF-8
-        but no such locale is installed (the first frame goes out on the name, and is drawn
-        again once the locale is loaded)."""
+        but no such locale is installed."""
         name = self.text(crlf_lines([b"\x01 \xb0 \xc9\xcd\xbb \x18\x19 \xe1\xfb", b"plain"]))
         for locale in ["C", "POSIX", "xx_XX.UTF-8"]:
             with self.subTest(locale):
