@@ -1,5 +1,8 @@
 """Checks the house: the folders of src/ include one another exactly as their CMake libraries
-link, the floors point down only, and no folder includes another in a circle."""
+link, the floors point down only, and no folder includes another in a circle. The sub-folders
+of a folder that hold code are rooms of its library for one system each (posix/, windows/):
+only the same room includes what is in it, so what the systems share never depends on one of
+them."""
 import pathlib
 import re
 import sys
@@ -11,6 +14,7 @@ src = pathlib.Path(__file__).resolve().parent.parent / "src"
 floors = {"platform": 0, "console": 1, "text": 1, "viewer": 2, "unitgen": 2, "main": 3}
 sideways = {("viewer", "unitgen")}
 forbidden = {("unitgen", "console")}
+rooms = {"posix", "windows"}
 
 libraries = {}  # CMake library name -> folder
 links = {}  # folder -> folders its library links
@@ -24,11 +28,22 @@ for folder in floors:
 faults = []
 includes = {}
 for folder in floors:
+    for sub in sorted(p for p in (src / folder).iterdir() if p.is_dir()):
+        code = any(p.suffix in (".cc", ".h") for p in sub.rglob("*"))
+        if code and sub.name not in rooms:
+            faults.append(f"src/{folder}/{sub.name} holds code but is no room of a system "
+                          f"({sorted(rooms)})")
     used = set()
     for path in sorted((src / folder).rglob("*.[ch]*")):
-        for other in re.findall(r'#include "(\w+)/', path.read_text()):
+        text = path.read_text()
+        for other in re.findall(r'#include "(\w+)/', text):
             if other != folder:
                 used.add(other)
+        here = path.parent.relative_to(src).as_posix()
+        for room in re.findall(r'#include "(\w+/(?:' + "|".join(rooms) + r'))/', text):
+            if room != here:
+                faults.append(f"{path.relative_to(src.parent)} includes from src/{room}, a room of "
+                              "another system or folder")
     includes[folder] = used
     linked = {libraries[name] for name in links[folder] if name in libraries} - {folder}
     if used != linked:

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "console/glyphs.h"
+#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -28,7 +28,7 @@ void view(const Options& options) {
   Terminal terminal({firstrow, lastrow});
   std::string why;
   if (!terminal.available(why)) fail_run(why + ".");
-  catch_break();  // the rest as the terminal starts (console/terminal.h)
+  catch_break();  // the rest as the terminal starts (console/posix/terminal.cc)
   Console console(terminal);
   CursorOff(console);
   viewfile(console, view_settings(options));

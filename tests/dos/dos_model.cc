@@ -31,8 +31,8 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/glyphs.h"
 #include "console/keys.h"
+#include "console/posix/glyphs.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "scripted_backend.h"

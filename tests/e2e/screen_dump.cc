@@ -20,7 +20,7 @@
 
 #include "console/console.h"
 #include "console/framewriter.h"
-#include "console/glyphs.h"
+#include "console/posix/glyphs.h"
 #include "console/vtcaps.h"
 #include "main/options.h"
 #include "platform/cp437.h"

@@ -1,4 +1,4 @@
-// The Terminal on the Windows console: the frame writer's bytes through the console's own VT
+// The terminal on the Windows console: the frame writer's bytes through the console's own VT
 // processing, the keys from its input events. Every mode and the output code page are put back
 // on every way out, through the exit stack.
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/systemterminal.h"
 #include "console/vtcaps.h"
 #include "console/winkeys.h"
 #include "platform/run.h"
@@ -45,9 +45,8 @@ HANDLE open_console(const wchar_t* name) {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-}  // namespace
-
-struct Terminal::State {
+// The console while the viewer holds it.
+struct State {
   State(HANDLE in_handle, HANDLE out_handle, ScrollRegion region)
       : in(in_handle), out(out_handle), writer(vt_console_caps(), region) {}
   ~State() {
@@ -62,8 +61,8 @@ struct Terminal::State {
   UINT output_cp = 0;
   FrameWriter writer;
   std::deque<int> keys;
-  int rows = Screen::rows, cols = Screen::cols;
-  bool notice_drawn = false;
+  WindowSize window{Screen::rows, Screen::cols};
+  int cursor_shown = -1;  // the cursor as last set; -1: not known
   std::string pending;
 
   void send() {
@@ -76,8 +75,8 @@ struct Terminal::State {
   void read_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(out, &info)) return;
-    rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    cols = info.srWindow.Right - info.srWindow.Left + 1;
+    window = {info.srWindow.Bottom - info.srWindow.Top + 1,
+              info.srWindow.Right - info.srWindow.Left + 1};
   }
 
   // Takes the input events that are there, without waiting; true when the window's size
@@ -106,9 +105,35 @@ struct Terminal::State {
   }
 };
 
-namespace {}  // namespace
+class WindowsTerminal final : public SystemTerminal {
+ public:
+  WindowsTerminal() = default;
+  ~WindowsTerminal() override { stop(); }
+  WindowsTerminal(const WindowsTerminal&) = delete;
+  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
 
-bool Terminal::available(std::string& why) {
+  bool available(std::string& why) override;
+  void start(ScrollRegion region) override;
+  void stop() override;
+  bool started() const override { return state_ != nullptr; }
+  FrameWriter& writer() override { return state_->writer; }
+  std::string& queued() override { return state_->pending; }
+  void send() override { state_->send(); }
+  WindowSize window() const override { return state_->window; }
+  const std::string& bell() const override { return bell_; }
+  void show_cursor(bool visible) override;
+  bool take_changes() override;
+  std::optional<int> next_key() override;
+  bool key_waiting() override { return !state_->keys.empty(); }
+  void discard_keys() override;
+
+ private:
+  std::unique_ptr<State> state_;
+  UndoHandle undo_ = 0;  // the stop registered while started
+  const std::string bell_ = "\a";
+};
+
+bool WindowsTerminal::available(std::string& why) {
   HANDLE out = open_console(L"CONOUT$");
   DWORD mode = 0;
   const bool console = out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode);
@@ -117,19 +142,13 @@ bool Terminal::available(std::string& why) {
   return console;
 }
 
-Terminal::Terminal(ScrollRegion region) : region_(region) {}
-
-Terminal::~Terminal() {
-  stop();
-}
-
 // Ctrl-C becomes a key (no processed input), as on DOS; Ctrl-Break stays the console's signal.
-void Terminal::start() {
+void WindowsTerminal::start(ScrollRegion region) {
   HANDLE in = open_console(L"CONIN$");
   HANDLE out = open_console(L"CONOUT$");
   if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE)
     fail_run("there is no console to show the text on");
-  auto s = std::make_unique<State>(in, out, region_);
+  auto s = std::make_unique<State>(in, out, region);
   GetConsoleMode(in, &s->in_mode);
   GetConsoleMode(out, &s->out_mode);
   s->output_cp = GetConsoleOutputCP();
@@ -145,16 +164,13 @@ void Terminal::start() {
   state_ = std::move(s);
   undo_ = push_undo([this] { stop(); });
   state_->pending = "\x1b[?1049h";  // the console's alternate screen
-  shown_.screen = nullptr;
-  show_cursor(cursor_visible_);
 }
 
-// Typeahead is dropped: keys typed during a slow end are not commands.
-void Terminal::stop() {
+void WindowsTerminal::stop() {
   std::unique_ptr<State> s = std::move(state_);
   if (!s) return;
   drop_undo(undo_);  // when the run is not ending: the Terminal goes away first
-  s->pending += s->writer.finish(s->rows) + "\x1b[?25h\x1b[?1049l";
+  s->pending += s->writer.finish(s->window.rows) + "\x1b[?25h\x1b[?1049l";
   s->send();
   FlushConsoleInputBuffer(s->in);
   SetConsoleOutputCP(s->output_cp);
@@ -163,78 +179,38 @@ void Terminal::stop() {
   crash_state = {};
 }
 
-void Terminal::present(const Screen& screen) {
-  if (!state_) start();
-  bool unchanged = &screen == shown_.screen && screen.generation() == shown_.generation;
-  if (unchanged && shown_.bells == screen.bells()) return;
-  shown_.screen = &screen;
-  shown_.generation = screen.generation();
-  write_frame(screen);
-}
-
-// While the window is too small, only Esc and the break act: nothing else would be seen.
-bool Terminal::notice_shown() const {
-  return state_->rows < Screen::rows || state_->cols < Screen::cols;
-}
-
-// The frame, or the size notice, and the bells, in one write.
-void Terminal::write_frame(const Screen& screen) {
+void WindowsTerminal::show_cursor(bool visible) {
   State& s = *state_;
-  if (!notice_shown()) {
-    s.writer.frame(screen, cursor_visible_, s.pending);
-    s.notice_drawn = false;
-  } else if (!s.notice_drawn) {
-    s.pending += s.writer.notice(FrameWriter::size_notice(s.cols, s.rows), s.rows, s.cols);
-    s.notice_drawn = true;
-  }
-  for (; shown_.bells < screen.bells(); ++shown_.bells) s.pending += '\a';
-  s.send();
+  if (s.cursor_shown != static_cast<int>(visible)) s.pending += visible ? "\x1b[?25h" : "\x1b[?25l";
+  s.cursor_shown = visible;
 }
 
-void Terminal::follow_resize() {
+bool WindowsTerminal::take_changes() {
+  if (!state_->take_events()) return false;
+  state_->read_window();
+  return true;
+}
+
+// The events are taken before each key (Terminal::wait_key acts on them first); with none
+// waiting, the wait sleeps until input comes or the signals are due to be looked at.
+std::optional<int> WindowsTerminal::next_key() {
   State& s = *state_;
-  s.read_window();
-  s.writer.forget();
-  s.notice_drawn = false;
-  if (const Screen* screen = std::exchange(shown_.screen, nullptr)) present(*screen);
-}
-
-void Terminal::act_on_signals() {
-  act_on_ending_signal();
-  if (state_ && state_->take_events()) follow_resize();
-}
-
-int Terminal::wait_key() {
-  if (!state_) start();
-  state_->send();
-  for (;;) {
-    act_on_signals();
-    if (break_pending()) return key_break;
-    State& s = *state_;
-    while (!s.keys.empty()) {
-      const int key = s.keys.front();
-      s.keys.pop_front();
-      if (!notice_shown() || key == key::esc || key == key_break) return key;
-    }
+  if (s.keys.empty()) {
     WaitForSingleObject(s.in, key_poll_ms);
+    return std::nullopt;
   }
+  const int key = s.keys.front();
+  s.keys.pop_front();
+  return key;
 }
 
-bool Terminal::key_waiting() {
-  if (!state_) start();
-  state_->send();
-  act_on_signals();
-  return !state_->keys.empty();
-}
-
-void Terminal::discard_keys() {
-  if (!state_) return;
+void WindowsTerminal::discard_keys() {
   state_->take_events();
   state_->keys.clear();
 }
 
-// The change goes out with the next write.
-void Terminal::show_cursor(bool visible) {
-  cursor_visible_ = visible;
-  if (state_) state_->pending += visible ? "\x1b[?25h" : "\x1b[?25l";
+}  // namespace
+
+std::unique_ptr<SystemTerminal> system_terminal() {
+  return std::make_unique<WindowsTerminal>();
 }

@@ -1,4 +1,4 @@
-#include "console/terminfo.h"
+#include "console/posix/terminfo.h"
 
 #include <curses.h>  // use_env and use_extended_names, which are terminfo's
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "console/terminfo.h"
+#include "console/posix/terminfo.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/keyinput.h"
+#include "console/systemterminal.h"
 
 // Opens /dev/tty; -1 (errno set) when there is none. A run with no file descriptor left for it
 // ends with the run-time error report (004).
@@ -20,10 +21,6 @@ void check_room_beside(int fd);
 void set_emergency_restore(int fd, const termios& modes, const std::string& reset);
 // Forgets the emergency restore once the terminal is back to normal.
 void clear_emergency_restore();
-
-struct WindowSize {
-  int rows = 0, cols = 0;
-};
 
 class Tty : public ByteSource {
  public:

@@ -1,4 +1,4 @@
-#include "console/glyphs.h"
+#include "console/posix/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/tty.h"
+#include "console/posix/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>

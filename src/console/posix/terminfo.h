@@ -30,4 +30,3 @@ struct Terminfo {
 // Reads the entry of TERM for the terminal on fd, leaving the window size to the terminal (not
 // LINES and COLUMNS). A type that is unknown, or cannot place the cursor, gives none and why.
 std::optional<Terminfo> read_terminfo(int fd, std::string& why);
-
