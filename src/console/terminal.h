@@ -55,3 +55,6 @@ class Terminal : public Backend {
   bool notice_drawn_ = false;  // the size notice is what the terminal shows
   bool cursor_visible_ = true;
 };
+
+// Whether standard input is the terminal, which the viewer takes its keys from.
+bool standard_input_is_terminal();

@@ -1,7 +1,5 @@
 #include "main/view.h"
 
-#include <unistd.h>
-
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -21,7 +19,7 @@ void view(const Options& options) {
     end_run(0);
   }
   // The load would read the keys meant for the viewer as text, Esc and the break among them.
-  if (names_stdin(options.filein) && isatty(STDIN_FILENO))
+  if (names_stdin(options.filein) && standard_input_is_terminal())
     fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
         "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");

@@ -178,3 +178,7 @@ void PosixTerminal::discard_keys() {
 std::unique_ptr<SystemTerminal> system_terminal() {
   return std::make_unique<PosixTerminal>();
 }
+
+bool standard_input_is_terminal() {
+  return isatty(STDIN_FILENO) != 0;
+}

@@ -214,3 +214,9 @@ void WindowsTerminal::discard_keys() {
 std::unique_ptr<SystemTerminal> system_terminal() {
   return std::make_unique<WindowsTerminal>();
 }
+
+// A console, not merely a character device, as NUL is too.
+bool standard_input_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
