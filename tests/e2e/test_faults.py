@@ -276,7 +276,28 @@ SIGNALS = [
     Case("SIGPIPE is ignored: the viewer goes on", ["HELP.TXT"], viewed(signal.SIGPIPE, b"\x1b")),
 ]
 
+def crafted_entry(capability):
+    """Before the run: an xterm-256color entry of the case's own (TERMINFO=terminfo) whose
+    capability divides the least integer by -1, which the terminal library traps on (SIGFPE) as
+    it fills the capability in."""
+    def compile_entry(test, root):
+        source = os.path.join(root, "crafted.src")
+        with open(source, "w") as f:
+            f.write("xterm-256color|crafted,\n\t%s=\\E[%%{1073741824}%%{2}%%*%%{0}%%{1}%%-%%/%%dH,"
+                    " use=xterm-256color,\n" % capability)
+        subprocess.run(["tic", "-o", os.path.join(root, "terminfo"), source], check=True,
+                       capture_output=True)
+        os.remove(source)
+    return compile_entry
+
+
 NO_TERMINAL = [
+    Case("a crafted entry traps the library on the first address: the terminal restored",
+         ["HELP.TXT"], status=-signal.SIGFPE, options=dict(env={"TERMINFO": "terminfo"}),
+         before=crafted_entry("cup")),
+    Case("a crafted entry traps the library on the crash restore's scroll region: untouched",
+         ["HELP.TXT"], status=-signal.SIGFPE, untouched=True,
+         options=dict(env={"TERMINFO": "terminfo"}), before=crafted_entry("csr")),
     Case("unknown TERM", ["HELP.TXT"], status=1, stderr=rb"no-such-terminal", untouched=True,
          options=dict(term="no-such-terminal")),
     Case("TERM not set", ["HELP.TXT"], status=1, stderr=rb"TERM", untouched=True,

@@ -103,6 +103,9 @@ bool PosixTerminal::available(std::string& why) {
   return true;
 }
 
+// The crash restore is armed before the terminal changes, and before any capability is filled in
+// but the one it takes itself: a crash in the library as it fills one in (a crafted entry can
+// make it divide the least integer by -1) finds the terminal untouched, or restores it.
 void PosixTerminal::start(ScrollRegion region) {
   hold_signals();
   signals_held_ = true;
@@ -116,13 +119,13 @@ void PosixTerminal::start(ScrollRegion region) {
   s->window = window_size(*s);
   s->glyphs = choose_glyphs();
   s->writer.set_glyphs(s->glyphs.glyphs);
+  arm_emergency_restore(*s);
   state_ = std::move(s);
   undo_ = push_undo([this] { stop(); });
   state_->tty.set_key_modes(false);
   state_->tty.queue(state_->info.start(state_->window.rows));
   state_->input = std::make_unique<KeyInput>(
       state_->tty, steady_ms, escape_delay_setting(std::getenv("ESCDELAY")), state_->glyphs.utf8);
-  arm_emergency_restore(*state_);
 }
 
 void PosixTerminal::stop() {
