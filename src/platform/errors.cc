@@ -22,6 +22,7 @@ const char* action(Place place) {
     case Place::open_terminal:
       return "open";
     case Place::read_input:
+    case Place::read_terminal:
       return "read";
     case Place::close_input:
     case Place::close_output:

@@ -19,6 +19,7 @@ enum class Place : uint32_t {
   replace_output = 0x0002'0006,
   build_output = 0x0002'0007,   // out of memory while the unit is converted
   open_terminal = 0x0003'0001,  // no descriptor left for the terminal at start
+  read_terminal = 0x0003'0002,  // out of memory while the terminal's entry is read
 };
 
 // Which way the refused call moved data, for errors that mean a read or a write fault.

@@ -6,6 +6,9 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <new>
+
+#include "platform/errors.h"
 
 namespace {
 
@@ -35,10 +38,10 @@ std::function<std::string(Params...)> parameterised(const std::string& format) {
   };
 }
 
-// The terminal type, for a refusal.
-std::string terminal_type() {
+// The terminal type's name, for the words of a refusal.
+std::string type_name() {
   const char* term = std::getenv("TERM");
-  return std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)");
+  return term && *term ? term : "(TERM is not set)";
 }
 
 // The entry read, by term.h's names for its capabilities.
@@ -80,54 +83,78 @@ Terminfo entry() {
   return info;
 }
 
-std::optional<Terminfo> read_entry(int fd, std::string& why) {
+// What reading the entry gave: the entry, or why there is none.
+struct Reading {
+  explicit Reading(int terminal) : fd(terminal) {}
+
+  int fd;
+  std::optional<Terminfo> info;
+  std::string why;
+  bool out_of_memory = false;
+};
+
+// The library takes some tens of KB of the heap to read an entry (about 24 KB for the largest
+// installed here), and where one of its allocations fails it says the type is unknown, or ends
+// the process in its own words: so ten times that room is made sure of first, and memory that
+// runs out is found there.
+constexpr size_t entry_room = 256 * 1024;
+
+void read_entry(Reading& r) try {
+  void* volatile room = std::malloc(entry_room);  // volatile: the call is made
+  if (!room) {
+    r.out_of_memory = true;
+    return;
+  }
+  std::free(room);
   use_env(FALSE);             // LINES and COLUMNS may be stale: the terminal says its size
   use_extended_names(FALSE);  // none of them is used, and reading them costs most of the entry
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) {
-    why = terminal_type() + " is unknown.";
-    return std::nullopt;
+  if (setupterm(nullptr, r.fd, &error) != OK) {
+    r.why = "the terminal type " + type_name() + " is unknown.";
+    return;
   }
-  Terminfo info = entry();
+  r.info = entry();
   del_curterm(cur_term);
-  if (!info.caps.cup) {
-    why = terminal_type() + " cannot place the cursor, so there is no screen to show the text on.";
-    return std::nullopt;
+  if (!r.info->caps.cup) {
+    r.info.reset();
+    r.why = "the terminal type " + type_name() +
+            " cannot place the cursor, so there is no screen to show the text on.";
   }
-  return info;
+} catch (const std::bad_alloc&) {
+  r.out_of_memory = true;
 }
 
 // Reading an entry takes tens of KB of stack (its file is read into buffers there), more than a
 // small stack limit (ulimit -s 64) leaves: there it is read on a thread with a stack of its own.
 constexpr size_t reading_stack = 512 * 1024;
 
-struct Reading {
-  int fd;
-  std::string why;
-  std::optional<Terminfo> info;
-};
-
 void* read_on_thread(void* reading) {
-  auto& r = *static_cast<Reading*>(reading);
-  r.info = read_entry(r.fd, r.why);
+  read_entry(*static_cast<Reading*>(reading));
   return nullptr;
 }
 
-}  // namespace
-
-std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
+// Reads on this thread, or where its stack is small on another.
+void read_with_stack(Reading& reading) {
   rlimit stack{};
   if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur >= reading_stack)
-    return read_entry(fd, why);
-  Reading reading{fd, {}, std::nullopt};
+    return read_entry(reading);
   pthread_attr_t attributes;
   pthread_t thread;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, reading_stack);
   const bool started = pthread_create(&thread, &attributes, read_on_thread, &reading) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) return read_entry(fd, why);  // no thread to be had: the stack may do
+  if (!started) return read_entry(reading);  // no thread to be had: the stack may do
   pthread_join(thread, nullptr);
+}
+
+}  // namespace
+
+std::optional<Terminfo> read_terminfo(int fd, std::string& why) {
+  Reading reading(fd);
+  read_with_stack(reading);
+  if (reading.out_of_memory)
+    out_of_memory(Place::read_terminal, "the terminfo entry of " + type_name());
   why = std::move(reading.why);
   return std::move(reading.info);
 }

@@ -28,5 +28,6 @@ struct Terminfo {
 };
 
 // Reads the entry of TERM for the terminal on fd, leaving the window size to the terminal (not
-// LINES and COLUMNS). A type that is unknown, or cannot place the cursor, gives none and why.
+// LINES and COLUMNS). A type that is unknown, or cannot place the cursor, gives none and why;
+// memory that runs out meanwhile ends the run with the run-time error report (008).
 std::optional<Terminfo> read_terminfo(int fd, std::string& why);

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -57,6 +59,39 @@ TEST(Terminfo, RefusesATypeThatIsUnknownOrCannotPlaceTheCursor) {
     EXPECT_FALSE(entry_of(term, why));
     EXPECT_NE(why.find(std::string("the terminal type ") + term), std::string::npos) << why;
   }
+}
+
+// Memory that runs out as the entry is read is the run-time error report, never an unknown type
+// (nor the library's own words): here the heap is left a few KB, far less than an entry takes.
+TEST(Terminfo, MemoryThatRunsOutAsTheEntryIsReadIsTheRunTimeErrorReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the limit allows";
+#endif
+  setenv("TERM", "xterm-256color", 1);
+  auto read_with_no_memory_to_spare = [] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{in_use, in_use};
+    setrlimit(RLIMIT_AS, &limit);
+    struct Piece {
+      Piece* next;
+      char rest[1024 - sizeof(Piece*)];
+    };
+    Piece* taken = nullptr;
+    while (auto* piece = static_cast<Piece*>(std::malloc(sizeof(Piece)))) {
+      piece->next = taken;
+      taken = piece;
+    }
+    for (int n = 0; n < 8 && taken; ++n) std::free(std::exchange(taken, taken->next));
+    int fd = open("/dev/null", O_RDWR);
+    std::string why;
+    read_terminfo(fd, why);
+    _exit(0);
+  };
+  EXPECT_EXIT(
+      read_with_no_memory_to_spare(), ::testing::ExitedWithCode(8),
+      "^qorvamel: cannot read the terminfo entry of xterm-256color: Cannot allocate memory\n$");
 }
 
 }  // namespace
