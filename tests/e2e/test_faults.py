@@ -1050,8 +1050,8 @@ class FaultMatrixTest(E2ETest):
         self.assertTerminalRestored(run)
 
     def test_killed_while_the_unit_is_written(self):
-        """SIGKILL during U leaves the old unit or the whole new one, and no temporary file: the
-        new unit has no name until it is complete."""
+        """SIGKILL during U leaves the old unit or the whole new one, and no temporary file but
+        in the moment just before the rename: the new unit has no name until it is complete."""
         text = numbered(32766)
         landed = 0
         for attempt in range(5):
@@ -1076,9 +1076,17 @@ class FaultMatrixTest(E2ETest):
                     run.reap()
                 landed += run.status is None
                 run.kill()
-                self.assertEqual(sorted(os.listdir(root)), ["BIG.TXT", "BIG.pas"])
-                with open(os.path.join(root, "BIG.pas"), "rb") as f:
-                    self.assertIn(f.read(), [OLD, scripted_unit(text, "BIG")])
+                new_unit = scripted_unit(text, "BIG")
+                # The one moment a kill leaves something (see the kill at the rename): the new
+                # unit, whole, under the run's temporary name, which a loaded machine can reach
+                # before the kill lands.
+                stray = [n for n in os.listdir(root) if n.startswith(".qorvamel-")]
+                for name in stray:
+                    self.assertRegex(name, r"^\.qorvamel-%d-[A-Za-z0-9]{6}$" % run.process.pid)
+                    self.assertEqual(content(os.path.join(root, name)), new_unit)
+                self.assertLessEqual(len(stray), 1, stray)
+                self.assertEqual(sorted(set(os.listdir(root)) - set(stray)), ["BIG.TXT", "BIG.pas"])
+                self.assertIn(content(os.path.join(root, "BIG.pas")), [OLD, new_unit])
         self.assertGreater(landed, 0, "no kill came while the unit was written")
 
     def test_hang_up(self):
