@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ScrollRegion text_rows{2, 24};
+constexpr ScrollRegion text_rows{2, 1};
 
 // Capabilities spelled as tokens that Emulator reads; line feed is itself.
 TermCaps token_caps(bool sixteen_colours) {

@@ -17,7 +17,7 @@ namespace {
 // Every row of a screen as text and colours, so one comparison shows the whole difference.
 std::string dump(const Screen& screen) {
   std::string all;
-  for (int row = 1; row <= Screen::rows; ++row)
+  for (int row = 1; row <= screen.rows(); ++row)
     all += std::to_string(row) + ": [" + row_text(screen, row) + "] " + row_colours(screen, row) +
            "\n";
   return all;
@@ -51,7 +51,7 @@ std::string expected(const std::vector<std::string>& shown, int percent) {
   for (int row = 2; row <= 24; ++row) {
     size_t n = static_cast<size_t>(row - 2);
     all += std::to_string(row) + ": [" + padded(n < shown.size() ? shown[n] : "") + "] ";
-    for (int col = 1; col <= Screen::cols; ++col) all += "F1";
+    for (int col = 1; col <= Screen::dos_cols; ++col) all += "F1";
     all += "\n";
   }
   return all + "25: [" + bottom + "] " + bar_colours(bottom_bar_colours) + "\n";
