@@ -12,6 +12,7 @@ from harness import (QORVAMEL, SCREEN_DUMP, TERMINALS, XTERM_KEYS, E2ETest, Scre
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                       "qorvamel.txt")
 HELP = numbered(30)
+DOS_CODE = b", DOS code: -p writes the portable unit"
 
 
 class TempDirTest(E2ETest):
@@ -144,8 +145,8 @@ class ConversionTest(TempDirTest):
                 for name in self.names():
                     os.remove(os.path.join(self.dir, name))
                 self.put("HELP.TXT", HELP)
-                said = b"qorvamel: wrote %s (30 lines, unit %s)\r\n" % (unit.encode(),
-                                                                      unit[:-4].encode())
+                said = b"qorvamel: wrote %s (30 lines, unit %s%s)\r\n" % (
+                    unit.encode(), unit[:-4].encode(), DOS_CODE)
                 self.convert(args, steps, unit, ["HELP.TXT", unit], said)
                 row4 = self.get(unit).split(b"\r\n")[3]
                 self.assertEqual(row4, b"UNIT " + unit[:-4].encode() + b";")
@@ -159,7 +160,7 @@ class ConversionTest(TempDirTest):
             with self.subTest(term):
                 self.put("HELP.TXT", HELP)
                 self.put("MINE.pas", b"an old unit\r\n")
-                said = b"qorvamel: wrote MINE.pas (30 lines, unit MINE)\r\n"
+                said = b"qorvamel: wrote MINE.pas (30 lines, unit MINE%s)\r\n" % DOS_CODE
                 self.convert(["HELP.TXT"], steps, "MINE.pas", ["HELP.TXT", "MINE.pas"], said,
                              term=term)
 
@@ -172,8 +173,8 @@ class ConversionTest(TempDirTest):
                 self.put("MYHELP.pas", old)
                 steps = [(b"U", ["U"]), (answer, [answer.decode()])]
                 left = ["HELP.TXT", "MYHELP.pas"]
-                said = (b"qorvamel: wrote MYHELP.pas (30 lines, unit MYHELP)\r\n" if answer == b"y"
-                        else b"qorvamel: nothing written\r\n")
+                said = (b"qorvamel: wrote MYHELP.pas (30 lines, unit MYHELP%s)\r\n" % DOS_CODE
+                        if answer == b"y" else b"qorvamel: nothing written\r\n")
                 self.convert(["HELP.TXT", "MYHELP"], steps, "MYHELP.pas", left, said)
                 self.assertEqual(self.get("MYHELP.pas") == old, answer != b"y")
 
@@ -219,22 +220,30 @@ class CommandLineTest(TempDirTest):
                 self.assertEqual(self.names(), ["HELP.TXT"])
 
     def test_unit_at_once_writes_what_the_viewer_writes(self):
-        """Without --title the bytes are those U writes; with it only the title row differs."""
+        """Without --title the bytes are those U writes; with it only the title row differs. As U
+        does, it says on stderr which unit it wrote where that is the DOS one, and nothing of the
+        portable one."""
         self.put("HELP.TXT", HELP)
         _, scratch = self.scripted(["HELP.TXT", "OUT"], ["U"])
         with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
             viewer_unit = f.read()
         titled = viewer_unit.replace(b"write(' YOUR PROGRAM');", b"write(' MY ''PROGRAM''');")
         self.assertNotEqual(titled, viewer_unit)
+        _, scratch = self.scripted(["-p", "HELP.TXT", "OUT"], ["U"])
+        with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
+            portable_unit = f.read()
+        wrote = b"qorvamel: wrote OUT.pas (30 lines, unit OUT%s)\n" % DOS_CODE
         cases = [
-            ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit),
-            ("title, force", ["-u", "-f", "--title", "MY 'PROGRAM'", "HELP.TXT", "OUT"], titled),
-            ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit),
+            ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit, wrote),
+            ("title, force", ["-u", "-f", "--title", "MY 'PROGRAM'", "HELP.TXT", "OUT"], titled,
+             wrote),
+            ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit, wrote),
+            ("portable", ["-ufp", "HELP.TXT", "OUT"], portable_unit, b""),
         ]
-        for label, args, unit in cases:
+        for label, args, unit, said in cases:
             with self.subTest(label):
                 run = self.run_plain(args)
-                self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", said))
                 self.assertEqual(self.get("OUT.pas"), unit)
                 self.assertEqual(self.names(), ["HELP.TXT", "OUT.pas"])
 
@@ -252,7 +261,8 @@ class CommandLineTest(TempDirTest):
             with self.subTest(label):
                 run = subprocess.run([QORVAMEL] + args, input=HELP, capture_output=True,
                                      cwd=self.dir)
-                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                wrote = b"qorvamel: wrote stdin.pas (30 lines, unit stdin%s)\n" % DOS_CODE
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", wrote))
                 self.assertEqual(self.get(name), content)
                 os.remove(os.path.join(self.dir, name))
 

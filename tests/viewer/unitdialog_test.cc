@@ -22,6 +22,9 @@ ViewSettings from(std::string filein, std::optional<std::string> fileout = {}) {
   return settings;
 }
 
+// What the line after U adds for the DOS unit.
+const std::string dos_code = ", DOS code: -p writes the portable unit";
+
 const std::string black_on_light_grey = [] {
   std::string pairs;
   for (int col = 0; col < 80; ++col) pairs += "07";
@@ -114,7 +117,7 @@ TEST_F(UnitDialogTest, SettlesTheUnitName) {
     SCOPED_TRACE(c.label);
     const Screen& screen = convert(c.settings, c.typed);
     EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
-    EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + ")\n");
+    EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + dos_code + ")\n");
     fs::remove(c.file);
     if (c.question.empty()) {
       EXPECT_EQ(row_text(screen, 2), padded("row two")) << "nothing moved";
@@ -158,7 +161,7 @@ TEST_F(UnitDialogTest, OverwriteOnlyOnALowerCaseY) {
     std::ofstream("OLD.pas") << "old";
     const Screen& screen = convert(from("HELP.TXT", "OLD"), "", {c.key});
     EXPECT_EQ(read_file("OLD.pas") != "old", c.written);
-    EXPECT_EQ(said(), c.written ? "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n"
+    EXPECT_EQ(said(), c.written ? "qorvamel: wrote OLD.pas (2 lines, unit OLD" + dos_code + ")\n"
                                 : "qorvamel: nothing written\n");
     EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
     std::string colours = row_colours(screen, 25).substr(0, 36 * 2);
@@ -175,7 +178,7 @@ TEST_F(UnitDialogTest, ForceReplacesAnExistingUnitUnasked) {
   settings.replace = true;
   const Screen& screen = convert(settings, "", {'n'});
   EXPECT_EQ(read_file("OLD.pas"), unit_source("OLD", table_));
-  EXPECT_EQ(said(), "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n");
+  EXPECT_EQ(said(), "qorvamel: wrote OLD.pas (2 lines, unit OLD" + dos_code + ")\n");
   EXPECT_EQ(row_text(screen, 25), padded("")) << "no question";
   EXPECT_EQ(backend_->keys_left(), 1u) << "no key read";
 }
