@@ -88,6 +88,43 @@ class ViewerTest(E2ETest):
             self.assertTerminalRestored(run)
 
 
+class WindowTest(E2ETest):
+    """Windows of other sizes than 80x25, the pager's letters, a search (hits in either case,
+    one that wraps past the end, a miss) and a resize: every screen equals the scripted
+    console's in the same window, text and colours."""
+
+    # What is typed, and the scripted console's words for it.
+    STEPS = [(XTERM_KEYS["pgdn"], ["pgdn"]), (b"j", ["j"]), (b" ", ["space"]), (b"b", ["b"]),
+             (b"G", ["G"]), (b"g", ["g"]),
+             (b"/DOSBOX\r", ["/DOSBOX", "enter"]),  # line 50: "DOSBox"
+             (b"/printhelp\r", ["/printhelp", "enter"]),  # lines 71 to 75
+             (b"nnnnn", ["nnnnn"]),  # the fifth n wraps past the end, back to line 71
+             (b"/zzz\r", ["/zzz", "enter"]), (b"k", ["k"])]
+    # Each size, the size it is resized to, and the terminal.
+    SIZES = [((80, 24), (100, 40), "xterm-256color"), ((100, 40), (80, 5), "xterm-256color"),
+             ((132, 50), (80, 24), "xterm-256color"), ((80, 5), (132, 50), "xterm-256color"),
+             ((100, 40), (132, 50), "tmux-256color")]
+
+    def test_windows_of_other_sizes(self):
+        for size, resized, term in self.SIZES:
+            with self.subTest(size="%dx%d" % size, term=term):
+                run = self.start([SAMPLE], cols=size[0], rows=size[1], term=term)
+                pressed = []
+                self.wait_screen(run, screen_dump([SAMPLE], size=size))
+                for data, words in self.STEPS + [(None, ["window=%dx%d" % resized]),
+                                                 (b"<", ["<"]), (b"f", ["f"])]:
+                    if data is None:
+                        run.resize(resized[1], resized[0])
+                    else:
+                        run.keys(data)
+                    pressed += words
+                    self.wait_screen(run, screen_dump([SAMPLE], pressed, size=size))
+                run.keys(b"q")
+                self.assertEqual(run.wait_exit(), 0)
+                self.assertEqual((run.said(), run.stderr), (b"", b""))
+                self.assertTerminalRestored(run)
+
+
 class VtConsoleTest(TempDirTest):
     def test_frames_on_a_vt_console_show_the_scripted_screens(self):
         """The frames a console that speaks the VT sequences itself is sent (the Windows console,

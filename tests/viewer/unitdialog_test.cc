@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/run.h"
 #include "scripted_backend.h"
@@ -208,4 +209,28 @@ TEST_F(UnitDialogTest, EmptyTextWritesNothingAndAsksNothing) {
 
 TEST_F(UnitDialogTest, MissingDirectoryEndsTheRunWith3) {
   EXPECT_EXIT(convert(from("HELP.TXT", "no/such/U"), ""), ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(UnitDialogTest, AResizeKeepsTheQuestionAndWhatWasTyped) {
+  // The screen is drawn again by what draws the viewer (here nothing), then by the question.
+  std::ofstream("OLD.pas") << "old";
+  struct Case {
+    const char* label;
+    ViewSettings settings;
+    std::string typed;
+    std::string bottom;
+  } cases[] = {
+      {"the name", from("HELP.TXT"), "MI", "Output filename (default: HELP)?MI"},
+      {"the overwrite guard", from("HELP.TXT", "OLD"), "", "File already exist! Overwrite (Y/N)?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedBackend backend;
+    backend.type(c.typed);
+    backend.resize({30, 100});
+    Console console(backend);
+    EXPECT_THROW(writeunit(console, c.settings, table_), std::runtime_error) << "keys ran out";
+    EXPECT_EQ(row_text(console.screen(), 30), padded(c.bottom, 100));
+    EXPECT_EQ(read_file("OLD.pas"), "old");
+  }
 }
