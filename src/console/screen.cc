@@ -49,7 +49,7 @@ void Screen::gotoxy(int col, int row) {
 }
 
 void Screen::clreol() {
-  fill(cell(x_, y_), static_cast<size_t>(cols_ - x_ + 1), blank());
+  fill(cell(x_, y_), cols_ - x_ + 1, blank());
   ++generation_;
 }
 

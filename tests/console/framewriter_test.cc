@@ -252,14 +252,10 @@ TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
     size_t per_row, more;  // bytes a frame may take beyond that text
   };
   const Step steps[] = {
-      {"first frame", 1, 0, 0, 10, 170},
-      {"unchanged", 1, 0, 0, 0, 0},
-      {"Down", 2, 0, 0, 2, 0},
-      {"Down, the indicator changes", 3, 0, 1, 2, 30},
-      {"PgDn", 3, 1, 5, 2, 30},
-      {"Up", 2, 1, 5, 12, 0},
-      {"PgUp", 2, 0, 1, 3, 30},
-      {"End, from far away", 500, 0, 100, 2, 30},
+      {"first frame", 1, 0, 0, 10, 170}, {"unchanged", 1, 0, 0, 0, 0},
+      {"Down", 2, 0, 0, 2, 0},           {"Down, the indicator changes", 3, 0, 1, 2, 30},
+      {"PgDn", 3, 1, 5, 2, 30},          {"Up", 2, 1, 5, 12, 0},
+      {"PgUp", 2, 0, 1, 3, 30},          {"End, from far away", 500, 0, 100, 2, 30},
       {"Home", 1, 0, 0, 3, 30},
   };
   for (const WindowSize size : {WindowSize{25, 80}, WindowSize{50, 132}, WindowSize{5, 80}}) {
