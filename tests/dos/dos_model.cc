@@ -410,7 +410,10 @@ int main(int argc, char** argv) {
     };
     if (mode == "job") {
       std::printf("scroll\n");
-      for (const Key& key : keys_after(0)) std::printf("%d\n", key.bios);
+      for (const Key& key : keys_after(0)) {
+        if (key.dos == key_resize) throw std::invalid_argument("the DOS screen keeps its size");
+        std::printf("%d\n", key.bios);
+      }
       return 0;
     }
     if (mode == "screen" && !words.empty())
