@@ -48,7 +48,7 @@ void Pager::draw_all() {
   if (!note_shown_) draw_indicator();
 }
 
-// The text rows, then the indicator.
+// The text rows, from the top line on.
 void Pager::redraw() {
   const Layout rows = layout(console_);
   console_.textbackground(blue);
