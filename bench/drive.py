@@ -119,11 +119,12 @@ def write_text(path, lines):
 
 
 class Session:
-    """A program in a fresh 80x25 pty, as session leader; the output is kept as it comes."""
+    """A program in a fresh pty (80x25 unless window, (rows, cols), says), as session leader; the
+    output is kept as it comes."""
 
-    def __init__(self, argv, env, rss_file=None):
+    def __init__(self, argv, env, rss_file=None, window=(ROWS, COLS)):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", *window, 0, 0))
         tty = os.ttyname(slave)
         if rss_file:
             argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
@@ -336,19 +337,20 @@ def first_frame_run(argv, text, env):
     return (t1 - s.t0) * 1000
 
 
-def traffic_run(tool, text, lines, keys_of, terminfo):
+def traffic_run(tool, text, lines, keys_of, terminfo, window=(ROWS, COLS)):
     """Bytes of the first frame, per PgDn and per Down, each against the floor of what the new
     rows need (their text, with their blanks where the terminal has no bce, CR LF each, the
     indicator's digits that change); peak memory of that viewing, and of one that then goes to
-    the end."""
-    s = Session(tool.argv + [text], tool.env)
-    screen = Screen(COLS, ROWS)
+    the end. In a window of (rows, cols), as many PgDn as the text has pages for."""
+    height, width = window
+    s = Session(tool.argv + [text], tool.env, window=window)
+    screen = Screen(width, height)
     stream = Stream(screen)
     fed = 0
     rows = tool.page
 
     def indicator():
-        return screen.display[ROWS - 1][74:77]
+        return screen.display[height - 1][74:77]
 
     def settled_on(top):
         nonlocal fed
@@ -369,7 +371,8 @@ def traffic_run(tool, text, lines, keys_of, terminfo):
 
     settled_on(1)
     result = {"bytes_first": len(s.out)}
-    for label, key, count, step in (("pgdn", "pgdn", PAGES, tool.page),
+    pages = min(PAGES, (len(lines) - rows) // tool.page)
+    for label, key, count, step in (("pgdn", "pgdn", pages, tool.page),
                                     ("down", "down", STEPS, 1)):
         s.send(keys_of(tool, "home", s.out))
         settled_on(1)
@@ -380,7 +383,7 @@ def traffic_run(tool, text, lines, keys_of, terminfo):
             top = 1 + n * step
             settled_on(top)
             new_rows = lines[top - 1 + rows - step:top - 1 + rows]
-            floor += sum((len(line) if terminfo.bce else COLS) + 2 for line in new_rows)
+            floor += sum((len(line) if terminfo.bce else width) + 2 for line in new_rows)
             changed = [i for i, (a, b) in enumerate(zip(shown, indicator())) if a != b]
             if changed:
                 floor += terminfo.indicator_bytes + changed[-1] - changed[0] + 1
@@ -514,17 +517,17 @@ def data2inc_peak(text, env):
     return kib
 
 
-def make_tools(binary, env, escdelay):
+def make_tools(binary, env, escdelay, rows=ROWS):
     q_env = dict(env) if escdelay is None else dict(env, ESCDELAY=str(escdelay))
     l_env = dict(env, LESS="", LESSHISTFILE="-")
     for name in ("LESSOPEN", "LESSCLOSE", "LESSKEY", "LESSCHARSET"):
         l_env.pop(name, None)
     qorvamel = Tool("qorvamel", [binary], q_env,
                     {"end": "kend", "quit": b"\x1b", "pgdn": "knp", "down": "kcud1",
-                     "home": "khome"}, top_row=1, page=23)
+                     "home": "khome"}, top_row=1, page=rows - 2)
     less = Tool("less", ["/usr/bin/less"], l_env,
                 {"end": b"G", "quit": b"q", "pgdn": b"f", "down": b"j", "home": b"g"},
-                top_row=0, page=ROWS - 1)
+                top_row=0, page=rows - 1)
     return qorvamel, less
 
 
@@ -714,6 +717,28 @@ def viewers_on(term, args, binary, env, texts):
     return results, terminfo
 
 
+def in_window(args, binary, env, texts):
+    """The bytes of both viewers in a window of another size (args.window, COLSxROWS), on the
+    largest text: traffic rounds alone."""
+    cols, rows = (int(n) for n in args.window.split("x"))
+    qorvamel, less = make_tools(binary, env, args.escdelay, rows)
+    terminfo = Terminfo(args.term)
+
+    def keys_of(tool, name, output):
+        key = tool.keys[name]
+        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+
+    size = max(texts)
+    text, lines = texts[size]
+    results = Results([size])
+    print(f"bench: a window of {args.window}", file=sys.stderr, flush=True)
+    for run in range(args.memory_runs):
+        for tool in (qorvamel, less) if run % 2 == 0 else (less, qorvamel):
+            results.add(size, "qorvamel" if tool is qorvamel else "peer",
+                        traffic_run(tool, text, lines, keys_of, terminfo, (rows, cols)))
+    return results, rows
+
+
 def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label=""):
     """The timed rounds, then the traffic and memory rounds, over texts (size: name, lines)."""
     sizes = list(texts)
@@ -784,6 +809,7 @@ def benchmark(args):
     other = None
     if args.no_bce_term:
         other = viewers_on(args.no_bce_term, args, binary, env, texts)
+    window = in_window(args, binary, env, texts) if args.window else None
 
     load = f"load average {load_before:.1f} at the start, {os.getloadavg()[0]:.1f} at the end"
     report = "\n".join([
@@ -828,7 +854,8 @@ def benchmark(args):
         "",
         results.detail_table(DETAILS, GOALS),
         "",
-    ] + wide_report(wide) + (no_bce_report(args.no_bce_term, *other) if other else []))
+    ] + wide_report(wide) + (no_bce_report(args.no_bce_term, *other) if other else [])
+      + (window_report(args.window, *window) if window else []))
     print(report)
     with open(results_path, "w") as f:
         f.write(report)
@@ -844,6 +871,21 @@ def wide_report(results):
         results.goal_table(GOALS),
         "",
         results.detail_table(DETAILS, GOALS),
+        "",
+    ]
+
+
+def window_report(window, results, rows):
+    details = [row for row in DETAILS if row[0] in ("bytes_first", "pgdn", "down")]
+    return [
+        f"## In a window of {window}",
+        "",
+        f"The traffic runs alone in a pty of {window}, on the largest text: qorvamel lays its "
+        f"screen out over the whole window, a page of {rows - 2} lines, less one of {rows - 1}.",
+        "",
+        results.goal_table(GOALS[2:4]),
+        "",
+        results.detail_table(details, GOALS[2:4]),
         "",
     ]
 
@@ -921,6 +963,9 @@ def main():
     parser.add_argument("--lang", default="C.UTF-8")
     parser.add_argument("--no-bce-term", default="tmux-256color",
                         help="a terminal type without bce to measure the viewers on too "
+                        "(empty: none)")
+    parser.add_argument("--window", default="132x50",
+                        help="another window size (COLSxROWS) to measure the bytes in too "
                         "(empty: none)")
     parser.add_argument("--profile", choices=("view", "page", "convert"), dest="scenario",
                         help="instead of the benchmark, one qorvamel run under --wrap: "

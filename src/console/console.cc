@@ -9,10 +9,6 @@
 #include "platform/signals.h"
 #include "platform/utf8.h"
 
-namespace {
-constexpr size_t readline_limit = 126;
-}
-
 void Console::check_break() {
   if (break_pending()) do_break();
 }
@@ -21,7 +17,7 @@ void Console::do_break() {
   backend_.discard_keys();
   screen_.write("^C");
   screen_.lineend();
-  if (presented_) present();  // a terminal that has shown nothing yet is not started for it
+  if (presented_) backend_.present(screen_);  // a terminal not yet started is not started for it
   end_by_break();
 }
 
@@ -40,12 +36,29 @@ void Console::writenum(long number, int width) {
   screen_.writenum(number, width);
 }
 
+bool Console::fit_window() {
+  const WindowSize size = backend_.window();
+  if (size == screen_.size()) return false;
+  screen_.resize(size);
+  for (const std::function<void()>& draw : resize_hooks_) draw();
+  return true;
+}
+
+void Console::present() {
+  fit_window();
+  presented_ = true;
+  backend_.present(screen_);
+}
+
+// A new size of the window wakes the wait, and the present before the next lays the screen out.
 int Console::next_key() {
-  check_break();
-  present();
-  int key = backend_.wait_key();
-  if (key == key_break) do_break();
-  return key;
+  for (;;) {
+    check_break();
+    present();
+    const int key = backend_.wait_key();
+    if (key == key_break) do_break();
+    if (key != key_resize) return key;
+  }
 }
 
 int Console::readkey() {
@@ -60,18 +73,24 @@ int Console::readkey() {
   return 0;
 }
 
+// What has come is taken first: a window of a new size is then laid out again.
 bool Console::keyready() {
   if (pending_scan_ >= 0) return true;
   present();
-  return backend_.key_waiting();
+  const bool waiting = backend_.key_waiting();
+  present();
+  return waiting;
 }
 
-std::optional<std::string> Console::readline() {
+std::optional<std::string> Console::readline(size_t limit) {
   std::vector<std::string> line;  // the characters typed, in UTF-8
+  std::string shown;              // their glyphs
   auto erase_last = [&] {
     line.pop_back();
+    shown.pop_back();
     write("\b \b");
   };
+  const ResizeHook echo(*this, [&] { screen_.write(shown); });
   for (;;) {
     int key = next_key();
     if (key == key::esc) return std::nullopt;
@@ -85,11 +104,11 @@ std::optional<std::string> Console::readline() {
       erase_last();
     } else if (key == key::ctrl_u) {  // start the line again
       while (!line.empty()) erase_last();
-    } else if ((is_typed_char(key) || (key >= 32 && key < 256)) && line.size() < readline_limit) {
+    } else if ((is_typed_char(key) || (key >= 32 && key < 256)) && line.size() < limit) {
       const char32_t ch = is_typed_char(key) ? char_of(key) : key < 0x80 ? key : cp437_unicode(key);
       line.push_back(utf8_encode(ch));
-      const char glyph = static_cast<char>(shown_glyph(ch));
-      write(std::string_view(&glyph, 1));
+      shown.push_back(static_cast<char>(shown_glyph(ch)));
+      write(shown.substr(shown.size() - 1));
     }
   }
 }

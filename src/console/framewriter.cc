@@ -19,10 +19,11 @@ bool blank(const Cell& cell) {
 }
 
 // Where the row's trailing blanks in one pair of colours begin: an erase can draw them.
-int trailing_blanks(const std::array<Cell, Screen::cols>& row) {
-  const Cell& last = row[Screen::cols - 1];
-  if (!blank(last)) return Screen::cols;
-  int from = Screen::cols - 1;
+int trailing_blanks(std::span<const Cell> row) {
+  const int cols = static_cast<int>(row.size());
+  const Cell& last = row[cols - 1];
+  if (!blank(last)) return cols;
+  int from = cols - 1;
   while (from > 0 && blank(row[from - 1]) && row[from - 1].fg == last.fg &&
          row[from - 1].bg == last.bg)
     --from;
@@ -33,19 +34,24 @@ bool same_look(const Cell& a, const Cell& b) {
   return a.fg == b.fg && a.bg == b.bg && (a.ch == b.ch || (blank(a) && blank(b)));
 }
 
-bool same_row(const std::array<Cell, Screen::cols>& a, const std::array<Cell, Screen::cols>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), same_look);
+// What a row looks like, as one number: rows that look the same have the same number, so that
+// finding how far rows moved costs a number a pair of rows, not a row's cells.
+uint64_t look_of(std::span<const Cell> row) {
+  uint64_t hash = 14695981039346656037u;
+  for (const Cell& cell : row) {
+    const unsigned ch = blank(cell) ? ' ' : cell.ch;
+    hash = (hash ^ (ch | unsigned{cell.fg} << 8 | unsigned{cell.bg} << 12)) * 1099511628211u;
+  }
+  return hash;
 }
 
 }  // namespace
 
 FrameWriter::FrameWriter(TermCaps caps, ScrollRegion region)
     : caps_(std::move(caps)),
-      top_(region.first - 1),
-      bottom_(region.last - 1),
+      region_(region),
       scrolls_(caps_.csr && !caps_.ind.empty() && !caps_.ri.empty()),
-      colours_(caps_.setaf && caps_.setab),
-      writable_cols_(Screen::cols - (caps_.last_column_wraps && caps_.wrap_off.empty())) {}
+      colours_(caps_.setaf && caps_.setab) {}
 
 void FrameWriter::set_glyphs(const std::array<char32_t, 256>& glyphs) {
   for (size_t byte = 0; byte < glyphs.size(); ++byte) {
@@ -61,23 +67,30 @@ void FrameWriter::forget() {
   row_ = col_ = fg_ = bg_ = -1;
 }
 
+// What the terminal shows on row (0-based).
+FrameWriter::Row FrameWriter::sent_row(int row) const {
+  return Row(sent_).subspan(static_cast<size_t>(row) * static_cast<size_t>(size_.cols),
+                            static_cast<size_t>(size_.cols));
+}
+
 // The cells of now that differ from was.
-FrameWriter::Span FrameWriter::differing(const Row& now, const Row& was) const {
+FrameWriter::Span FrameWriter::differing(Row now, Row was) const {
+  const int cols = static_cast<int>(now.size());
   int first = 0;
-  while (first < Screen::cols && same_look(now[first], was[first])) ++first;
-  int last = Screen::cols - 1;
+  while (first < cols && same_look(now[first], was[first])) ++first;
+  int last = cols - 1;
   while (last > first && same_look(now[last], was[last])) --last;
-  return {first, first < Screen::cols ? last : -1};
+  return {first, first < cols ? last : -1};
 }
 
 // Where an erase can take over the writing of row: at its trailing blanks where the erase
 // paints them in their colours, else nowhere.
-int FrameWriter::fill_from(const Row& row) const {
-  return caps_.bce && !caps_.el.empty() ? trailing_blanks(row) : Screen::cols;
+int FrameWriter::fill_from(Row row) const {
+  return caps_.bce && !caps_.el.empty() ? trailing_blanks(row) : static_cast<int>(row.size());
 }
 
 // Roughly the bytes that write now over was in place (see update_row): an address, the span.
-int FrameWriter::row_cost(const Row& now, const Row& was) const {
+int FrameWriter::row_cost(Row now, Row was) const {
   const Span span = differing(now, was);
   if (span.first > span.last) return 0;
   constexpr int address = 8;
@@ -86,12 +99,13 @@ int FrameWriter::row_cost(const Row& now, const Row& was) const {
 
 // Roughly the bytes of the region's rows after a shift by shift rows: rows scrolled in cost a
 // line feed and their text, rows left in place what it takes to write them over.
-int FrameWriter::shift_cost(const std::array<Row, Screen::rows>& now, int shift) const {
+int FrameWriter::shift_cost(const Screen& now, int shift) const {
   int cost = 0;
   for (int row = top_; row <= bottom_; ++row) {
     int from = row + shift;
-    cost +=
-        from >= top_ && from <= bottom_ ? row_cost(now[row], sent_[from]) : 2 + fill_from(now[row]);
+    const Row incoming = now.row(row + 1);
+    cost += from >= top_ && from <= bottom_ ? row_cost(incoming, sent_row(from))
+                                            : 2 + fill_from(incoming);
   }
   return cost;
 }
@@ -99,15 +113,21 @@ int FrameWriter::shift_cost(const std::array<Row, Screen::rows>& now, int shift)
 // How far the region's rows moved (positive: up, as Down and PgDn move them), if that is
 // cheaper to send than writing the rows over; 0 otherwise, and always where the terminal cannot
 // scroll. The candidate is the shift that leaves the most rows in place, the largest on a tie.
-int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
-  if (!scrolls_) return 0;
+int FrameWriter::best_shift(const Screen& now) const {
+  const int count = bottom_ - top_ + 1;
+  if (!scrolls_ || count <= 0) return 0;
+  std::vector<uint64_t> shown, wanted;
+  for (int row = top_; row <= bottom_; ++row) {
+    shown.push_back(look_of(sent_row(row)));
+    wanted.push_back(look_of(now.row(row + 1)));
+  }
   int best = 0, best_kept = -1;
-  for (int shift = top_ - bottom_ - 1; shift <= bottom_ - top_ + 1; ++shift) {
+  for (int shift = -count; shift <= count; ++shift) {
     if (shift == 0) continue;
     int kept = 0;
-    for (int row = top_; row <= bottom_; ++row) {
+    for (int row = 0; row < count; ++row) {
       int from = row + shift;
-      kept += from >= top_ && from <= bottom_ && same_row(now[row], sent_[from]);
+      kept += from >= 0 && from < count && wanted[row] == shown[from];
     }
     if (kept > best_kept || (kept == best_kept && std::abs(shift) >= std::abs(best))) {
       best = shift;
@@ -119,7 +139,7 @@ int FrameWriter::best_shift(const std::array<Row, Screen::rows>& now) const {
 
 // Scrolls the region's rows by shift and draws the rows that come in; with bce each comes on a
 // row the terminal has already painted in the colours of its trailing blanks.
-void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shift) {
+void FrameWriter::scroll_rows(const Screen& now, int shift) {
   if (!region_set_) {
     *out_ += caps_.csr(top_, bottom_);
     region_set_ = true;
@@ -128,49 +148,50 @@ void FrameWriter::scroll_rows(const std::array<Row, Screen::rows>& now, int shif
   const int count = std::abs(shift);
   for (int n = 0; n < count; ++n) {
     const int row = shift > 0 ? bottom_ - count + 1 + n : top_ + count - 1 - n;
-    const Row& incoming = now[row];
-    if (caps_.bce) colours(incoming[Screen::cols - 1]);
+    const Row incoming = now.row(row + 1);
+    if (caps_.bce) colours(incoming.back());
     move_to(shift > 0 ? bottom_ : top_, 0);
     *out_ += shift > 0 ? caps_.ind : caps_.ri;
     col_ = 0;
     write_cells(incoming, 0, fill_from(incoming));
   }
   // What the terminal holds now, moved as it moved them.
-  const auto first = sent_.begin() + top_, last = sent_.begin() + bottom_ + 1;
+  auto row_start = [this](int row) { return sent_.begin() + row * size_.cols; };
   if (count <= bottom_ - top_) {
     if (shift > 0)
-      std::copy(first + count, last, first);
+      std::copy(row_start(top_ + count), row_start(bottom_ + 1), row_start(top_));
     else
-      std::copy_backward(first, last - count, last);
+      std::copy_backward(row_start(top_), row_start(bottom_ + 1 - count), row_start(bottom_ + 1));
   }
   for (int n = 0; n < count; ++n) {
     const int row = shift > 0 ? bottom_ - n : top_ + n;
-    sent_[row] = now[row];
+    const Row incoming = now.row(row + 1);
+    std::copy(incoming.begin(), incoming.end(), row_start(row));
   }
 }
 
 // Writes the span of row that differs from what was sent (afresh: the whole row, as nothing was);
 // trailing blanks in the span are erased at once where that paints them and is shorter than
 // writing them.
-void FrameWriter::update_row(int row, const Row& now, bool afresh) {
-  Row& was = sent_[row];
-  const auto [first, last] = afresh ? Span{0, Screen::cols - 1} : differing(now, was);
+void FrameWriter::update_row(int row, Row now, bool afresh) {
+  const Row was = sent_row(row);
+  const auto [first, last] = afresh ? Span{0, size_.cols - 1} : differing(now, was);
   if (first > last) return;
   const int fill = fill_from(now);
   keep_cursor();
   move_to(row, first);
   if (last + 1 - std::max(first, fill) > static_cast<int>(caps_.el.size())) {
     write_cells(now, first, std::max(first, fill));
-    colours(now[Screen::cols - 1]);
+    colours(now.back());
     *out_ += caps_.el;
   } else {
     write_cells(now, first, last + 1);
   }
-  was = now;
+  std::copy(now.begin(), now.end(), sent_.begin() + row * size_.cols);
 }
 
 // Each run of cells in one pair of colours goes out after its colours.
-void FrameWriter::write_cells(const Row& now, int from, int to) {
+void FrameWriter::write_cells(Row now, int from, int to) {
   to = std::min(to, writable_cols_);
   for (int col = from; col < to;) {
     colours(now[col]);
@@ -180,12 +201,12 @@ void FrameWriter::write_cells(const Row& now, int from, int to) {
     col = end;
   }
   // After the last column the terminal waits to wrap: a carriage return or an address is sure.
-  col_ = to < Screen::cols ? to : -1;
+  col_ = to < size_.cols ? to : -1;
 }
 
 // The cells' glyphs, written straight into the buffer: room for the longest first, then cut to
 // fit.
-void FrameWriter::write_glyphs(const Row& now, int from, int to) {
+void FrameWriter::write_glyphs(Row now, int from, int to) {
   std::string& out = *out_;
   const size_t at = out.size();
   out.resize(at + sizeof(Glyph::bytes) * static_cast<size_t>(to - from));
@@ -253,7 +274,13 @@ void FrameWriter::keep_cursor() {
 }
 
 // The terminal is cleared: nothing of what it shows is known, not the colours nor the cursor.
-void FrameWriter::start_afresh() {
+// The frame is laid out for the screen's size.
+void FrameWriter::start_afresh(const Screen& screen) {
+  size_ = screen.size();
+  sent_.assign(static_cast<size_t>(size_.rows) * static_cast<size_t>(size_.cols), Cell{});
+  top_ = region_.first - 1;
+  bottom_ = std::max(size_.rows - region_.below - 1, top_ - 1);
+  writable_cols_ = size_.cols - (caps_.last_column_wraps && caps_.wrap_off.empty());
   *out_ += caps_.sgr0;
   *out_ += caps_.clear;
   fg_ = bg_ = -1;
@@ -265,20 +292,20 @@ void FrameWriter::start_afresh() {
 // best_shift would find against rows that match nothing) is to scroll them all in, where the
 // terminal can scroll; no row is compared with what was sent.
 void FrameWriter::frame(const Screen& screen, bool with_cursor, std::string& out) {
+  if (screen.size() != size_) forget();
   out_ = &out;
   const size_t begin = out.size();
   out += caps_.wrap_off;
   saved_ = false;
-  const std::array<Row, Screen::rows>& now = screen.cells();
   const bool afresh = !known_;
-  if (afresh) start_afresh();
-  const int shift = afresh ? (scrolls_ ? bottom_ - top_ + 1 : 0) : best_shift(now);
-  if (shift != 0) scroll_rows(now, shift);
+  if (afresh) start_afresh(screen);
+  const int shift = afresh ? (scrolls_ ? bottom_ - top_ + 1 : 0) : best_shift(screen);
+  if (shift != 0) scroll_rows(screen, shift);
   if (!afresh || shift == 0) {
-    for (int row = top_; row <= bottom_; ++row) update_row(row, now[row], afresh);
+    for (int row = top_; row <= bottom_; ++row) update_row(row, screen.row(row + 1), afresh);
   }
-  for (int row = 0; row < Screen::rows; ++row) {
-    if (row < top_ || row > bottom_) update_row(row, now[row], afresh);
+  for (int row = 0; row < size_.rows; ++row) {
+    if (row < top_ || row > bottom_) update_row(row, screen.row(row + 1), afresh);
   }
   if (saved_) {
     out += caps_.rc;
@@ -298,7 +325,8 @@ void FrameWriter::frame(const Screen& screen, bool with_cursor, std::string& out
 }
 
 std::vector<std::string> FrameWriter::size_notice(int cols, int rows) {
-  return {"qorvamel needs 80x25.",
+  return {"qorvamel needs " + std::to_string(Screen::min_cols) + "x" +
+              std::to_string(Screen::min_rows) + " or more.",
           "This one is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
           "Enlarge it to go on.", "Esc leaves."};
 }

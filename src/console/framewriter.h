@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ struct TermCaps {
   bool last_column_wraps = false;  // writing column 80 moves the cursor on (am without xenl)
 };
 
-// The rows that scroll together (1-based, both included), as the program lays out its screen.
+// The rows that scroll together (1-based), as the program lays out its screen at any size: from
+// row first down to the row that leaves `below` rows under it.
 struct ScrollRegion {
-  int first, last;
+  int first, below;
 };
 
 class FrameWriter {
@@ -42,34 +44,35 @@ class FrameWriter {
   void set_glyphs(const std::array<char32_t, 256>& glyphs);
   // The terminal shows something else now: the next frame clears it and draws it all.
   void forget();
-  // Appends to out the bytes that make the terminal show screen, with the cursor in its place
-  // when visible.
+  // Appends to out the bytes that make the terminal show screen, from its top left, with the
+  // cursor in its place when visible. A screen of another size than the last is drawn afresh.
   void frame(const Screen& screen, bool with_cursor, std::string& out);
   // The bytes that clear the window (rows x cols) to plain colours and show text from its top
   // left, each cut to its width; the next frame draws everything anew.
   std::string notice(const std::vector<std::string>& text, int rows, int cols);
-  // The text of the notice a window of cols x rows, smaller than the screen, shows: short
+  // The text of the notice a window of cols x rows, too small for any screen, shows: short
   // lines, so that the notice itself fits a small window.
   static std::vector<std::string> size_notice(int cols, int rows);
   // The bytes that hand the terminal back: plain colours, scrolling over all its lines.
   std::string finish(int window_rows);
 
  private:
-  using Row = Screen::Row;
+  using Row = std::span<const Cell>;
   struct Span {
     int first, last;  // both included; first > last: none
   };
 
-  Span differing(const Row& now, const Row& was) const;
-  int fill_from(const Row& row) const;
-  int row_cost(const Row& now, const Row& was) const;
-  int shift_cost(const std::array<Row, Screen::rows>& now, int shift) const;
-  int best_shift(const std::array<Row, Screen::rows>& now) const;
-  void start_afresh();
-  void scroll_rows(const std::array<Row, Screen::rows>& now, int shift);
-  void update_row(int row, const Row& now, bool afresh);
-  void write_cells(const Row& now, int from, int to);
-  void write_glyphs(const Row& now, int from, int to);
+  Row sent_row(int row) const;
+  Span differing(Row now, Row was) const;
+  int fill_from(Row row) const;
+  int row_cost(Row now, Row was) const;
+  int shift_cost(const Screen& now, int shift) const;
+  int best_shift(const Screen& now) const;
+  void start_afresh(const Screen& screen);
+  void scroll_rows(const Screen& now, int shift);
+  void update_row(int row, Row now, bool afresh);
+  void write_cells(Row now, int from, int to);
+  void write_glyphs(Row now, int from, int to);
   int foreground(int fg) const;
   int attributes(int fg, int bg) const;
   void colours(const Cell& cell);
@@ -77,16 +80,20 @@ class FrameWriter {
   void keep_cursor();
 
   TermCaps caps_;
-  int top_, bottom_;   // the scroll region, 0-based
-  bool scrolls_;       // the terminal can scroll the region both ways
-  bool colours_;       // the terminal sets colours; without them attributes stand in
-  int writable_cols_;  // the columns a row may be written to: not the last where that scrolls
+  ScrollRegion region_;
+  bool scrolls_;  // the terminal can scroll the region both ways
+  bool colours_;  // the terminal sets colours; without them attributes stand in
   struct Glyph {
     char bytes[4];
     uint8_t size;
   };
   std::array<Glyph, 256> glyphs_{};
-  std::array<Row, Screen::rows> sent_{};
+  // What the terminal shows (its rows and columns, as the last frame's screen), and the frame's
+  // lay-out: the scroll region's rows (0-based) and the columns a row may be written to (not
+  // the last where writing it scrolls).
+  std::vector<Cell> sent_;
+  WindowSize size_;
+  int top_ = 0, bottom_ = 0, writable_cols_ = 0;
   bool known_ = false;       // sent_ is what the terminal shows
   bool region_set_ = false;  // scrolling is limited to the region
   int row_ = -1, col_ = -1;  // the terminal's cursor, 0-based; -1: not known

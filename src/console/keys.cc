@@ -134,8 +134,17 @@ int alt_key(char c) {
   return no_key;
 }
 
-// Reads the key that starts with ESC. What cannot be a sequence, and with final set what is cut
-// short, is taken as it stands: ESC is the Esc key and the bytes after it are read on their own.
+// Whether Alt with the key that sends c is no DOS key: the PC gives none for Alt with a printable
+// key other than a letter or a digit, with Enter or with Backspace, which a terminal sends as ESC
+// and the key's byte.
+bool alt_makes_none(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= ' ' && byte <= 0x7F) || c == '\b' || c == '\r' || c == '\n';
+}
+
+// Reads the key that starts with ESC: a sequence, or Alt with the key whose byte follows. What is
+// neither, and with final set what is cut short, is taken as it stands: ESC is the Esc key and
+// the bytes after it are read on their own.
 Step escape_key(std::string_view s, bool final) {
   if (s.size() < 2) return final ? done(1, key::esc) : cut_short;
   const char c = s[1];
@@ -154,6 +163,7 @@ Step escape_key(std::string_view s, bool final) {
   }
   if (c == '\t') return done(2, key::shift_tab);  // the Linux console's Shift-Tab
   if (int key = alt_key(c)) return done(2, key);
+  if (alt_makes_none(c)) return done(2, no_key);
   return done(1, key::esc);
 }
 

@@ -49,6 +49,8 @@ constexpr char32_t char_of(int key) {
 
 // The break key (Ctrl-\, or a terminal's Break key): acts as the PC's Ctrl-Break.
 constexpr int key_break = -1;
+// No key: the window took another size, in which the screen is to be laid out again.
+constexpr int key_resize = -2;
 
 // Decodes the keys at the front of bytes into keys and returns how many bytes they used.
 // An escape sequence that is cut short stops the decoding there, unless final is set: then the

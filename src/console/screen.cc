@@ -22,6 +22,18 @@ void fill(Cell* first, size_t count, Cell cell) {
 
 }  // namespace
 
+Screen::Screen(WindowSize size) {
+  resize(size);
+}
+
+void Screen::resize(WindowSize size) {
+  rows_ = size.rows;
+  cols_ = size.cols;
+  cells_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), blank());
+  x_ = y_ = 1;
+  ++generation_;
+}
+
 void Screen::textcolor(int colour) {
   fg_ = static_cast<uint8_t>(colour & 15);
 }
@@ -31,36 +43,35 @@ void Screen::textbackground(int colour) {
 }
 
 void Screen::gotoxy(int col, int row) {
-  if (col < 1 || col > cols || row < 1 || row > rows) return;
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return;
   x_ = col, y_ = row;
   ++generation_;
 }
 
 void Screen::clreol() {
-  fill(&cells_[y_ - 1][x_ - 1], cols - x_ + 1, blank());
+  fill(cell(x_, y_), cols_ - x_ + 1, blank());
   ++generation_;
 }
 
 void Screen::clrscr() {
-  fill(cells_[0].data(), cols, blank());
-  std::fill(cells_.begin() + 1, cells_.end(), cells_[0]);
+  fill(cells_.data(), cells_.size(), blank());
   x_ = y_ = 1;
   ++generation_;
 }
 
 void Screen::next_row() {
-  if (y_ < rows) {
+  if (y_ < rows_) {
     ++y_;
     return;
   }
-  std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
-  fill(cells_.back().data(), cols, blank());
+  std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
+  fill(cell(1, rows_), static_cast<size_t>(cols_), blank());
 }
 
 // Past glyphs just written, which reach at most the end of the row: after it, the next row.
 void Screen::advance(int columns) {
   x_ += columns;
-  if (x_ > cols) {
+  if (x_ > cols_) {
     x_ = 1;
     next_row();
   }
@@ -81,7 +92,7 @@ void Screen::put(uint8_t ch) {
       x_ = 1;
       return;
     default:
-      cells_[y_ - 1][x_ - 1] = Cell{ch, fg_, bg_};
+      *cell(x_, y_) = Cell{ch, fg_, bg_};
       advance(1);
   }
 }
@@ -89,15 +100,15 @@ void Screen::put(uint8_t ch) {
 void Screen::write(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     // A run of glyphs that stays on the row goes in at once.
-    const size_t room = std::min(bytes.size() - at, static_cast<size_t>(cols - x_ + 1));
+    const size_t room = std::min(bytes.size() - at, static_cast<size_t>(cols_ - x_ + 1));
     size_t run = 0;
     while (run < room && !acts(bytes[at + run])) ++run;
     if (run == 0) {
       put(static_cast<uint8_t>(bytes[at++]));
       continue;
     }
-    Cell* cell = &cells_[y_ - 1][x_ - 1];
-    for (size_t i = 0; i < run; ++i) cell[i] = Cell{static_cast<uint8_t>(bytes[at + i]), fg_, bg_};
+    Cell* first = cell(x_, y_);
+    for (size_t i = 0; i < run; ++i) first[i] = Cell{static_cast<uint8_t>(bytes[at + i]), fg_, bg_};
     at += run;
     advance(static_cast<int>(run));
   }

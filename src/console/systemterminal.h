@@ -9,11 +9,6 @@
 
 #include "console/framewriter.h"
 
-// A window's size, in rows and columns.
-struct WindowSize {
-  int rows = 0, cols = 0;
-};
-
 class SystemTerminal {
  public:
   virtual ~SystemTerminal() = default;

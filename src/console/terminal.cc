@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -7,6 +8,20 @@
 #include "console/systemterminal.h"
 #include "platform/run.h"
 #include "platform/signals.h"
+
+namespace {
+
+// Whether a screen can be shown in window.
+bool fits(WindowSize window) {
+  return window.rows >= Screen::min_rows && window.cols >= Screen::min_cols;
+}
+
+// The size a screen takes in window, which it fits: up to the largest.
+WindowSize screen_size(WindowSize window) {
+  return {std::min(window.rows, Screen::max_rows), std::min(window.cols, Screen::max_cols)};
+}
+
+}  // namespace
 
 Terminal::Terminal(ScrollRegion region) : Terminal(region, system_terminal()) {}
 
@@ -36,9 +51,20 @@ void Terminal::present(const Screen& screen) {
   write_frame(screen);
 }
 
+WindowSize Terminal::window() {
+  if (!system_->started()) start();
+  if (const WindowSize now = system_->window(); fits(now)) given_ = screen_size(now);
+  return given_;
+}
+
 bool Terminal::notice_shown() const {
-  const WindowSize window = system_->window();
-  return window.rows < Screen::rows || window.cols < Screen::cols;
+  return !fits(system_->window());
+}
+
+// The window has taken a size that a screen of another size than it was given can be shown in.
+bool Terminal::resized() const {
+  const WindowSize now = system_->window();
+  return fits(now) && screen_size(now) != given_;
 }
 
 // The frame, or the size notice, and the bells, in one write.
@@ -57,14 +83,16 @@ void Terminal::write_frame(const Screen& screen) {
   system_->send();
 }
 
-// What must be drawn anew is: the Screen last presented, and what the system queued for it.
+// What must be drawn anew is: the Screen last presented, and what the system queued for it; in a
+// window of a new size the console lays its screen out again first (see wait_key).
 void Terminal::act_on_signals() {
   act_on_ending_signal();
   if (!system_->take_changes()) return;
   system_->writer().forget();
   notice_drawn_ = false;
   system_->show_cursor(cursor_visible_);
-  if (const Screen* screen = std::exchange(shown_.screen, nullptr)) present(*screen);
+  const Screen* screen = std::exchange(shown_.screen, nullptr);
+  if (screen && !resized()) present(*screen);
   system_->send();
 }
 
@@ -74,6 +102,7 @@ int Terminal::wait_key() {
   for (;;) {
     act_on_signals();
     if (break_pending()) return key_break;
+    if (resized()) return key_resize;
     const std::optional<int> key = system_->next_key();
     if (key && (!notice_shown() || *key == key::esc || *key == key_break)) return *key;
   }

@@ -30,6 +30,9 @@ class Terminal : public Backend {
   // and a message as it starts, nothing written to it.
   bool available(std::string& why);
 
+  // The window's size, within the sizes a screen takes; while the window is too small for any,
+  // the size it had last.
+  WindowSize window() override;
   void present(const Screen& screen) override;
   int wait_key() override;
   bool key_waiting() override;
@@ -39,6 +42,7 @@ class Terminal : public Backend {
  private:
   void start();
   bool notice_shown() const;
+  bool resized() const;
   void write_frame(const Screen& screen);
   void act_on_signals();
 
@@ -52,6 +56,7 @@ class Terminal : public Backend {
   ScrollRegion region_;
   std::unique_ptr<SystemTerminal> system_;
   Shown shown_;
+  WindowSize given_{Screen::dos_rows, Screen::dos_cols};  // the size window() gave last
   bool notice_drawn_ = false;  // the size notice is what the terminal shows
   bool cursor_visible_ = true;
 };

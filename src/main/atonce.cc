@@ -1,5 +1,8 @@
 #include "main/atonce.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
@@ -19,10 +22,15 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
     complain_after_run(own_line("no unit written: " + refusal));
     return 1;
   }
-  const Existing existing = options.force ? Existing::replace : Existing::keep;
-  if ((probe(name.file) && !options.force) || !write_unit(name, settings, table, existing)) {
+  auto exists = [&name] {
     complain_after_run(own_line(name.file + " exists; --force replaces it."));
     return 1;
-  }
+  };
+  if (probe(name.file) && !options.force) return exists();
+  const Existing existing = options.force ? Existing::replace : Existing::keep;
+  const std::optional<std::string> written = write_unit(name, settings, table, existing);
+  if (!written) return exists();
+  // The DOS unit is said, as U says it, since its scroll runs on DOS alone.
+  if (settings.kind == UnitKind::dos) note_after_run(*written);
   return 0;
 }

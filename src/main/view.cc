@@ -23,7 +23,7 @@ void view(const Options& options) {
     fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
         "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
-  Terminal terminal({firstrow, lastrow});
+  Terminal terminal(text_region);
   std::string why;
   if (!terminal.available(why)) fail_run(why + ".");
   catch_break();  // the rest as the terminal starts (console/posix/terminal.cc)

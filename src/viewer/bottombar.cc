@@ -6,6 +6,6 @@
 void clear_bottom_bar(Console& console) {
   console.textbackground(lightgray);
   console.textcolor(black);
-  console.gotoxy(1, bottomstatusline);
+  console.gotoxy(1, layout(console).bottomstatusline);
   console.clreol();
 }

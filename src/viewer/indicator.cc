@@ -3,8 +3,6 @@
 #include <bit>
 #include <cassert>
 
-#include "viewer/layout.h"
-
 namespace {
 
 using u128 = unsigned __int128;
@@ -58,7 +56,7 @@ Extended divide(unsigned a, unsigned b) {
 
 }  // namespace
 
-int indicator(int currline, int lines) {
+int indicator(int currline, int lines, int totrows) {
   if (lines <= 0) return 100;
   Extended quotient =
       divide(static_cast<unsigned>(currline + totrows - 1), static_cast<unsigned>(lines));

@@ -9,7 +9,7 @@
 
 namespace {
 
-// How long a load goes on before row 25 says that it is loading.
+// How long a load goes on before the bottom row says that it is loading.
 constexpr int64_t notice_after_ms = 500;
 // How often the row shows the new figures.
 constexpr int64_t redraw_every_ms = 200;
@@ -60,24 +60,32 @@ bool LoadWatch::go_on(uint64_t done, uint64_t size) {
   const int64_t now = clock_();
   if (now - started_ < keys_after_ms) return true;
   if (!screen_up_) {
-    console_.textbackground(blue);
-    console_.clrscr();
+    screen_up_.emplace(console_, [this] { draw(); });
+    draw();
     console_.present();
-    screen_up_ = true;
   }
   if (now - started_ >= notice_after_ms && (shown_at_ < 0 || now - shown_at_ >= redraw_every_ms)) {
-    show(done, size);
+    words_ = loading_words(done, size);
+    draw_words();
+    console_.present();
     shown_at_ = now;
   }
   // The text is not there yet for the other keys.
   return !esc_among_waiting_keys(console_);
 }
 
-void LoadWatch::show(uint64_t done, uint64_t size) {
+// The blue screen, with the words once there are any.
+void LoadWatch::draw() {
+  console_.textbackground(blue);
+  console_.clrscr();
+  if (!words_.empty()) draw_words();
+}
+
+void LoadWatch::draw_words() {
+  const int row = layout(console_).bottomstatusline;
   clear_bottom_bar(console_);
-  console_.gotoxy(70, bottomstatusline);
+  console_.gotoxy(70, row);
   console_.write("Esc leaves");
-  console_.gotoxy(2, bottomstatusline);
-  console_.write(loading_words(done, size));  // the cursor stays after them, for the break's ^C
-  console_.present();
+  console_.gotoxy(2, row);
+  console_.write(words_);  // the cursor stays after them, for the break's ^C
 }

@@ -11,13 +11,12 @@
 #include "unitgen/unitfile.h"
 #include "unitgen/unitname.h"
 #include "viewer/bottombar.h"
-#include "viewer/layout.h"
 #include "viewer/loading.h"
 
 namespace {
 
 // The most columns the name question takes, so that the cursor, where the answer is typed, stays
-// on row 25 after it.
+// on the bottom row after it.
 constexpr size_t question_columns = 79;
 // The fewest columns a long default keeps when a reason stands beside it: the end of its name.
 constexpr size_t default_columns = 12;
@@ -28,7 +27,7 @@ std::string cut_front(const std::string& text, size_t width) {
   return "..." + text.substr(text.size() - (width - 3));
 }
 
-// The name question as row 25 shows it, cut to its columns: the default gives up its front
+// The name question as the bottom row shows it, cut to its columns: the default gives up its front
 // first, down to its last default_columns, then the reason its front. Names are UTF-8; the row
 // shows each character as its glyph, or the stand-in, a column each.
 std::string name_question(const std::string& reason, const UnitName& fallback) {
@@ -42,14 +41,18 @@ std::string name_question(const std::string& reason, const UnitName& fallback) {
   return shown_reason + " " + ask + shown_default + end;
 }
 
-// Asks on row 25 until an acceptable name is typed, or Enter takes the default; a reason for
-// the question, when there is one, comes first. None when Esc gives the question up. The cursor
+// Asks on the bottom row until an acceptable name is typed, or Enter takes the default; a reason
+// for the question, when there is one, comes first. None when Esc gives the question up. The cursor
 // shows while the name is typed.
 std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback, std::string reason,
                                      UnitKind kind) {
   for (;;) {
-    clear_bottom_bar(console);
-    console.write(name_question(reason, fallback));
+    auto question = [&] {
+      clear_bottom_bar(console);
+      console.write(name_question(reason, fallback));
+    };
+    const ResizeHook again(console, question);  // what is typed comes after it
+    question();
     console.show_cursor(true);
     std::optional<std::string> answer = console.readline();
     console.show_cursor(false);
@@ -60,10 +63,8 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
   }
 }
 
-// Only a lower-case y is a yes.
-bool overwrite_allowed(Console& console) {
+void overwrite_question(Console& console) {
   clear_bottom_bar(console);
-  console.gotoxy(1, bottomstatusline);
   console.write("File already exist! Overwrite (");
   console.textcolor(red);
   console.write("Y");
@@ -73,6 +74,12 @@ bool overwrite_allowed(Console& console) {
   console.write("N");
   console.textcolor(black);
   console.write(")?");
+}
+
+// Only a lower-case y is a yes.
+bool overwrite_allowed(Console& console) {
+  const ResizeHook again(console, [&console] { overwrite_question(console); });
+  overwrite_question(console);
   return console.readkey() == 'y';  // readkey itself waits until a key is ready
 }
 

@@ -18,7 +18,7 @@ struct ViewSettings {
   bool replace = false;              // U replaces an existing unit file without asking
 };
 
-// Loads settings.filein and shows it 23 lines at a time until Esc, or until U has run the
-// conversion. Returns after the table is released, also when Esc stopped a long load (see
-// viewer/loading.h); a text of more lines than the table holds ends the run.
+// Loads settings.filein and shows it a page at a time (viewer/pager.h) until Esc, or until U has
+// run the conversion. Returns after the table is released, also when Esc stopped a long load
+// (see viewer/loading.h); a text of more lines than the table holds ends the run.
 void viewfile(Console& console, const ViewSettings& settings);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/colours.h"
 #include "scripted_backend.h"
 
@@ -127,4 +130,33 @@ TEST(Console, TheBreakKeyEndsTheRunWith255) {
   Console console(keys);
   EXPECT_EQ(console.readkey(), 'a');
   EXPECT_EXIT(console.readkey(), ::testing::ExitedWithCode(255), "");
+}
+
+// A new size of the window blanks the screen at that size and runs the resize hooks, first to
+// last, before the next key; readline's own hook echoes what was typed after them.
+TEST(Console, ANewSizeIsDrawnAgainByTheHooksBeforeTheNextKey) {
+  ScriptedBackend keys{'A', 'B'};
+  keys.resize({30, 100});
+  keys.type("C\r");
+  Console console(keys);
+  std::vector<std::string> drawn;
+  const ResizeHook page(console, [&] {
+    drawn.push_back("page");
+    console.gotoxy(1, 2);
+    console.write("the page");
+  });
+  const ResizeHook question(console, [&] {
+    drawn.push_back("question");
+    console.gotoxy(1, console.screen().rows());
+    console.write("Q?");
+  });
+  console.gotoxy(1, 25);
+  console.write("Q?");
+  EXPECT_EQ(console.readline(), "ABC");
+  EXPECT_EQ(drawn, (std::vector<std::string>{"page", "question"}));
+  EXPECT_EQ(console.screen().size(), (WindowSize{30, 100}));
+  // The Enter on the bottom row moves it all up a row.
+  EXPECT_EQ(row_text(console.screen(), 1), padded("the page", 100));
+  EXPECT_EQ(row_text(console.screen(), 29), padded("Q?ABC", 100));
+  EXPECT_FALSE(console.fit_window()) << "the size stands";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr ScrollRegion text_rows{2, 24};
+constexpr ScrollRegion text_rows{2, 1};
 
 // Capabilities spelled as tokens that Emulator reads; line feed is itself.
 TermCaps token_caps(bool sixteen_colours) {
@@ -57,8 +58,15 @@ std::array<char32_t, 256> token_glyphs() {
 // the margins are off.
 class Emulator {
  public:
-  explicit Emulator(bool bce = true, bool mono = false, bool wraps = false)
-      : bce_(bce), mono_(mono), wraps_(wraps) {}
+  explicit Emulator(bool bce = true, bool mono = false, bool wraps = false,
+                    WindowSize size = {25, 80})
+      : rows_(size.rows),
+        cols_(size.cols),
+        grid_(static_cast<size_t>(rows_), std::vector<Shown>(static_cast<size_t>(cols_))),
+        bottom_(rows_ - 1),
+        bce_(bce),
+        mono_(mono),
+        wraps_(wraps) {}
   void feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       char c = bytes[i];
@@ -71,9 +79,9 @@ class Emulator {
       } else if (c == '\n') {
         line_feed();
       } else {
-        ASSERT_LT(col_, 80) << "a character past the last column would wrap";
+        ASSERT_LT(col_, cols_) << "a character past the last column would wrap";
         grid_[row_][col_++] = {c, fg_, bg_, bold_, reverse_};
-        if (col_ == 80 && wraps_ && margins_) {
+        if (col_ == cols_ && wraps_ && margins_) {
           col_ = 0;
           line_feed();
         }
@@ -83,8 +91,9 @@ class Emulator {
   // Whether the terminal shows screen, in text and colours.
   void expect_shows(const Screen& screen) const {
     static constexpr int to_dos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (int row = 0; row < 25; ++row) {
-      for (int col = 0; col < 80; ++col) {
+    ASSERT_EQ(screen.size(), (WindowSize{rows_, cols_}));
+    for (int row = 0; row < rows_; ++row) {
+      for (int col = 0; col < cols_; ++col) {
         const Cell& want = screen.at(col + 1, row + 1);
         const Shown& got = grid_[row][col];
         SCOPED_TRACE("row " + std::to_string(row + 1) + " col " + std::to_string(col + 1));
@@ -113,7 +122,7 @@ class Emulator {
     if (t.size() > 1) std::sscanf(t.c_str() + 1, "%d,%d", &a, &b);
     switch (t[0]) {
       case 'C':
-        for (auto& line : grid_) line.fill(erased());
+        for (auto& line : grid_) std::fill(line.begin(), line.end(), erased());
         row_ = col_ = 0;
         break;
       case '0':
@@ -133,7 +142,7 @@ class Emulator {
         margins_ = true;
         break;
       case 'K':
-        for (int col = col_; col < 80; ++col) grid_[row_][col] = erased();
+        for (int col = col_; col < cols_; ++col) grid_[row_][col] = erased();
         break;
       case 'R':
         if (row_ == top_)
@@ -178,11 +187,13 @@ class Emulator {
     } else {
       for (int row = bottom; row > top; --row) grid_[row] = grid_[row - 1];
     }
-    grid_[up ? bottom : top].fill(erased());
+    auto& line = grid_[up ? bottom : top];
+    std::fill(line.begin(), line.end(), erased());
   }
 
-  std::array<std::array<Shown, 80>, 25> grid_{};
-  int row_ = 0, col_ = 0, top_ = 0, bottom_ = 24;
+  int rows_, cols_;
+  std::vector<std::vector<Shown>> grid_;
+  int row_ = 0, col_ = 0, top_ = 0, bottom_;
   int fg_ = -1, bg_ = -1;
   bool bold_ = false, reverse_ = false;
   std::tuple<int, int, int, int, bool, bool> saved_{0, 0, -1, -1, false, false};
@@ -190,10 +201,10 @@ class Emulator {
   bool margins_ = true;
 };
 
-// The viewer's screen with the text's lines from first on rows 2-24, and a number at the
-// place of the indicator.
-Screen viewer(int first, int indicator = 0) {
-  Screen screen;
+// The viewer's screen with the text's lines from first on rows 2 to the last but one, and a
+// number at the place of the indicator.
+Screen viewer(int first, int indicator = 0, WindowSize size = {25, 80}) {
+  Screen screen(size);
   screen.textbackground(lightgray);
   screen.textcolor(black);
   screen.clrscr();
@@ -201,7 +212,7 @@ Screen viewer(int first, int indicator = 0) {
   screen.write(" TITLE");
   screen.textbackground(blue);
   screen.textcolor(white);
-  for (int row = 2; row <= 24; ++row) {
+  for (int row = 2; row < size.rows; ++row) {
     screen.gotoxy(1, row);
     screen.clreol();
     int line = first + row - 2;
@@ -209,10 +220,10 @@ Screen viewer(int first, int indicator = 0) {
   }
   screen.textbackground(lightgray);
   screen.textcolor(black);
-  screen.gotoxy(1, 25);
+  screen.gotoxy(1, size.rows);
   screen.clreol();
   screen.write("Commands");
-  screen.gotoxy(75, 25);
+  screen.gotoxy(75, size.rows);
   screen.writenum(indicator, 3);
   return screen;
 }
@@ -226,50 +237,67 @@ std::string frame_of(FrameWriter& writer, const Screen& screen, bool with_cursor
 
 // The bytes of what a row shows, up to its last character that is no blank.
 size_t text_of(const Screen& screen, int row) {
-  size_t length = 80;
+  auto length = static_cast<size_t>(screen.cols());
   while (length > 0 && screen.at(static_cast<int>(length), row).ch == ' ') --length;
   return length;
 }
 
+// At any size, the text rows scrolling in the region above the last row: a frame takes the text
+// of the rows that came in, a few bytes for each of them, and a few more.
 TEST(FrameWriter, EveryFrameShowsTheScreenInFewBytes) {
   struct Step {
     const char* label;
-    int first, indicator;
-    size_t most;  // bytes the frame may take beyond the text of the rows that came in
+    int first, pages;  // the first line shown: first + pages * the rows of a page
+    int indicator;
+    size_t per_row, more;  // bytes a frame may take beyond that text
   };
   const Step steps[] = {
-      {"first frame", 1, 0, 400},
-      {"unchanged", 1, 0, 0},
-      {"Down", 2, 0, 2},
-      {"Down, the indicator changes", 3, 1, 2 + 30},
-      {"PgDn", 26, 5, 23 * 2 + 30},
-      {"Up", 25, 5, 12},
-      {"PgUp", 2, 1, 23 * 3 + 30},
-      {"End, from far away", 500, 100, 23 * 2 + 30},
-      {"Home", 1, 0, 23 * 3 + 30},
+      {"first frame", 1, 0, 0, 10, 170}, {"unchanged", 1, 0, 0, 0, 0},
+      {"Down", 2, 0, 0, 2, 0},           {"Down, the indicator changes", 3, 0, 1, 2, 30},
+      {"PgDn", 3, 1, 5, 2, 30},          {"Up", 2, 1, 5, 12, 0},
+      {"PgUp", 2, 0, 1, 3, 30},          {"End, from far away", 500, 0, 100, 2, 30},
+      {"Home", 1, 0, 0, 3, 30},
   };
-  for (bool sixteen : {true, false}) {
-    FrameWriter writer(token_caps(sixteen), text_rows);
-    writer.set_glyphs(token_glyphs());
-    Emulator terminal;
-    int shown_first = 0;
-    for (const Step& step : steps) {
-      SCOPED_TRACE(std::string(step.label) + (sixteen ? ", 16 colours" : ", 8 colours"));
-      Screen screen = viewer(step.first, step.indicator);
-      std::string bytes = frame_of(writer, screen);
-      terminal.feed(bytes);
-      terminal.expect_shows(screen);
-      size_t text = 0;
-      int moved = step.first - shown_first;
-      for (int row = 2; row <= 24; ++row) {
-        bool came_in = shown_first == 0 || std::abs(moved) > 22 ||
-                       (moved > 0 ? row > 24 - moved : row < 2 - moved);
-        if (came_in && moved != 0) text += text_of(screen, row);
+  for (const WindowSize size : {WindowSize{25, 80}, WindowSize{50, 132}, WindowSize{5, 80}}) {
+    const int page = size.rows - 2;
+    for (bool sixteen : {true, false}) {
+      FrameWriter writer(token_caps(sixteen), text_rows);
+      writer.set_glyphs(token_glyphs());
+      Emulator terminal(true, false, false, size);
+      int shown_first = 0;
+      for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.label) + (sixteen ? ", 16 colours, " : ", 8 colours, ") +
+                     std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        const int first = step.first + step.pages * page;
+        Screen screen = viewer(first, step.indicator, size);
+        std::string bytes = frame_of(writer, screen);
+        terminal.feed(bytes);
+        terminal.expect_shows(screen);
+        size_t text = 0, came = 0;
+        const int moved = first - shown_first;
+        for (int row = 2; row < size.rows; ++row) {
+          bool came_in = shown_first == 0 || std::abs(moved) >= page ||
+                         (moved > 0 ? row >= size.rows - moved : row < 2 - moved);
+          if (came_in && moved != 0) text += text_of(screen, row), ++came;
+        }
+        EXPECT_LE(bytes.size(), text + came * step.per_row + step.more) << bytes;
+        shown_first = first;
       }
-      EXPECT_LE(bytes.size(), text + step.most) << bytes;
-      shown_first = step.first;
     }
   }
+}
+
+TEST(FrameWriter, AScreenOfAnotherSizeIsDrawnAfresh) {
+  FrameWriter writer(token_caps(true), text_rows);
+  writer.set_glyphs(token_glyphs());
+  frame_of(writer, viewer(1));
+  const Screen larger = viewer(1, 0, {40, 100});
+  const std::string bytes = frame_of(writer, larger);
+  EXPECT_EQ(bytes.find("<0><C>"), 0u) << "cleared first";
+  EXPECT_NE(bytes.find("<r1,38>"), std::string::npos) << "the region of rows 2 to 39";
+  Emulator terminal(true, false, false, {40, 100});
+  terminal.feed(bytes);
+  terminal.expect_shows(larger);
 }
 
 TEST(FrameWriter, DrawsWithoutWhatTheTerminalLacks) {

@@ -12,7 +12,7 @@ namespace {
 // A screen with row r (1-25) holding the letter 'a' + r - 1 in column 1, cursor at col,row.
 Screen lettered(int col, int row) {
   Screen screen;
-  for (int r = 1; r <= Screen::rows; ++r) {
+  for (int r = 1; r <= Screen::dos_rows; ++r) {
     screen.gotoxy(1, r);
     screen.write(std::string(1, static_cast<char>('a' + r - 1)));
   }

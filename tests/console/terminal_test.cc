@@ -17,7 +17,7 @@ namespace {
 
 // What the test sets and sees of a system terminal in memory, kept when the Terminal is gone.
 struct Device {
-  WindowSize window{Screen::rows, Screen::cols};
+  WindowSize window{Screen::dos_rows, Screen::dos_cols};
   std::deque<int> keys;
   bool resized = false;  // a change the Terminal has not taken yet
   std::string sent;
@@ -71,8 +71,9 @@ TEST(Terminal, OnlyEscAndTheBreakActWhileTheSizeNoticeShows) {
   } cases[] = {
       {"80x25: every key", {25, 80}, {key::down, key::esc}, key::down},
       {"larger: every key", {50, 132}, {'U', key::esc}, 'U'},
+      {"80x5: every key", {5, 80}, {key::pgdn, key::esc}, key::pgdn},
       {"60x20: Esc", {20, 60}, {key::down, 'U', key::enter, key::esc}, key::esc},
-      {"80x24: Esc", {24, 80}, {key::pgdn, key::esc}, key::esc},
+      {"80x4: Esc", {4, 80}, {key::pgdn, key::esc}, key::esc},
       {"79x25: the break", {25, 79}, {key::end, key_break}, key_break},
   };
   for (const Case& c : cases) {
@@ -81,8 +82,39 @@ TEST(Terminal, OnlyEscAndTheBreakActWhileTheSizeNoticeShows) {
     device.window = c.window;
     device.keys.assign(c.keys.begin(), c.keys.end());
     Terminal terminal = terminal_on(device);
+    terminal.window();  // as the console asks it before it draws
     EXPECT_EQ(terminal.wait_key(), c.got);
   }
+}
+
+// The screen takes the window's size, within the sizes a screen takes; a window of a new size that
+// can show one wakes the key wait once, and nothing of the old screen is drawn in it.
+TEST(Terminal, TheWindowsSizeIsTheScreensAndANewOneWakesTheKeyWait) {
+  Device device;
+  device.window = {40, 100};
+  device.keys = {key::down, key::up, key::esc};
+  Terminal terminal = terminal_on(device);
+  EXPECT_EQ(terminal.window(), (WindowSize{40, 100}));
+  Screen screen(terminal.window());
+  terminal.present(screen);
+  EXPECT_EQ(terminal.wait_key(), key::down);
+
+  device.sent.clear();
+  device.window = {50, 132};
+  device.resized = true;
+  EXPECT_EQ(terminal.wait_key(), key_resize);
+  EXPECT_EQ(device.sent, "") << "the old screen is not drawn in the new window";
+  EXPECT_EQ(terminal.window(), (WindowSize{50, 132}));
+  EXPECT_EQ(terminal.wait_key(), key::up) << "once";
+
+  device.window = {20, 60};
+  device.resized = true;
+  EXPECT_EQ(terminal.window(), (WindowSize{50, 132})) << "too small: the size given last";
+  device.window = {5000, 3000};
+  device.resized = true;
+  EXPECT_EQ(terminal.wait_key(), key_resize);
+  EXPECT_EQ(terminal.window(), (WindowSize{Screen::max_rows, Screen::max_cols}));
+  EXPECT_EQ(terminal.wait_key(), key::esc);
 }
 
 TEST(Terminal, APresentSendsWhatChangedTheBellsAndTheNoticeOnce) {

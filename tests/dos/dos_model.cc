@@ -2,23 +2,27 @@
 // its comparison with what DOS showed.
 //
 //   dos_model job KEY...                   the harness's job file for a run of scroll
-//   dos_model scroll TEXT DUMP EXPECT KEY...
+//   dos_model scroll [--portable] TEXT DUMP EXPECT KEY...
 //   dos_model linhas TEXT DUMP CURSORS N...
-//   dos_model screen TEXT KEY...
+//   dos_model screen [--portable] [--size COLSxROWS] TEXT KEY...
 //
-// KEY is one of up down pgup pgdn home end, or a single character. scroll checks DUMP (the
-// screen once the keys were handled, then the screen after Esc) against the model of the unit's
-// scroll for the text file TEXT, and the model's text rows and indicator against the viewer's.
-// EXPECT says where DOS and the viewer part:
+// KEY is one of up down pgup pgdn home end enter esc backspace space, window=COLSxROWS (the
+// window takes that size: for screen), or a word typed character by character. The DOS unit's
+// scroll is modelled on its own; with --portable, the portable unit's, which is the viewer's
+// pager (viewer/pager.h) under the unit's bars: its letters, its search, its rows written without
+// a line end, in any window. scroll checks DUMP (the screen once the keys were handled, then the
+// screen after Esc) against the model of the unit's scroll for the text file TEXT, and the DOS
+// unit's text rows and indicator against the viewer's. EXPECT says where DOS and the viewer part:
 //   same          nowhere: DOS shows the model's screen, whose text and indicator are the viewer's
 //   indicator=N   DOS shows the indicator N, worked in doubles, where the viewer shows another
 //   scrolled      a writeln on row 24 scrolled the DOS screen; the viewer writes no line end there
 // linhas checks, for each N, the screen and the cursor (CURSORS: "N column row" lines) after
 // clrscr and linhas(N). Prints what differs, and exits 1 when anything does.
 // screen prints the model's screen once the keys were handled, as a terminal draws it, for the
-// Linux tier: 25 rows of text in UTF-8, then 25 rows of colours (a foreground and a background
-// hex digit per cell).
+// Linux tier: its rows of text in UTF-8 (25 at 80x25, the default size), then its rows of colours
+// (a foreground and a background hex digit per cell).
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -39,29 +43,73 @@
 #include "text/loader.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
+#include "viewer/pager.h"
 #include "viewer/viewfile.h"
 
 namespace {
 
-constexpr int dump_bytes = Screen::cols * Screen::rows * 2;
+constexpr Layout dos(Screen::dos_rows);
+constexpr WindowSize dos_size{Screen::dos_rows, Screen::dos_cols};
+constexpr int dump_bytes = Screen::dos_cols * Screen::dos_rows * 2;
 
 struct Key {
-  int dos;   // the key as the Console gives it (console/keys.h)
-  int bios;  // the key as the BIOS keyboard buffer holds it: scan code * 256 + character code
+  int dos;   // the key as the Console gives it (console/keys.h); key_resize: a window
+  int bios;  // the key as the BIOS keyboard buffer holds it: scan code * 256 + char code
+  WindowSize size = {};  // the window's new size, for key_resize
 };
 
-Key key_named(const std::string& name) {
-  static const std::map<std::string, Key> named = {
-      {"up", {key::up, key::scan_up << 8}},       {"down", {key::down, key::scan_down << 8}},
-      {"pgup", {key::pgup, key::scan_pgup << 8}}, {"pgdn", {key::pgdn, key::scan_pgdn << 8}},
-      {"home", {key::home, key::scan_home << 8}}, {"end", {key::end, key::scan_end << 8}},
-  };
-  if (auto found = named.find(name); found != named.end()) return found->second;
-  if (name.size() == 1) return {static_cast<unsigned char>(name[0]), name[0]};
-  throw std::invalid_argument("unknown key " + name);
+WindowSize size_named(const std::string& name) {
+  int cols = 0, rows = 0;
+  if (std::sscanf(name.c_str(), "%dx%d", &cols, &rows) != 2) throw std::invalid_argument(name);
+  return {rows, cols};
 }
 
-// The unit's statusbars.
+// The keys of a word: a named key, a window's new size, or the characters typed.
+std::vector<Key> keys_named(const std::string& name) {
+  static const std::map<std::string, Key> named = {
+      {"up", {key::up, key::scan_up << 8}},
+      {"down", {key::down, key::scan_down << 8}},
+      {"pgup", {key::pgup, key::scan_pgup << 8}},
+      {"pgdn", {key::pgdn, key::scan_pgdn << 8}},
+      {"home", {key::home, key::scan_home << 8}},
+      {"end", {key::end, key::scan_end << 8}},
+      {"enter", {key::enter, 0x1C00 | key::enter}},
+      {"esc", {key::esc, 0x0100 | key::esc}},
+      {"backspace", {key::backspace, 0x0E00 | key::backspace}},
+      {"space", {' ', 0x3900 | ' '}},
+  };
+  if (auto found = named.find(name); found != named.end()) return {found->second};
+  if (name.starts_with("window=")) return {{key_resize, 0, size_named(name.substr(7))}};
+  std::vector<Key> typed;
+  for (unsigned char ch : name) typed.push_back({ch, ch});
+  return typed;
+}
+
+// The unit's statusbars, as its two bars.
+void unit_top_bar(Console& c) {
+  c.textbackground(lightgray);
+  c.textcolor(black);
+  c.gotoxy(1, topstatusline);
+  c.clreol();
+  c.gotoxy(25, topstatusline);
+  c.write("On-line help for");
+  c.textcolor(red);
+  c.write(" YOUR PROGRAM");
+}
+
+void unit_command_bar(Console& c) {
+  const int bottomstatusline = layout(c).bottomstatusline;
+  c.textbackground(lightgray);
+  c.textcolor(black);
+  c.gotoxy(1, bottomstatusline);
+  c.clreol();
+  c.gotoxy(2, bottomstatusline);
+  c.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
+  c.gotoxy(79, bottomstatusline);
+  c.write("%");
+}
+
+// The DOS unit's statusbars.
 void statusbars(Screen& s) {
   s.textbackground(lightgray);
   s.textcolor(black);
@@ -73,11 +121,11 @@ void statusbars(Screen& s) {
   s.write(" YOUR PROGRAM");
   s.textbackground(lightgray);
   s.textcolor(black);
-  s.gotoxy(1, bottomstatusline);
+  s.gotoxy(1, dos.bottomstatusline);
   s.clreol();
-  s.gotoxy(2, bottomstatusline);
+  s.gotoxy(2, dos.bottomstatusline);
   s.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
-  s.gotoxy(79, bottomstatusline);
+  s.gotoxy(79, dos.bottomstatusline);
   s.write("%");
 }
 
@@ -88,10 +136,11 @@ void linhas(Screen& s, const LineTable& table, int n) {
   s.lineend();
 }
 
-// The unit's scroll after keys, before the Esc that ends it.
+// The DOS unit's scroll after keys, before the Esc that ends it.
 Screen scroll(const LineTable& table, const std::vector<Key>& keys) {
   const int lines = table.lines();
-  const int lastpageline = lines > totrows ? lines - totrows + 1 : 1;
+  const int totrows = dos.totrows;
+  const int lastpageline = ::lastpageline(lines, totrows);
   int currline = 1;
   Screen s;
   s.textbackground(blue);
@@ -104,15 +153,15 @@ Screen scroll(const LineTable& table, const std::vector<Key>& keys) {
       s.textbackground(blue);
       s.textcolor(white);
       int writeline = currline;
-      for (int y = firstrow; y <= lastrow; ++y) {
+      for (int y = firstrow; y <= dos.lastrow; ++y) {
         s.gotoxy(1, y);
         s.clreol();
         if (writeline <= lines) linhas(s, table, writeline++);
       }
       s.textbackground(lightgray);
       s.textcolor(red);
-      s.gotoxy(75, bottomstatusline);
-      s.writenum(indicator(currline, lines), 3);
+      s.gotoxy(75, dos.bottomstatusline);
+      s.writenum(indicator(currline, lines, totrows), 3);
     }
     if (k == keys.size()) return s;
     int before = currline;
@@ -158,8 +207,8 @@ Screen preview(const std::string& text, const std::vector<Key>& keys) {
 // A screen as the video memory at $B800:0000 holds it: character, attribute, cell by cell.
 std::string video_bytes(const Screen& s) {
   std::string bytes;
-  for (int row = 1; row <= Screen::rows; ++row)
-    for (int col = 1; col <= Screen::cols; ++col) {
+  for (int row = 1; row <= s.rows(); ++row)
+    for (int col = 1; col <= s.cols(); ++col) {
       bytes.push_back(static_cast<char>(s.at(col, row).ch));
       bytes.push_back(static_cast<char>(s.at(col, row).bg << 4 | s.at(col, row).fg));
     }
@@ -182,10 +231,10 @@ std::string attributes(std::string_view bytes) {
 // Prints each row where got and want differ; true when they are the same.
 bool same_rows(const std::string& what, std::string_view got, std::string_view want) {
   bool same = true;
-  for (int row = 0; row < Screen::rows; ++row) {
+  for (int row = 0; row < Screen::dos_rows; ++row) {
     std::string g, w, ga, wa;
-    for (int col = 0; col < Screen::cols; ++col) {
-      size_t at = (row * Screen::cols + col) * 2;
+    for (int col = 0; col < Screen::dos_cols; ++col) {
+      size_t at = (row * Screen::dos_cols + col) * 2;
       g += got[at], ga += got[at + 1], w += want[at], wa += want[at + 1];
     }
     if (g == w && ga == wa) continue;
@@ -210,18 +259,41 @@ LineTable load(const std::string& text) {
   return table;
 }
 
+// The portable unit's scroll after keys, before the Esc that ends it, in a window of size.
+Screen portable_scroll(const std::string& text, WindowSize size, const std::vector<Key>& keys) {
+  const LineTable table = load(text);
+  ScriptedBackend backend;
+  backend.set_window(size);
+  for (const Key& key : keys) {
+    if (key.dos == key_resize) {
+      backend.resize(key.size);
+    } else {
+      backend.press({key.dos});
+    }
+  }
+  Console console(backend);
+  try {
+    Pager pager(console, table, {unit_top_bar, unit_command_bar});
+    while (pager.next() != Action::quit) {
+    }
+  } catch (const std::runtime_error&) {
+    // The keys ran out with scroll waiting for the next: the screen is as they left it.
+  }
+  return console.screen();
+}
+
 // The cells of rows 2 to 24 and of the indicator, where the unit's screen and the viewer's meet.
 std::string text_and_indicator(const Screen& s) {
   std::string bytes = video_bytes(s);
-  size_t row = Screen::cols * 2;
-  std::string indicator_cells = bytes.substr((24 * Screen::cols + 74) * 2, 6);
-  return bytes.substr(row, row * totrows) + indicator_cells;
+  const size_t row = Screen::dos_cols * 2;
+  std::string indicator_cells = bytes.substr((dos.lastrow * Screen::dos_cols + 74) * 2, 6);
+  return bytes.substr(row, row * dos.totrows) + indicator_cells;
 }
 
-int check_scroll(const std::string& text, const std::string& dump_name, const std::string& expect,
-                 const std::vector<Key>& keys) {
-  LineTable table = load(text);
-  Screen model = scroll(table, keys);
+// The portable unit's model is the viewer's pager: only the DOS unit's is compared with the viewer.
+int check_scroll(bool portable, const std::string& text, const std::string& dump_name,
+                 const std::string& expect, const std::vector<Key>& keys) {
+  Screen model = portable ? portable_scroll(text, dos_size, keys) : scroll(load(text), keys);
   std::string want = video_bytes(model);
   std::string dump = read_all(dump_name);
   if (dump.size() != 2 * dump_bytes) {
@@ -229,11 +301,11 @@ int check_scroll(const std::string& text, const std::string& dump_name, const st
     return 1;
   }
   std::string shown = text_and_indicator(model);
-  std::string previewed = text_and_indicator(preview(text, keys));
+  std::string previewed = portable ? shown : text_and_indicator(preview(text, keys));
   bool ok = true;
   if (expect.rfind("indicator=", 0) == 0) {
     Screen stated = model;
-    stated.gotoxy(75, bottomstatusline);
+    stated.gotoxy(75, dos.bottomstatusline);
     stated.textbackground(lightgray);
     stated.textcolor(red);
     stated.writenum(std::stoi(expect.substr(10)), 3);
@@ -292,51 +364,74 @@ int check_linhas(const std::string& text, const std::string& dump_name,
   return ok ? 0 : 1;
 }
 
-std::vector<Key> keys_from(char** first, char** last) {
+std::vector<Key> keys_from(const std::vector<std::string>& words) {
   std::vector<Key> keys;
-  for (; first != last; ++first) keys.push_back(key_named(*first));
+  for (const std::string& word : words) {
+    const std::vector<Key> named = keys_named(word);
+    keys.insert(keys.end(), named.begin(), named.end());
+  }
   return keys;
 }
 
-int print_screen(const std::string& text, const std::vector<Key>& keys) {
+int print_screen(bool portable, WindowSize size, const std::string& text,
+                 const std::vector<Key>& keys) {
   std::setlocale(LC_ALL, "C.UTF-8");  // the glyphs as a UTF-8 terminal draws them
-  Screen s = scroll(load(text), keys);
-  for (int row = 1; row <= Screen::rows; ++row) {
+  if (!portable && size != dos_size) throw std::invalid_argument("the DOS unit's screen is 80x25");
+  const Screen s = portable ? portable_scroll(text, size, keys) : scroll(load(text), keys);
+  for (int row = 1; row <= s.rows(); ++row) {
     std::string glyphs;
-    for (int col = 1; col <= Screen::cols; ++col)
-      glyphs += utf8_encode(cp437_drawn(s.at(col, row).ch, true));
+    for (const Cell& cell : s.row(row)) glyphs += utf8_encode(cp437_drawn(cell.ch, true));
     std::printf("%s\n", glyphs.c_str());
   }
-  for (int row = 1; row <= Screen::rows; ++row) std::printf("%s\n", row_colours(s, row).c_str());
+  for (int row = 1; row <= s.rows(); ++row) std::printf("%s\n", row_colours(s, row).c_str());
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode = argc > 1 ? argv[1] : "";
+  const std::string mode = argc > 1 ? argv[1] : "";
+  std::vector<std::string> words(argv + std::min(argc, 2), argv + argc);
+  bool portable = false;
+  WindowSize size = dos_size;
   try {
+    for (; !words.empty() && words[0].starts_with("--"); words.erase(words.begin())) {
+      if (words[0] == "--portable") {
+        portable = true;
+      } else if (words[0] == "--size" && words.size() > 1) {
+        words.erase(words.begin());
+        size = size_named(words[0]);
+      } else {
+        throw std::invalid_argument("unknown option " + words[0]);
+      }
+    }
+    auto keys_after = [&words](size_t operands) {
+      return keys_from({words.begin() + static_cast<long>(operands), words.end()});
+    };
     if (mode == "job") {
       std::printf("scroll\n");
-      for (const Key& key : keys_from(argv + 2, argv + argc)) std::printf("%d\n", key.bios);
+      for (const Key& key : keys_after(0)) {
+        if (key.dos == key_resize) throw std::invalid_argument("the DOS screen keeps its size");
+        std::printf("%d\n", key.bios);
+      }
       return 0;
     }
-    if (mode == "screen" && argc >= 3)
-      return print_screen(argv[2], keys_from(argv + 3, argv + argc));
-    if (mode == "scroll" && argc >= 5)
-      return check_scroll(argv[2], argv[3], argv[4], keys_from(argv + 5, argv + argc));
-    if (mode == "linhas" && argc >= 5) {
+    if (mode == "screen" && !words.empty())
+      return print_screen(portable, size, words[0], keys_after(1));
+    if (mode == "scroll" && words.size() >= 3)
+      return check_scroll(portable, words[0], words[1], words[2], keys_after(3));
+    if (mode == "linhas" && words.size() >= 3) {
       std::vector<int> numbers;
-      for (int i = 5; i < argc; ++i) numbers.push_back(std::stoi(argv[i]));
-      return check_linhas(argv[2], argv[3], argv[4], numbers);
+      for (size_t i = 3; i < words.size(); ++i) numbers.push_back(std::stoi(words[i]));
+      return check_linhas(words[0], words[1], words[2], numbers);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dos_model: %s\n", e.what());
     return 2;
   }
   std::fputs(
-      "usage: dos_model job KEY... | scroll TEXT DUMP EXPECT KEY... |"
-      " linhas TEXT DUMP CURSORS N... | screen TEXT KEY...\n",
+      "usage: dos_model job KEY... | scroll [--portable] TEXT DUMP EXPECT KEY... |"
+      " linhas TEXT DUMP CURSORS N... | screen [--portable] [--size COLSxROWS] TEXT KEY...\n",
       stderr);
   return 2;
 }

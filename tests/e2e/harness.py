@@ -120,12 +120,12 @@ class Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
 
 
-def screen_colours(screen, n):
-    """Row n's colours in its first 80 cells as the scripted console spells them: DOS fg and bg
-    in hex per cell."""
+def screen_colours(screen, n, columns=80):
+    """Row n's colours in its first columns cells as the scripted console spells them: DOS fg and
+    bg in hex per cell."""
     cells = screen.buffer[n - 1]
     text = ""
-    for x in range(80):
+    for x in range(columns):
         fg, bg = dos_colour(cells[x].fg, cells[x].bold), dos_colour(cells[x].bg, False)
         text += bg + fg if cells[x].reverse else fg + bg
     return text
@@ -234,18 +234,18 @@ class Run:
     def row(self, n):
         return self.screen.display[n - 1]
 
-    def colours(self, n):
-        return screen_colours(self.screen, n)
+    def colours(self, n, columns=80):
+        return screen_colours(self.screen, n, columns)
 
-    def looks(self, n):
+    def looks(self, n, columns=80):
         """Row n's colours as colours(n) gives them; on a terminal without colours, what stands
         in for them, per cell: r for reverse video (a background other than black), b for bold
         (a bright foreground), - for neither."""
         if not self.mono:
-            return self.colours(n)
+            return self.colours(n, columns)
         cells = self.screen.buffer[n - 1]
         return "".join(("r" if cells[x].reverse else "-") + ("b" if cells[x].bold else "-")
-                       for x in range(80))
+                       for x in range(columns))
 
     def show(self):
         return "\n".join(f"{n + 1:2}|{r}|" for n, r in enumerate(self.rows()))
@@ -377,11 +377,13 @@ class E2ETest(unittest.TestCase):
         self.assertEqual(terminal_faults(run), [], run.output[-400:])
 
     def wait_screen(self, run, expected):
-        """Waits until the pty shows expected: 25 rows of text, then 25 rows of colours (on a
-        terminal without colours, what stands in for them)."""
+        """Waits until the pty shows expected: its rows of text, then as many rows of colours (on
+        a terminal without colours, what stands in for them), as screen_dump gives them."""
+        rows = len(expected) // 2
+        columns = len(expected[rows]) // 2
         if run.mono:
-            expected = expected[:25] + [mono_looks(row) for row in expected[25:50]]
-        shown = lambda: run.rows() + [run.looks(n) for n in range(1, 26)]
+            expected = expected[:rows] + [mono_looks(row) for row in expected[rows:]]
+        shown = lambda: run.rows() + [run.looks(n, columns) for n in range(1, rows + 1)]
         try:
             run.wait_for(lambda: shown() == expected, "the scripted screen")
         except AssertionError:
@@ -389,11 +391,14 @@ class E2ETest(unittest.TestCase):
             raise
 
 
-def screen_dump(args, keys=(), ascii=False, cwd=None):
-    """The screen the scripted console shows for args and keys: 25 text rows, 25 colour rows."""
-    command = [SCREEN_DUMP] + (["--ascii"] if ascii else []) + list(args) + ["--"] + list(keys)
+def screen_dump(args, keys=(), ascii=False, cwd=None, size=None):
+    """The screen the scripted console shows for args and keys, in a window of size (cols, rows)
+    at first, 80x25 unless given: its text rows, then its colour rows. A key "window=COLSxROWS"
+    is the window taking that size."""
+    command = ([SCREEN_DUMP] + (["--ascii"] if ascii else [])
+               + (["--size", "%dx%d" % size] if size else []) + list(args) + ["--"] + list(keys))
     out = subprocess.run(command, capture_output=True, check=True, cwd=cwd).stdout
-    return out.decode("utf-8").split("\n")[:50]
+    return out.decode("utf-8").split("\n")[:-1]
 
 
 def mono_looks(colours):

@@ -1,13 +1,14 @@
 // Runs the viewer on the scripted console and prints the screen it leaves, for the end-to-end
 // tests to compare with what a real terminal shows.
 //
-//   screen_dump [--ascii | --vt-frames] ARG... -- KEY...
+//   screen_dump [--ascii | --vt-frames] [--size COLSxROWS] ARG... -- KEY...
 //
 // ARG... are the program's arguments (options, the input file, the unit name), read as the
-// program reads them. Each KEY is one of up down pgup pgdn home end esc enter, or else text
-// typed character by character ("U").
-// Prints 25 rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal
-// draws them, then 25 rows of colours, a foreground and a background hex digit per cell.
+// program reads them. Each KEY is one of up down pgup pgdn home end esc enter backspace space,
+// window=COLSxROWS (the window takes that size), or else text typed character by character ("U").
+// The window is 80x25 at first, or as --size says.
+// Prints the screen's rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the
+// terminal draws them, then its rows of colours, a foreground and a background hex digit per cell.
 // With --vt-frames it prints instead every frame a console that speaks the VT sequences itself
 // (the Windows console) is sent, in order, for a terminal emulator to show.
 
@@ -32,9 +33,19 @@
 namespace {
 
 const std::map<std::string, int> kKeyNames = {
-    {"up", key::up},     {"down", key::down}, {"pgup", key::pgup}, {"pgdn", key::pgdn},
-    {"home", key::home}, {"end", key::end},   {"esc", key::esc},   {"enter", key::enter},
+    {"up", key::up},     {"down", key::down},   {"pgup", key::pgup},
+    {"pgdn", key::pgdn}, {"home", key::home},   {"end", key::end},
+    {"esc", key::esc},   {"enter", key::enter}, {"backspace", key::backspace},
+    {"space", ' '},
 };
+
+// "COLSxROWS" as a size.
+WindowSize size_named(const std::string& name) {
+  int cols = 0, rows = 0;
+  if (std::sscanf(name.c_str(), "%dx%d", &cols, &rows) != 2)
+    throw std::invalid_argument("not a size: " + name);
+  return {rows, cols};
+}
 
 // The test types each key once the screen before it is shown, so no key is there while the
 // text loads: however long the load takes here (a sanitized build), none is read by it.
@@ -70,28 +81,34 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   const bool vt_frames = argc > 1 && std::string(argv[1]) == "--vt-frames";
   const bool ascii = argc > 1 && std::string(argv[1]) == "--ascii";
-  FrameWriter vt_console(vt_console_caps(), ScrollRegion{firstrow, lastrow});
+  FrameWriter vt_console(vt_console_caps(), text_region);
   vt_console.set_glyphs(vt_console_glyphs());
   KeysAfterTheLoad backend(vt_frames ? &vt_console : nullptr);
   std::vector<std::string> args;
   bool in_keys = false;
-  for (int i = vt_frames || ascii ? 2 : 1; i < argc; ++i) {
+  int first = vt_frames || ascii ? 2 : 1;
+  if (first + 1 < argc && std::string(argv[first]) == "--size") {
+    backend.set_window(size_named(argv[first + 1]));
+    first += 2;
+  }
+  for (int i = first; i < argc; ++i) {
     std::string word = argv[i];
     if (!in_keys && word == "--") {
-      in_keys = true;
-    } else if (!in_keys && word == "--") {
       in_keys = true;
     } else if (!in_keys) {
       args.push_back(word);
     } else if (auto named = kKeyNames.find(word); named != kKeyNames.end()) {
       backend.press({named->second});
+    } else if (word.starts_with("window=")) {
+      backend.resize(size_named(word.substr(7)));
     } else {
       backend.type(word);
     }
   }
   CommandLine line = parse_command_line(args);
   if (line.command != Command::view) {
-    std::fputs("usage: screen_dump [--ascii | --vt-frames] ARG... -- KEY...\n", stderr);
+    std::fputs("usage: screen_dump [--ascii | --vt-frames] [--size COLSxROWS] ARG... -- KEY...\n",
+               stderr);
     return 2;
   }
   Console console(backend);
@@ -105,12 +122,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   const Screen& screen = console.screen();
-  for (int row = 1; row <= Screen::rows; ++row) {
+  for (int row = 1; row <= screen.rows(); ++row) {
     std::string text;
-    for (int col = 1; col <= Screen::cols; ++col)
-      text += utf8_encode(cp437_drawn(screen.at(col, row).ch, !ascii));
+    for (const Cell& cell : screen.row(row)) text += utf8_encode(cp437_drawn(cell.ch, !ascii));
     std::printf("%s\n", text.c_str());
   }
-  for (int row = 1; row <= Screen::rows; ++row)
+  for (int row = 1; row <= screen.rows(); ++row)
     std::printf("%s\n", row_colours(screen, row).c_str());
 }

@@ -219,9 +219,19 @@ def words(failure):
     return b"^qorvamel: cannot " + re.escape(failure.encode()) + b"\n$"
 
 
-def wrote(unit, lines=30):
-    """The line after a run that wrote unit.pas."""
-    return b"qorvamel: wrote %s.pas (%d lines, unit %s)\r\n" % (unit.encode(), lines, unit.encode())
+DOS_CODE = b", DOS code: -p writes the portable unit"
+
+
+def wrote(unit, lines=30, end=b"\r\n"):
+    """The line after a run that wrote the DOS unit unit.pas: on the terminal after U, on stderr
+    (end b"\n") after --unit."""
+    return b"qorvamel: wrote %s.pas (%d lines, unit %s%s)%s" % (unit.encode(), lines, unit.encode(),
+                                                             DOS_CODE, end)
+
+
+def wrote_at_once(unit, lines=30):
+    """What --unit says on stderr once it wrote the DOS unit unit.pas, as a pattern."""
+    return b"^" + re.escape(wrote(unit, lines, b"\n")) + b"$"
 
 
 NOTHING_WRITTEN = b"qorvamel: nothing written\r\n"
@@ -680,13 +690,15 @@ FULL = fifo_full("BIG.pas")
 WRITES = [
     Case("a new unit is linked straight to its name: no rename, so no kill there",
          ["--unit", "HELP.TXT", "MYHELP"], changed={"MYHELP.pas": Unit("MYHELP")},
-         options=dict(AT_ONCE, refuse=[KILLED_AT_RENAME])),
+         stderr=wrote_at_once("MYHELP"), options=dict(AT_ONCE, refuse=[KILLED_AT_RENAME])),
     Case("the next conversion removes the temporary files of ours no run holds, and nothing else",
          ["--unit", "--force", "HELP.TXT", "MYHELP"], options=AT_ONCE, before=held(ELSEWHERE),
+         stderr=wrote_at_once("MYHELP"),
          files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
          changed={GONE: None, REUSED: None, "MYHELP.pas": Unit("MYHELP")}),
     Case("where the file system keeps no locks, the conversion removes none of them",
          ["--unit", "--force", "HELP.TXT", "MYHELP"], options=dict(AT_ONCE, refuse=[NO_LOCKS]),
+         stderr=wrote_at_once("MYHELP"),
          files=dict(STRAYS, **{"HELP.TXT": HELP, "MYHELP.pas": OLD}),
          changed={"MYHELP.pas": Unit("MYHELP")}),
     Case("unnamed files that cannot be linked: a new unit is written under a temporary name",
@@ -701,7 +713,8 @@ WRITES = [
          changed={"MYHELP.pas": Unit("MYHELP", mode=0o600)},
          options=dict(refuse=[NO_UNNAMED, NO_CHMOD])),
     Case("a link to a pipe by its descriptor (/proc/self/fd/1) is written through",
-         ["--unit", "HELP.TXT", "OUT"], said=Unit("OUT"), options=AT_ONCE,
+         ["--unit", "HELP.TXT", "OUT"], said=Unit("OUT"), stderr=wrote_at_once("OUT"),
+         options=AT_ONCE,
          files={"HELP.TXT": HELP, "OUT.pas": Link("/proc/self/fd/1")}),
     Case("U into a FIFO that is never read: SIGTERM acts", ["BIG.TXT", "BIG"],
          viewed(b"U", FULL, signal.SIGTERM), status=-signal.SIGTERM, files=STALLED, before=HELD),
@@ -747,19 +760,20 @@ NAMES = [
          viewed(b"U", "Output filename", b"my-very-long-helpfile\r",
                 row_is(25, '...g-help..." is no Pascal identifier. Output filename (default: '
                            '...gram/HELP)?'), b"\r"),
-         said=b"qorvamel: wrote %s/HELP.pas (30 lines, unit HELP)\r\n" % DEEP.encode(),
+         said=b"qorvamel: wrote %s/HELP.pas (30 lines, unit HELP%s)\r\n" % (DEEP.encode(), DOS_CODE),
          files={DEEP: Dir(), DEEP + "/HELP.TXT": HELP}, changed={DEEP + "/HELP.pas": Unit("HELP")}),
     Case("a typed name reaches the file system as typed, UTF-8; row 25 shows a stand-in",
          ["HELP.TXT"],
          viewed(b"U", "Output filename", "日本/QVPRECIOUS".encode(), "?■■/QVPRECIOUS", b"\r"),
-         said="qorvamel: wrote 日本/QVPRECIOUS.pas (30 lines, unit QVPRECIOUS)\r\n".encode(),
+         said="qorvamel: wrote 日本/QVPRECIOUS.pas (30 lines, unit QVPRECIOUS, DOS code: -p writes "
+              "the portable unit)\r\n".encode(),
          files={"HELP.TXT": HELP, "日本": Dir()},
          changed={"日本/QVPRECIOUS.pas": Unit("QVPRECIOUS")}),
     Case("a missing input whose name holds escape sequences", [HOSTILE + ".txt"],
          said=HOSTILE_SHOWN + rb".txt not found!" + b"\r\n", untouched=True),
     Case("U into a directory whose name holds escape sequences", [HOSTILE + "/HELP.TXT"],
          viewed(b"U", "Output filename", b"\r"),
-         said=b"qorvamel: wrote " + HOSTILE_SHOWN + b"/HELP.pas (30 lines, unit HELP)\r\n",
+         said=b"qorvamel: wrote " + HOSTILE_SHOWN + b"/HELP.pas (30 lines, unit HELP%s)\r\n" % DOS_CODE,
          files={HOSTILE: Dir(), HOSTILE + "/HELP.TXT": HELP},
          changed={HOSTILE + "/HELP.pas": Unit("HELP")}),
     Case("--unit: a refused write names the file escaped", ["--unit", "HELP.TXT", HOSTILE + "/U"],
@@ -1013,7 +1027,7 @@ class FaultMatrixTest(E2ETest):
                 statuses = [run.wait_exit() for run in runs]
                 self.assertEqual(sorted(statuses), [0, 1])
                 winner, loser = (0, 1) if statuses[0] == 0 else (1, 0)
-                self.assertEqual(runs[winner].stderr, b"")
+                self.assertRegex(runs[winner].stderr, wrote_at_once("U"))
                 self.assertEqual(runs[loser].stderr, b"qorvamel: U.pas exists; --force replaces it.\n")
                 self.assertEqual(sorted(os.listdir(root)), ["HELP.TXT", "U.pas"])
                 self.assertEqual(content(os.path.join(root, "U.pas")), list(units.values())[winner])
@@ -1143,6 +1157,9 @@ class ScreenTest(E2ETest):
         if notes:
             stderr = re.sub(b"^(qorvamel: " + re.escape(notes.encode()) + b"[: ][^\n]*\n)*", b"",
                             stderr)
+        if unit:  # the DOS unit's note of its 80-byte lines
+            stderr = re.sub(b"^qorvamel: " + re.escape(unit.encode()) + b": [0-9]+ lines? of 80 "
+                            b"bytes[^\n]*\n", b"", stderr, flags=re.M)
         if unit and stderr:
             warning = f"qorvamel: warning: Free Pascal will not compile {unit} for ".encode()
             self.assertTrue(stderr.startswith(warning), run.stderr)
@@ -1209,20 +1226,22 @@ class ScreenTest(E2ETest):
         self.assertNotIn(b"\x1b[44m", run.output, "a frame of the installed xterm-256color")
 
     def test_resize(self):
-        """Smaller than 80x25: a notice and nothing else; back, or larger: the whole screen."""
+        """Narrower than 80 or lower than 5 rows: a notice and nothing else; back, or to any size
+        from 80x5 up: the whole window laid out again, the top line kept within the last page."""
         name = self.text(numbered(100))
         run = self.start([name], cwd=self.dir)
-        full = screen_dump([name], ["pgdn"], cwd=self.dir)
         run.keys(XTERM_KEYS["pgdn"])
-        self.wait_screen(run, full)
-        for rows, cols in [(20, 60), (21, 61), (25, 80), (24, 80), (30, 100), (25, 79), (25, 80)]:
+        self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+        keys = ["pgdn"]  # the keys and the sizes the screen has been laid out in
+        for rows, cols in [(20, 60), (21, 61), (25, 80), (24, 80), (30, 100), (4, 80), (25, 79),
+                           (5, 80), (25, 80)]:
             with self.subTest(f"{cols}x{rows}"):
                 run.resize(rows, cols)
-                if rows < 25 or cols < 80:
+                if rows < 5 or cols < 80:
                     run.wait_text(f"{cols}x{rows}")
                     run.wait_text("Esc leaves")  # the notice's last row may come in a later read
                     notice = "\n".join(r.rstrip() for r in run.rows() if r.strip())
-                    self.assertIn("80x25", notice)
+                    self.assertIn("80x5", notice)
                     self.assertIn("Esc leaves", notice)
                     self.assertNotRegex(notice, "Line|View file|Commands")
                     self.assertLessEqual(notice.count("\n"), 3, notice)
@@ -1231,9 +1250,8 @@ class ScreenTest(E2ETest):
                         # comes. The next size is small too, so they are read before it shows.
                         run.keys(XTERM_KEYS["down"] + b"U" + XTERM_KEYS["end"])
                 else:
-                    shown = [r.ljust(cols) for r in full[:25]] + [" " * cols] * (rows - 25)
-                    run.wait_for(lambda: run.rows() == shown, f"the screen at {cols}x{rows}")
-                    self.assertEqual([run.colours(n) for n in range(1, 26)], full[25:])
+                    keys.append(f"window={cols}x{rows}")
+                    self.wait_screen(run, screen_dump([name], keys, cwd=self.dir))
         run.keys(b"\x1b")
         self.ended_cleanly(run)
 
@@ -1284,8 +1302,9 @@ class ScreenTest(E2ETest):
                 self.assertEqual((run.screen.cursor.y, run.screen.cursor.x), (0, 0))
 
     def test_window_too_large_for_memory(self):
-        """A window far larger than any screen, also under a tight cap on memory: the screen is
-        drawn at its top left as in any window larger than 80x25."""
+        """A window far larger than any screen, also under a tight cap on memory: the screen takes
+        the largest size, 1000x1000, from its top left (the emulator keeps 80x25, too small to
+        show it), and the viewer goes on as ever when the window comes back to 80x25."""
         name = self.text(numbered(100))
         for rows, cols, limits in [(65535, 65535, {}),
                                    (1500, 1500, {resource.RLIMIT_AS: 100 << 20})]:
@@ -1293,13 +1312,16 @@ class ScreenTest(E2ETest):
                 if limits and SANITIZED:
                     self.skipTest("a sanitized build cannot run under an address-space cap")
                 run = self.start([name], cwd=self.dir, limits=limits)
-                self.wait_screen(run, screen_dump([name], cwd=self.dir))
-                run.resize(rows, cols, emulated=False)
                 run.keys(XTERM_KEYS["pgdn"])
                 self.wait_screen(run, screen_dump([name], ["pgdn"], cwd=self.dir))
+                run.resize(rows, cols, emulated=False)
+                # Its scroll region, rows 2 to 999, set as the screen of 1000 rows is drawn.
+                run.wait_for(lambda: b"\x1b[2;999r" in run.output, "the screen of 1000x1000")
                 run.resize(25, 80)
+                keys = ["pgdn", "window=1000x1000", "window=80x25"]
+                self.wait_screen(run, screen_dump([name], keys, cwd=self.dir))
                 run.keys(XTERM_KEYS["down"])
-                self.wait_screen(run, screen_dump([name], ["pgdn", "down"], cwd=self.dir))
+                self.wait_screen(run, screen_dump([name], keys + ["down"], cwd=self.dir))
                 run.keys(b"\x1b")
                 self.ended_cleanly(run)
 
@@ -1340,9 +1362,7 @@ class ScreenTest(E2ETest):
         name = self.text(numbered(100))
         run = self.start([name], rows=40, cols=120, env={"LINES": "24", "COLUMNS": "80"},
                          cwd=self.dir)
-        full = screen_dump([name], cwd=self.dir)
-        shown = [r.ljust(120) for r in full[:25]] + [" " * 120] * 15
-        run.wait_for(lambda: run.rows() == shown, "the viewer at 120x40")
+        self.wait_screen(run, screen_dump([name], cwd=self.dir, size=(120, 40)))
         run.keys(b"\x1b")
         self.ended_cleanly(run)
         self.assertIn(b"\x1b[1;40r", run.output)
@@ -1399,7 +1419,8 @@ class ScreenTest(E2ETest):
                         run.keys(XTERM_KEYS[key])
                         self.wait_screen(run, screen_dump(args, keys[:n + 1], cwd=self.dir))
                     run.keys(b"U" if convert else b"\x1b")
-                    said = rb"^qorvamel: wrote HOSTILE\.pas \(\d+ lines?, unit HOSTILE\)\r\n$"
+                    said = (rb"^qorvamel: wrote HOSTILE\.pas \(\d+ lines?, unit HOSTILE"
+                            + re.escape(DOS_CODE) + rb"\)\r\n$")
                     # Random bytes mix their line ends, and hold bytes beyond ASCII.
                     self.ended_cleanly(run, names=[name] + ["HOSTILE.pas"] * convert,
                                        unit="HOSTILE.pas" if convert else None,

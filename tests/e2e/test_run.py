@@ -12,6 +12,7 @@ from harness import (QORVAMEL, SCREEN_DUMP, TERMINALS, XTERM_KEYS, E2ETest, Scre
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
                       "qorvamel.txt")
 HELP = numbered(30)
+DOS_CODE = b", DOS code: -p writes the portable unit"
 
 
 class TempDirTest(E2ETest):
@@ -87,6 +88,43 @@ class ViewerTest(E2ETest):
             self.assertTerminalRestored(run)
 
 
+class WindowTest(E2ETest):
+    """Windows of other sizes than 80x25, the pager's letters, a search (hits in either case,
+    one that wraps past the end, a miss) and a resize: every screen equals the scripted
+    console's in the same window, text and colours."""
+
+    # What is typed, and the scripted console's words for it.
+    STEPS = [(XTERM_KEYS["pgdn"], ["pgdn"]), (b"j", ["j"]), (b" ", ["space"]), (b"b", ["b"]),
+             (b"G", ["G"]), (b"g", ["g"]),
+             (b"/DOSBOX\r", ["/DOSBOX", "enter"]),  # line 50: "DOSBox"
+             (b"/printhelp\r", ["/printhelp", "enter"]),  # lines 71 to 75
+             (b"nnnnn", ["nnnnn"]),  # the fifth n wraps past the end, back to line 71
+             (b"/zzz\r", ["/zzz", "enter"]), (b"k", ["k"])]
+    # Each size, the size it is resized to, and the terminal.
+    SIZES = [((80, 24), (100, 40), "xterm-256color"), ((100, 40), (80, 5), "xterm-256color"),
+             ((132, 50), (80, 24), "xterm-256color"), ((80, 5), (132, 50), "xterm-256color"),
+             ((100, 40), (132, 50), "tmux-256color")]
+
+    def test_windows_of_other_sizes(self):
+        for size, resized, term in self.SIZES:
+            with self.subTest(size="%dx%d" % size, term=term):
+                run = self.start([SAMPLE], cols=size[0], rows=size[1], term=term)
+                pressed = []
+                self.wait_screen(run, screen_dump([SAMPLE], size=size))
+                for data, words in self.STEPS + [(None, ["window=%dx%d" % resized]),
+                                                 (b"<", ["<"]), (b"f", ["f"])]:
+                    if data is None:
+                        run.resize(resized[1], resized[0])
+                    else:
+                        run.keys(data)
+                    pressed += words
+                    self.wait_screen(run, screen_dump([SAMPLE], pressed, size=size))
+                run.keys(b"q")
+                self.assertEqual(run.wait_exit(), 0)
+                self.assertEqual((run.said(), run.stderr), (b"", b""))
+                self.assertTerminalRestored(run)
+
+
 class VtConsoleTest(TempDirTest):
     def test_frames_on_a_vt_console_show_the_scripted_screens(self):
         """The frames a console that speaks the VT sequences itself is sent (the Windows console,
@@ -144,8 +182,8 @@ class ConversionTest(TempDirTest):
                 for name in self.names():
                     os.remove(os.path.join(self.dir, name))
                 self.put("HELP.TXT", HELP)
-                said = b"qorvamel: wrote %s (30 lines, unit %s)\r\n" % (unit.encode(),
-                                                                      unit[:-4].encode())
+                said = b"qorvamel: wrote %s (30 lines, unit %s%s)\r\n" % (
+                    unit.encode(), unit[:-4].encode(), DOS_CODE)
                 self.convert(args, steps, unit, ["HELP.TXT", unit], said)
                 row4 = self.get(unit).split(b"\r\n")[3]
                 self.assertEqual(row4, b"UNIT " + unit[:-4].encode() + b";")
@@ -159,7 +197,7 @@ class ConversionTest(TempDirTest):
             with self.subTest(term):
                 self.put("HELP.TXT", HELP)
                 self.put("MINE.pas", b"an old unit\r\n")
-                said = b"qorvamel: wrote MINE.pas (30 lines, unit MINE)\r\n"
+                said = b"qorvamel: wrote MINE.pas (30 lines, unit MINE%s)\r\n" % DOS_CODE
                 self.convert(["HELP.TXT"], steps, "MINE.pas", ["HELP.TXT", "MINE.pas"], said,
                              term=term)
 
@@ -172,8 +210,8 @@ class ConversionTest(TempDirTest):
                 self.put("MYHELP.pas", old)
                 steps = [(b"U", ["U"]), (answer, [answer.decode()])]
                 left = ["HELP.TXT", "MYHELP.pas"]
-                said = (b"qorvamel: wrote MYHELP.pas (30 lines, unit MYHELP)\r\n" if answer == b"y"
-                        else b"qorvamel: nothing written\r\n")
+                said = (b"qorvamel: wrote MYHELP.pas (30 lines, unit MYHELP%s)\r\n" % DOS_CODE
+                        if answer == b"y" else b"qorvamel: nothing written\r\n")
                 self.convert(["HELP.TXT", "MYHELP"], steps, "MYHELP.pas", left, said)
                 self.assertEqual(self.get("MYHELP.pas") == old, answer != b"y")
 
@@ -219,22 +257,30 @@ class CommandLineTest(TempDirTest):
                 self.assertEqual(self.names(), ["HELP.TXT"])
 
     def test_unit_at_once_writes_what_the_viewer_writes(self):
-        """Without --title the bytes are those U writes; with it only the title row differs."""
+        """Without --title the bytes are those U writes; with it only the title row differs. As U
+        does, it says on stderr which unit it wrote where that is the DOS one, and nothing of the
+        portable one."""
         self.put("HELP.TXT", HELP)
         _, scratch = self.scripted(["HELP.TXT", "OUT"], ["U"])
         with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
             viewer_unit = f.read()
         titled = viewer_unit.replace(b"write(' YOUR PROGRAM');", b"write(' MY ''PROGRAM''');")
         self.assertNotEqual(titled, viewer_unit)
+        _, scratch = self.scripted(["-p", "HELP.TXT", "OUT"], ["U"])
+        with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
+            portable_unit = f.read()
+        wrote = b"qorvamel: wrote OUT.pas (30 lines, unit OUT%s)\n" % DOS_CODE
         cases = [
-            ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit),
-            ("title, force", ["-u", "-f", "--title", "MY 'PROGRAM'", "HELP.TXT", "OUT"], titled),
-            ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit),
+            ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit, wrote),
+            ("title, force", ["-u", "-f", "--title", "MY 'PROGRAM'", "HELP.TXT", "OUT"], titled,
+             wrote),
+            ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit, wrote),
+            ("portable", ["-ufp", "HELP.TXT", "OUT"], portable_unit, b""),
         ]
-        for label, args, unit in cases:
+        for label, args, unit, said in cases:
             with self.subTest(label):
                 run = self.run_plain(args)
-                self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", b""))
+                self.assertEqual((run.status, run.stdout, run.stderr), (0, b"", said))
                 self.assertEqual(self.get("OUT.pas"), unit)
                 self.assertEqual(self.names(), ["HELP.TXT", "OUT.pas"])
 
@@ -252,7 +298,8 @@ class CommandLineTest(TempDirTest):
             with self.subTest(label):
                 run = subprocess.run([QORVAMEL] + args, input=HELP, capture_output=True,
                                      cwd=self.dir)
-                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                wrote = b"qorvamel: wrote stdin.pas (30 lines, unit stdin%s)\n" % DOS_CODE
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", wrote))
                 self.assertEqual(self.get(name), content)
                 os.remove(os.path.join(self.dir, name))
 

@@ -58,7 +58,10 @@ CASES = [
            "inside its line; --linux ends a line at each.")], 0),
     ("90-character lines", WORDS + b"\n" + WORDS + b"\n", [], [WORDS[:80]] * 2,
      [note("TEXT.TXT: 2 lines longer than 80 characters: cut there, the first on line 1 (--wrap "
-           "wraps them).")], 0),
+           "wraps them)."),
+      note("HELP.pas: 2 lines of 80 bytes, the first line 1: on row 24 each scrolls the DOS "
+           "unit's screen; --wrap keeps lines under 80, --portable writes a unit that shows them "
+           "as they are.")], 0),
     ("90-character lines, wrapped", WORDS + b"\n" + WORDS + b"\n", ["--wrap"],
      [WORDS[:78], WORDS[79:]] * 2, [], 0),
     ("UTF-8 with one bad byte", "Caf\u00e9 \u2014 \u201cq\u201d".encode() + b" \xff!\n", [],
@@ -111,18 +114,27 @@ class TextsTest(E2ETest):
         return lines
 
     def at_once(self, options):
-        run = self.start(["--unit", "--force"] + options + ["TEXT.TXT", "OUT"], pty=False,
+        """--unit also says on stderr which unit it wrote, the DOS one being the default."""
+        run = self.start(["--unit", "--force"] + options + ["TEXT.TXT", "HELP"], pty=False,
                          cwd=self.dir)
-        return run.wait_exit(), run.stderr.decode("utf-8", "replace"), self.unit("OUT")
+        status = run.wait_exit()
+        lines = self.unit("HELP")
+        notes = run.stderr.decode("utf-8", "replace")
+        if lines is not None:
+            wrote = note(f"wrote HELP.pas ({len(lines)} line{'s' * (len(lines) != 1)}, unit HELP, "
+                         "DOS code: -p writes the portable unit)")
+            self.assertTrue(notes.endswith(wrote), notes)
+            notes = notes[:-len(wrote)]
+        return status, notes, lines
 
     def in_the_viewer(self, options):
-        run = self.start(options + ["TEXT.TXT", "VIEW"], cwd=self.dir)
+        run = self.start(options + ["TEXT.TXT", "HELP"], cwd=self.dir)
         # The viewer's first page, or the end of a run that refuses the text.
         run.wait_for(lambda: run.status is not None or "Commands" in run.rows()[24],
                      "the viewer or its end")
         if run.status is None:
             run.keys(b"U")
-        return run.wait_exit(), run.stderr.decode("utf-8", "replace"), self.unit("VIEW")
+        return run.wait_exit(), run.stderr.decode("utf-8", "replace"), self.unit("HELP")
 
     def test_texts(self):
         for label, text, options, lines, notes, status in CASES:

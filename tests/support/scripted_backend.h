@@ -15,10 +15,16 @@ class ScriptedBackend : public Backend {
   ScriptedBackend() = default;
   explicit ScriptedBackend(std::initializer_list<int> keys) : keys_(keys) {}
 
-  // Appends keys (see console/keys.h); type() appends the characters of text.
+  // Appends keys (see console/keys.h); type() appends the characters of text; resize() the
+  // window taking another size, as a key.
   void press(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
   void type(const std::string& text);
+  void resize(WindowSize size);
+  // The window's size from the start.
+  void set_window(WindowSize size) { window_ = size; }
 
+  // The window's size: the screen's at first, until a resize comes.
+  WindowSize window() override { return window_; }
   void present(const Screen& screen) override { presented_.push_back(screen.generation()); }
   int wait_key() override;
   bool key_waiting() override { return !keys_.empty(); }
@@ -33,13 +39,15 @@ class ScriptedBackend : public Backend {
 
  private:
   std::deque<int> keys_;
+  std::deque<WindowSize> sizes_;  // of the resizes among the keys
+  WindowSize window_{Screen::dos_rows, Screen::dos_cols};
   std::vector<uint64_t> presented_;
   std::vector<bool> cursor_changes_;
 };
 
-// text filled out with blanks to a whole row of 80.
-std::string padded(std::string text);
-// The text of row (1-25) of screen, as bytes.
+// text filled out with blanks to a whole row of cols.
+std::string padded(std::string text, int cols = Screen::dos_cols);
+// The text of row (from 1) of screen, as bytes.
 std::string row_text(const Screen& screen, int row);
 // The colours of row as one letter pair per cell: foreground then background, in hex.
 std::string row_colours(const Screen& screen, int row);

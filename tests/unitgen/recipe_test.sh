@@ -35,11 +35,14 @@ same_as_readme() {
 same_as_readme "man page" "$manual"
 same_as_readme "help text" "$help_text"
 # The line that the README and the man page show after U converts the bundled help text, whose
-# lines end with CR LF.
-wrote="wrote docs/qorvamel.pas ($(tr -cd '\r' <"$top/docs/qorvamel.txt" | wc -c) lines, unit qorvamel)"
+# lines end with CR LF, into the DOS unit.
+wrote="wrote docs/qorvamel.pas ($(tr -cd '\r' <"$top/docs/qorvamel.txt" | wc -c) lines, unit qorvamel, DOS code: -p writes the portable unit)"
+# The man page spells the option's minus as groff wants it.
 for document in README.md docs/qorvamel.1; do
-  if ! grep -qF "$wrote" "$top/$document"; then
-    echo "FAIL $document does not show: $wrote"
+  shown=$wrote
+  [[ $document == *.1 ]] && shown=${wrote//-p/\\-p}
+  if ! grep -qF "$shown" "$top/$document"; then
+    echo "FAIL $document does not show: $shown"
     failures=$((failures + 1))
   fi
 done

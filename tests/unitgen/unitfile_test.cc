@@ -37,7 +37,9 @@ TEST(UnitFile, WritesTheNamedFileAndKeepsAnOldOneOnlyWhenAsked) {
     std::optional<std::string> said = write_unit(name, settings, table, c.existing);
     EXPECT_EQ(said.has_value(), c.written);
     if (said) {
-      EXPECT_EQ(*said, "qorvamel: wrote out/HELP.pas (1 line, unit HELP)\n");
+      EXPECT_EQ(*said,
+                "qorvamel: wrote out/HELP.pas (1 line, unit HELP, DOS code: -p writes the portable "
+                "unit)\n");
     }
     EXPECT_EQ(read_file("out/HELP.pas"), c.written ? unit_source("HELP", table, "MINE") : "old");
   }
@@ -69,11 +71,54 @@ TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnit) {
     const size_t queued = queued_after_run(stderr).size();
     ASSERT_TRUE(write_unit(parse_unitname("BIG"), {}, table, Existing::replace));
     const std::vector<std::string> said = queued_after_run(stderr);
-    ASSERT_EQ(said.size(), queued + 1);
-    EXPECT_EQ(said.back(), refusal_note("BIG.pas", table));
-    EXPECT_NE(said.back().find(c.reason), std::string::npos);
+    ASSERT_EQ(said.size(), queued + 2) << "the refusals, then the note of the 80-byte lines";
+    const std::string& refusal = said[queued];
+    EXPECT_EQ(refusal, refusal_note("BIG.pas", table));
+    EXPECT_NE(refusal.find(c.reason), std::string::npos);
     if (c.same) {
-      EXPECT_EQ(said.back().find("the string literals"), std::string::npos) << "counted once";
+      EXPECT_EQ(refusal.find("the string literals"), std::string::npos) << "counted once";
+    }
+  }
+}
+
+TEST(UnitFile, SaysWhichUnitAndWarnsOfTheDosUnitsFullRows) {
+  // A line of 80 bytes on row 24 scrolls the DOS unit's screen; the portable one writes no line
+  // ends, and says nothing of them, nor that it is DOS code.
+  TempWorkDir dir;
+  const std::string full(80, '#');
+  const struct {
+    const char* label;
+    std::string text;
+    UnitKind kind;
+    std::string said, note;
+  } cases[] = {
+      {"DOS unit, no full line", "a\r\n" + std::string(79, 'x') + "\r\n", UnitKind::dos,
+       "qorvamel: wrote T.pas (2 lines, unit T, DOS code: -p writes the portable unit)\n", ""},
+      {"DOS unit, one full line", "a\r\n" + full + "\r\nb\r\n", UnitKind::dos,
+       "qorvamel: wrote T.pas (3 lines, unit T, DOS code: -p writes the portable unit)\n",
+       "qorvamel: T.pas: 1 line of 80 bytes, line 2: on row 24 it scrolls the DOS unit's screen; "
+       "--wrap keeps lines under 80, --portable writes a unit that shows them as they are.\n"},
+      {"DOS unit, a line cut to 80 and a full one", "a\r\n" + full + "##\r\n" + full + "\r\n",
+       UnitKind::dos,
+       "qorvamel: wrote T.pas (3 lines, unit T, DOS code: -p writes the portable unit)\n",
+       "qorvamel: T.pas: 2 lines of 80 bytes, the first line 2: on row 24 each scrolls the DOS "
+       "unit's screen; --wrap keeps lines under 80, --portable writes a unit that shows them as "
+       "they are.\n"},
+      {"portable unit, one full line", full + "\r\n", UnitKind::portable,
+       "qorvamel: wrote T.pas (1 line, unit T)\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable table;
+    load_text(c.text, table);
+    UnitSettings settings;
+    settings.kind = c.kind;
+    const size_t queued = queued_after_run(stderr).size();
+    EXPECT_EQ(write_unit(parse_unitname("T"), settings, table, Existing::replace), c.said);
+    const std::vector<std::string> notes = queued_after_run(stderr);
+    EXPECT_EQ(notes.size(), queued + !c.note.empty());
+    if (!c.note.empty()) {
+      EXPECT_EQ(notes.back(), c.note);
     }
   }
 }

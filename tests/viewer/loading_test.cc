@@ -87,7 +87,7 @@ TEST(LoadWatch, ALongLoadShowsHowFarItHasGotAndEscStopsIt) {
   std::string bar = padded(" Loading: 4 of 10,485,760 MB (0%)");
   EXPECT_EQ(row_text(screen, 25), bar.replace(69, 10, "Esc leaves"));
   std::string black_on_lightgray;
-  for (int col = 1; col <= Screen::cols; ++col) black_on_lightgray += "07";
+  for (int col = 1; col <= Screen::dos_cols; ++col) black_on_lightgray += "07";
   EXPECT_EQ(row_colours(screen, 25), black_on_lightgray) << "the bar's colours";
   for (int row = 1; row <= 24; ++row) {
     EXPECT_EQ(row_text(screen, row), padded("")) << row;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/run.h"
 #include "scripted_backend.h"
@@ -21,6 +22,9 @@ ViewSettings from(std::string filein, std::optional<std::string> fileout = {}) {
   if (fileout) settings.unitname = parse_unitname(*fileout);
   return settings;
 }
+
+// What the line after U adds for the DOS unit.
+const std::string dos_code = ", DOS code: -p writes the portable unit";
 
 const std::string black_on_light_grey = [] {
   std::string pairs;
@@ -114,7 +118,7 @@ TEST_F(UnitDialogTest, SettlesTheUnitName) {
     SCOPED_TRACE(c.label);
     const Screen& screen = convert(c.settings, c.typed);
     EXPECT_EQ(read_file(c.file), unit_source(c.unit, table_));
-    EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + ")\n");
+    EXPECT_EQ(said(), "qorvamel: wrote " + c.file + " (2 lines, unit " + c.unit + dos_code + ")\n");
     fs::remove(c.file);
     if (c.question.empty()) {
       EXPECT_EQ(row_text(screen, 2), padded("row two")) << "nothing moved";
@@ -158,7 +162,7 @@ TEST_F(UnitDialogTest, OverwriteOnlyOnALowerCaseY) {
     std::ofstream("OLD.pas") << "old";
     const Screen& screen = convert(from("HELP.TXT", "OLD"), "", {c.key});
     EXPECT_EQ(read_file("OLD.pas") != "old", c.written);
-    EXPECT_EQ(said(), c.written ? "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n"
+    EXPECT_EQ(said(), c.written ? "qorvamel: wrote OLD.pas (2 lines, unit OLD" + dos_code + ")\n"
                                 : "qorvamel: nothing written\n");
     EXPECT_EQ(row_text(screen, 25), padded("File already exist! Overwrite (Y/N)?"));
     std::string colours = row_colours(screen, 25).substr(0, 36 * 2);
@@ -175,7 +179,7 @@ TEST_F(UnitDialogTest, ForceReplacesAnExistingUnitUnasked) {
   settings.replace = true;
   const Screen& screen = convert(settings, "", {'n'});
   EXPECT_EQ(read_file("OLD.pas"), unit_source("OLD", table_));
-  EXPECT_EQ(said(), "qorvamel: wrote OLD.pas (2 lines, unit OLD)\n");
+  EXPECT_EQ(said(), "qorvamel: wrote OLD.pas (2 lines, unit OLD" + dos_code + ")\n");
   EXPECT_EQ(row_text(screen, 25), padded("")) << "no question";
   EXPECT_EQ(backend_->keys_left(), 1u) << "no key read";
 }
@@ -205,4 +209,28 @@ TEST_F(UnitDialogTest, EmptyTextWritesNothingAndAsksNothing) {
 
 TEST_F(UnitDialogTest, MissingDirectoryEndsTheRunWith3) {
   EXPECT_EXIT(convert(from("HELP.TXT", "no/such/U"), ""), ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(UnitDialogTest, AResizeKeepsTheQuestionAndWhatWasTyped) {
+  // The screen is drawn again by what draws the viewer (here nothing), then by the question.
+  std::ofstream("OLD.pas") << "old";
+  struct Case {
+    const char* label;
+    ViewSettings settings;
+    std::string typed;
+    std::string bottom;
+  } cases[] = {
+      {"the name", from("HELP.TXT"), "MI", "Output filename (default: HELP)?MI"},
+      {"the overwrite guard", from("HELP.TXT", "OLD"), "", "File already exist! Overwrite (Y/N)?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedBackend backend;
+    backend.type(c.typed);
+    backend.resize({30, 100});
+    Console console(backend);
+    EXPECT_THROW(writeunit(console, c.settings, table_), std::runtime_error) << "keys ran out";
+    EXPECT_EQ(row_text(console.screen(), 30), padded(c.bottom, 100));
+    EXPECT_EQ(read_file("OLD.pas"), "old");
+  }
 }

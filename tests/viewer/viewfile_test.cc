@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "console/colours.h"
 #include "scripted_backend.h"
@@ -17,7 +19,7 @@ namespace {
 // Every row of a screen as text and colours, so one comparison shows the whole difference.
 std::string dump(const Screen& screen) {
   std::string all;
-  for (int row = 1; row <= Screen::rows; ++row)
+  for (int row = 1; row <= screen.rows(); ++row)
     all += std::to_string(row) + ": [" + row_text(screen, row) + "] " + row_colours(screen, row) +
            "\n";
   return all;
@@ -40,21 +42,26 @@ std::string bar_colours(const std::string& picture) {
   return colours;
 }
 
-// The viewer's screen as it should be, as dump() shows it: the lines shown on rows 2 to 24 in
-// white on blue, both bars, and the indicator.
-std::string expected(const std::vector<std::string>& shown, int percent) {
+// The viewer's screen as it should be, as dump() shows it, in a window of size: the lines shown
+// on rows 2 to H-1 in white on blue, both bars (their words where they stand at 80 columns, their
+// colours across the whole width), and the indicator.
+std::string expected(const std::vector<std::string>& shown, int percent,
+                     WindowSize size = {Screen::dos_rows, Screen::dos_cols}) {
   std::string bottom = bottom_bar_text;
   char number[4];
   std::snprintf(number, sizeof number, "%3d", percent);
   bottom.replace(bottom.find("NNN"), 3, number);
-  std::string all = "1: [" + top_bar_text + "] " + bar_colours(top_bar_colours) + "\n";
-  for (int row = 2; row <= 24; ++row) {
+  const std::string grey_beyond(static_cast<size_t>(size.cols - 80), 'k');
+  std::string all = "1: [" + padded(top_bar_text, size.cols) + "] " +
+                    bar_colours(top_bar_colours + grey_beyond) + "\n";
+  for (int row = 2; row < size.rows; ++row) {
     size_t n = static_cast<size_t>(row - 2);
-    all += std::to_string(row) + ": [" + padded(n < shown.size() ? shown[n] : "") + "] ";
-    for (int col = 1; col <= Screen::cols; ++col) all += "F1";
+    all += std::to_string(row) + ": [" + padded(n < shown.size() ? shown[n] : "", size.cols) + "] ";
+    for (int col = 1; col <= size.cols; ++col) all += "F1";
     all += "\n";
   }
-  return all + "25: [" + bottom + "] " + bar_colours(bottom_bar_colours) + "\n";
+  return all + std::to_string(size.rows) + ": [" + padded(bottom, size.cols) + "] " +
+         bar_colours(bottom_bar_colours + grey_beyond) + "\n";
 }
 
 std::vector<std::string> numbered(int from, int to) {
@@ -86,6 +93,23 @@ class ViewerTest : public ::testing::Test {
     keys_ = std::make_unique<ScriptedBackend>(keys);
     console_ = std::make_unique<Console>(*keys_);
     viewfile(*console_, from(file_, unit));
+    return console_->screen();
+  }
+
+  // Runs the viewer on text in a window of size with the script's keys and sizes, and returns
+  // its screen once the script has run out (the viewer still waiting for a key).
+  const Screen& run(const std::string& text, WindowSize size,
+                    const std::function<void(ScriptedBackend&)>& script) {
+    std::ofstream(file_, std::ios::binary) << text;
+    keys_ = std::make_unique<ScriptedBackend>();
+    keys_->set_window(size);
+    script(*keys_);
+    console_ = std::make_unique<Console>(*keys_);
+    try {
+      viewfile(*console_, from(file_));
+    } catch (const std::runtime_error&) {
+      // the script ran out
+    }
     return console_->screen();
   }
 
@@ -189,5 +213,239 @@ TEST_F(ViewerTest, BothUAndLowerCaseUConvertAndEndTheViewer) {
     EXPECT_TRUE(fs::exists(unit + ".pas"));
     EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended right after the conversion";
     fs::remove(unit + ".pas");  // else a case-blind file system asks to overwrite it
+  }
+}
+
+TEST_F(ViewerTest, AnyWindowFrom80x5UpIsLaidOutWhole) {
+  struct Case {
+    const char* label;
+    WindowSize size;
+    int lines;
+    std::vector<int> keys;
+    int first_shown, percent;
+  } cases[] = {
+      {"80x24: 22 rows of text", {24, 80}, 100, {}, 1, 22},
+      {"80x24: PgDn moves 22 lines", {24, 80}, 100, {key::pgdn}, 23, 44},
+      {"80x24: End", {24, 80}, 100, {key::end}, 79, 100},
+      {"100x40: PgDn, PgDn, PgUp", {40, 100}, 100, {key::pgdn, key::pgdn, key::pgup}, 25, 62},
+      {"132x50: the last page is 48 rows", {50, 132}, 100, {key::pgdn, key::pgdn}, 53, 100},
+      {"132x50: a short text", {50, 132}, 30, {key::down, key::end}, 1, 100},
+      {"80x5: 3 rows, Down", {5, 80}, 100, {key::down}, 2, 4},
+      {"80x5: PgDn moves 3 lines", {5, 80}, 100, {key::pgdn, key::pgdn}, 7, 9},
+      {"80x5: End then Up", {5, 80}, 100, {key::end, key::up}, 97, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Screen& screen = run(text_of(numbered(1, c.lines)), c.size, [&c](ScriptedBackend& b) {
+      for (int key : c.keys) b.press({key});
+    });
+    const int last_shown = std::min(c.lines, c.first_shown + c.size.rows - 3);
+    EXPECT_EQ(dump(screen), expected(numbered(c.first_shown, last_shown), c.percent, c.size));
+  }
+}
+
+TEST_F(ViewerTest, AResizeKeepsTheTopLineWithinTheNewLastPage) {
+  struct Case {
+    const char* label;
+    std::function<void(ScriptedBackend&)> script;
+    WindowSize size;
+    int first_shown, percent;
+  } cases[] = {
+      {"80x25, End, then 80x50: the last page is higher",
+       [](ScriptedBackend& b) {
+         b.press({key::end});
+         b.resize({50, 80});
+       },
+       {50, 80},
+       53,
+       100},
+      {"80x25, PgDn, then 80x5 and 100x30: the same top line",
+       [](ScriptedBackend& b) {
+         b.press({key::pgdn});
+         b.resize({5, 80});
+         b.resize({30, 100});
+       },
+       {30, 100},
+       24,
+       51},
+      {"132x50, End, then 80x24, then PgUp moves 22 lines",
+       [](ScriptedBackend& b) {
+         b.resize({50, 132});
+         b.press({key::end});
+         b.resize({24, 80});
+         b.press({key::pgup});
+       },
+       {24, 80},
+       31,
+       52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Screen& screen = run(text_of(numbered(1, 100)), {25, 80}, c.script);
+    const int last_shown = std::min(100, c.first_shown + c.size.rows - 3);
+    EXPECT_EQ(dump(screen), expected(numbered(c.first_shown, last_shown), c.percent, c.size));
+  }
+}
+
+TEST_F(ViewerTest, PagerLettersAreTheDosKeys) {
+  struct Case {
+    const char* label;
+    std::vector<int> letters, keys;
+  } cases[] = {
+      {"j and k", {'j', 'j', 'j', 'k'}, {key::down, key::down, key::down, key::up}},
+      {"Space, f and b", {' ', 'f', 'b'}, {key::pgdn, key::pgdn, key::pgup}},
+      {"G and g", {'G', 'g'}, {key::end, key::home}},
+      {"> and <, then j", {'>', '<', 'j'}, {key::end, key::home, key::down}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto after = [this](const std::vector<int>& keys) {
+      return dump(run(text_of(numbered(1, 100)), {25, 80}, [&keys](ScriptedBackend& b) {
+        for (int key : keys) b.press({key});
+      }));
+    };
+    EXPECT_EQ(after(c.letters), after(c.keys));
+  }
+  for (int quit : {'q', 'Q'}) {
+    SCOPED_TRACE(static_cast<char>(quit));
+    view(text_of(numbered(1, 3)), {quit, key::down});
+    EXPECT_EQ(keys_->keys_left(), 1u) << "the viewer ended";
+  }
+}
+
+namespace {
+
+// A text to look in: line n says "line n", but for the lines below.
+std::string findable() {
+  std::vector<std::string> lines = numbered(1, 60);
+  lines[4] = "The Keys of the viewer";
+  lines[29] = "keys again";
+  lines[44] = "CAF\x90 \x8E";  // CAFÉ Ä in code page 437
+  lines[57] = "the last keys";
+  return text_of(lines);
+}
+
+// The colours of a row whose cells from..to (1-based) show black on cyan, the rest white on blue.
+std::string marked(int from, int to, int cols = 80) {
+  std::string colours;
+  for (int col = 1; col <= cols; ++col) colours += col >= from && col <= to ? "03" : "F1";
+  return colours;
+}
+
+std::string black_on_grey(int cols = 80) {
+  std::string colours;
+  for (int col = 1; col <= cols; ++col) colours += "07";
+  return colours;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, FindingATextMovesItsLineToTheTopAndMarksIt) {
+  struct Case {
+    const char* label;
+    std::function<void(ScriptedBackend&)> script;
+    const char* top;    // the line shown on row 2
+    int row, from, to;  // where the match is marked
+  } cases[] = {
+      {"a capital matches a small letter", [](ScriptedBackend& b) { b.type("/keys\r"); },
+       "The Keys of the viewer", 2, 5, 8},
+      {"n goes on from the line after the match", [](ScriptedBackend& b) { b.type("/keys\rn"); },
+       "keys again", 2, 1, 4},
+      {"a match on the last page leaves the top line there",
+       [](ScriptedBackend& b) { b.type("/keys\rnn"); }, "line 38", 22, 10, 13},
+      {"past the end it goes on from the first line",
+       [](ScriptedBackend& b) { b.type("/keys\rnnn"); }, "The Keys of the viewer", 2, 5, 8},
+      {"it starts after the top line while nothing was found",
+       [](ScriptedBackend& b) {
+         b.press({key::pgdn});
+         b.type("/KEYS\r");
+       },
+       "keys again", 2, 1, 4},
+      {"the mark stays as the page moves",
+       [](ScriptedBackend& b) {
+         b.type("/keys\r");
+         b.press({key::up, key::up});
+       },
+       "line 3", 4, 5, 8},
+      {"accented letters match their other case",
+       [](ScriptedBackend& b) { b.type("/caf\x82 \x84\r"); }, "line 38", 9, 1, 6},
+      {"Backspace and Ctrl-U edit the text",
+       [](ScriptedBackend& b) {
+         b.type("/zz\x15kez");
+         b.press({key::backspace});
+         b.type("y\r");
+       },
+       "The Keys of the viewer", 2, 5, 7},
+      {"a resize while it is asked keeps what was typed",
+       [](ScriptedBackend& b) {
+         b.type("/th");
+         b.resize({30, 100});
+         b.type("e l\r");
+       },
+       "line 33", 27, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Screen& screen = run(findable(), {25, 80}, c.script);
+    EXPECT_EQ(row_text(screen, 2), padded(c.top, screen.cols()));
+    EXPECT_EQ(row_colours(screen, c.row), marked(c.from, c.to, screen.cols()));
+    EXPECT_EQ(row_text(screen, screen.rows()).substr(0, 12), " Commands: \x18")
+        << "the command bar comes back";
+  }
+}
+
+TEST_F(ViewerTest, WhatTheBottomRowSaysOfASearch) {
+  struct Case {
+    const char* label;
+    std::function<void(ScriptedBackend&)> script;
+    std::string bottom;  // the bottom row, "" for the command bar
+    const char* top;
+  } cases[] = {
+      {"the question", [](ScriptedBackend& b) { b.type("/Ke"); }, "Find: Ke", "line 1"},
+      {"a miss moves nothing", [](ScriptedBackend& b) { b.type("/keys\r/zzz\r"); },
+       "Not found: zzz", "The Keys of the viewer"},
+      {"n misses again", [](ScriptedBackend& b) { b.type("/zzz\rn"); }, "Not found: zzz", "line 1"},
+      {"the next key brings the command bar back, and acts",
+       [](ScriptedBackend& b) {
+         b.type("/zzz\r");
+         b.press({key::down});
+       },
+       "", "line 2"},
+      {"a character the code page lacks matches nothing",
+       [](ScriptedBackend& b) {
+         b.type("/line");
+         b.press({typed_char(0x20AC), key::enter});
+       },
+       "Not found: line\xfe", "line 1"},
+      {"at most 68 characters",
+       [](ScriptedBackend& b) { b.type("/" + std::string(70, 'x') + "\r"); },
+       "Not found: " + std::string(68, 'x'), "line 1"},
+      {"Esc gives up", [](ScriptedBackend& b) { b.type("/keys\x1b"); }, "", "line 1"},
+      {"so does an empty answer, and n before any search does nothing",
+       [](ScriptedBackend& b) { b.type("/\rn"); }, "", "line 1"},
+      {"a resize keeps the question and what was typed",
+       [](ScriptedBackend& b) {
+         b.type("/Ke");
+         b.resize({30, 100});
+       },
+       "Find: Ke", "line 1"},
+      {"and the note of a miss",
+       [](ScriptedBackend& b) {
+         b.type("/zzz\r");
+         b.resize({5, 80});
+       },
+       "Not found: zzz", "line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Screen& screen = run(findable(), {25, 80}, c.script);
+    const int rows = screen.rows(), cols = screen.cols();
+    EXPECT_EQ(row_text(screen, 2), padded(c.top, cols));
+    if (c.bottom.empty()) {
+      EXPECT_EQ(row_text(screen, rows).substr(0, 12), " Commands: \x18");
+    } else {
+      EXPECT_EQ(row_text(screen, rows), padded(c.bottom, cols));
+      EXPECT_EQ(row_colours(screen, rows), black_on_grey(cols));
+    }
   }
 }

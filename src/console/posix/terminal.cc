@@ -43,7 +43,7 @@ struct State {
 WindowSize window_size(const State& s) {
   if (std::optional<WindowSize> size = s.tty.window()) return *size;
   if (s.info.entry_rows > 0 && s.info.entry_cols > 0) return {s.info.entry_rows, s.info.entry_cols};
-  return {Screen::rows, Screen::cols};
+  return {Screen::dos_rows, Screen::dos_cols};
 }
 
 void arm_emergency_restore(const State& s) {

@@ -61,7 +61,7 @@ struct State {
   UINT output_cp = 0;
   FrameWriter writer;
   std::deque<int> keys;
-  WindowSize window{Screen::rows, Screen::cols};
+  WindowSize window{Screen::dos_rows, Screen::dos_cols};
   int cursor_shown = -1;  // the cursor as last set; -1: not known
   std::string pending;
 
