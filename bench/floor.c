@@ -10,15 +10,24 @@
 #include <emmintrin.h>
 #endif
 
+/* The count goes into 16 byte lanes, one a byte of the 16 looked at each step, and the lanes are
+ * summed every 255 steps, before one can overflow: no call into the compiler's library (a
+ * popcount per step is one where the build has no POPCNT instruction) and no branch per byte. */
 static unsigned long count_line_ends(const unsigned char *bytes, long size) {
   unsigned long count = 0;
   long at = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; at + 16 <= size; at += 16) {
-    const __m128i v = _mm_loadu_si128((const __m128i *)(bytes + at));
-    count += (unsigned)__builtin_popcount(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (at + 16 <= size) {
+    __m128i lanes = zero;
+    for (int step = 0; step < 255 && at + 16 <= size; ++step, at += 16) {
+      const __m128i v = _mm_loadu_si128((const __m128i *)(bytes + at));
+      /* Each lane that holds a CR or an LF is all ones, -1: subtracting it adds one. */
+      lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += (unsigned long)_mm_cvtsi128_si32(sums) +
+             (unsigned long)_mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   }
 #endif
   for (; at < size; ++at) count += bytes[at] == '\r' || bytes[at] == '\n';
