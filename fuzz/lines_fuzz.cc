@@ -1,6 +1,6 @@
 // Fuzzes the line splitter: a text fed in blocks cut at fuzzer-chosen points loads exactly as
 // the whole text does, as a plain reading of the line rules does, and within the table's limits;
-// from a file, whose lines are found as they are asked for, forward or back, it loads the same.
+// from a file, read in blocks of its own, it loads the same.
 //
 // Input: byte 0 holds the number of cuts (bits 0-1), whether the table starts nearly full
 // (bit 2), the DOS rules alone (bit 3), whether the lines that fill it end in LF rather than
@@ -78,6 +78,7 @@ struct Reference {
 Reference reference_load(std::string_view text, TextRules rules) {
   text = text.substr(0, text.find(ctrl_z));
   Reference ref;
+  const bool linux_only = rules.lines == LineRules::linux;
   // Every LF ends a line when the rules say so, or when the text holds more LFs that follow no
   // CR than CRs; a CR always does, and the LF right after it goes with it.
   size_t crs = 0, lone_lfs = 0;
@@ -85,9 +86,9 @@ Reference reference_load(std::string_view text, TextRules rules) {
     crs += text[i] == '\r';
     lone_lfs += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
   }
-  const bool by_lf = rules.linux_only || (!rules.dos_only && (crs == 0 || lone_lfs > crs));
-  ref.lf_line_ends = by_lf && (lone_lfs > 0 || rules.linux_only);
-  const bool dos_only = rules.dos_only;
+  const bool dos_only = rules.lines == LineRules::dos;
+  const bool by_lf = linux_only || (!dos_only && (crs == 0 || lone_lfs > crs));
+  ref.lf_line_ends = by_lf && (lone_lfs > 0 || linux_only);
   const Utf8Counts counts = utf8_counts(text);
   ref.utf8 = !dos_only && counts.valid > counts.invalid;
   // A UTF-8 text's leading byte-order mark is no part of it: a text of that mark alone is empty.
@@ -137,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto control = static_cast<uint8_t>(input[0]);
   const size_t cut_count = control & 3;
   const bool nearly_full = control & 4;
-  const TextRules rules{(control & 8) != 0, (control & 40) == 32};
+  const TextRules rules{.lines = (control & 8) != 0     ? LineRules::dos
+                                 : (control & 40) == 32 ? LineRules::linux
+                                                        : LineRules::own};
   const std::string_view filler = control & 16 ? "\n" : "\r\n";
   input.remove_prefix(1);
   if (input.size() < 2 * cut_count + nearly_full) return 0;
@@ -157,49 +160,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::sort(cuts.begin(), cuts.end());
 
   LineTable fed;
-  LineSplitter splitter(fed, rules);
+  LineSplitter splitter(rules);
   size_t from = 0;
   for (size_t cut : cuts) {
     if (!splitter.feed(std::string_view(text).substr(from, cut - from))) break;
     from = cut;
   }
-  const LoadResult fed_result = splitter.finish();
+  const LoadResult fed_result = splitter.finish(fed);
 
   LineTable whole;
   const LoadResult whole_result = load_text(text, whole, rules);
-  // A byte-order mark of UTF-16 has the loader turn the text into UTF-8 before it is split.
-  const bool utf16 = !rules.dos_only && utf16_marked(text);
-  require(utf16 || fed_result == whole_result, "blocks and whole text give the same result");
-  require(utf16 || fed.lines() == whole.lines(), "blocks and whole text give the same line count");
+  require(fed_result == whole_result, "blocks and whole text give the same result");
+  require(fed.lines() == whole.lines(), "blocks and whole text give the same line count");
 
-  // A file's lines are found otherwise (64 bytes at a time, read back from the file).
+  // A file is read in blocks of its own.
   const int fd = memfd_create("lines", 0);
   require(fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
           "the text is in a file");
   LineTable from_file;
   const LoadResult file_result = load_file("/proc/self/fd/" + std::to_string(fd), from_file, rules);
+  close(fd);
   require(file_result == whole_result, "a file and the whole text give the same result");
   require(from_file.lines() == whole.lines(), "a file and the whole text give the same line count");
-  // Its lines are found as they are asked for: forward from the first, or back from the end.
-  LineTable backwards;
-  load_file("/proc/self/fd/" + std::to_string(fd), backwards, rules);
-  if (file_result == LoadResult::loaded) {
-    const int first = nearly_full ? std::max(1, whole.lines() - 40) : 1;
-    for (int n = first; n <= whole.lines(); ++n)
-      require(from_file.line(n) == whole.line(n), "a file and the whole text give the same lines");
-    for (int n = whole.lines(); n >= first; --n)
-      require(backwards.line(n) == whole.line(n), "found back from the end, the same lines");
-    if (!nearly_full) {
-      from_file.count_losses();
-      const Loss &file_cut = from_file.reading().cut, &whole_cut = whole.reading().cut;
-      require(file_cut.count == whole_cut.count && file_cut.first_line == whole_cut.first_line,
-              "a file and the whole text have the same lines cut");
-    }
+  // A nearly full table is checked in its last lines, where the text under test is.
+  const int first = nearly_full ? std::max(1, whole.lines() - 40) : 1;
+  for (int n = first; n <= whole.lines(); ++n) {
+    require(fed.line(n) == whole.line(n), "blocks and whole text give the same lines");
+    require(from_file.line(n) == whole.line(n), "a file and the whole text give the same lines");
   }
-  backwards.release();
-  from_file.release();
-  close(fd);
+  const TextReading &by_file = from_file.reading(), &by_whole = whole.reading();
+  require(
+      by_file.cut.count == by_whole.cut.count && by_file.cut.first_line == by_whole.cut.first_line,
+      "a file and the whole text lose the same");
 
+  // UTF-16 is decoded before it is split, which the plain reading below does not do.
+  const bool utf16 = rules.lines != LineRules::dos && utf16_marked(text);
   if (utf16) return 0;
   const Reference ref = reference_load(text, rules);
   require(whole_result == ref.result, "the result follows the line rules");
@@ -209,10 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require((whole.reading().encoding == Encoding::utf8) == ref.utf8, "UTF-8 as the standard says");
   require(whole.lines() == static_cast<int>(ref.lines.size()),
           "the line count follows the line rules");
-  // A nearly full table is checked in its last lines, where the text under test is.
-  for (int n = nearly_full ? std::max(1, whole.lines() - 40) : 1; n <= whole.lines(); ++n) {
+  for (int n = first; n <= whole.lines(); ++n) {
     const std::string line(whole.line(n));
-    require(fed.line(n) == line, "blocks and whole text give the same lines");
     require(line == ref.lines[n - 1], "every line follows the line rules");
     require(line.size() <= line_bytes, "a line holds at most 80 bytes");
     require(line.find_first_of(std::string_view("\r\x1a", 2)) == line.npos,

@@ -41,18 +41,13 @@ void report_title(const Options& options) {
     act_on_signals();
     return true;
   };
-  switch (load_file(options.filein, table, text_rules(options), signals_act)) {
+  switch (load_and_report(options.filein, table, text_rules(options), signals_act)) {
     case LoadResult::too_many_lines:
       fail_run(input_name(options.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most a unit can hold; no unit was written.");
     case LoadResult::loaded:
     case LoadResult::stopped:  // nothing here stops a load
       break;
-  }
-  // With -q and no --strict nothing is told of the losses, so the lines are not read for them.
-  if (!options.quiet || options.strict) {
-    table.count_losses();
-    report_reading(input_name(options.filein), table.reading(), text_rules(options));
   }
   end_run(writeunit_at_once(options, table));
 }

@@ -245,8 +245,14 @@ UnitSettings unit_settings(const Options& options) {
 }
 
 TextRules text_rules(const Options& options) {
-  return {options.dos,    options.linux_rules, options.quiet,
-          options.strict, options.encoding,    options.wrap};
+  const LineRules lines = options.dos           ? LineRules::dos
+                          : options.linux_rules ? LineRules::linux
+                                                : LineRules::own;
+  return {.lines = lines,
+          .encoding = options.encoding,
+          .wrap = options.wrap,
+          .quiet = options.quiet,
+          .strict = options.strict};
 }
 
 ViewSettings view_settings(const Options& options) {

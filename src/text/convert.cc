@@ -4,18 +4,16 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
-#include "text/bytescan.h"
 
 void Utf8Check::feed(std::string_view bytes) {
   const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = at + bytes.size();
   while (at < end) {
-    if (need_ == 0) {  // ASCII runs go 64 bytes at a time, then eight
-      at += ascii_run(
-          std::string_view(reinterpret_cast<const char*>(at), static_cast<size_t>(end - at)));
+    if (need_ == 0) {  // ASCII runs go eight bytes at a time
       uint64_t word;
       while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080) == 0))
         at += 8;
@@ -138,102 +136,124 @@ int composed(char letter, char32_t mark) {
   return it == std::end(kComposed) ? -1 : it->byte;
 }
 
-// Builds one line's stored form, character by character.
-class LineWriter {
- public:
-  LineWriter(std::string& out, bool tabs, size_t limit)
-      : out_(out), start_(out.size()), tabs_(tabs), limit_(limit) {}
+}  // namespace
 
-  bool full() const { return size() >= limit_; }
-  Converted& counts() { return counts_; }
+void LineWriter::start(std::string_view kept, uint64_t seen, bool at_text_start) {
+  out_.assign(kept);
+  held_.clear();
+  lost_ = {};
+  letter_ = kept.empty() ? -1 : static_cast<int>(kept.size()) - 1;
+  done_ = false;
+  at_mark_ = at_text_start && seen == 0;
+  began_ = seen > 0;
+  if (seen > kept.size()) cut();
+}
 
-  // A byte of the code page as it is.
-  void byte(char ch) {
-    if (ch == '\t' && tabs_) return blanks(8 - size() % 8);
-    letter_ = -1;
-    out_.push_back(ch);
+void LineWriter::feed(std::string_view bytes) {
+  if (done_ || bytes.empty()) return;
+  if (encoding_ == Encoding::cp437) {
+    began_ = true;
+    for (size_t i = 0; i < bytes.size() && !done_; ++i) byte(bytes[i]);
+  } else if (single_byte(encoding_)) {
+    for (size_t i = 0; i < bytes.size() && !done_; ++i)
+      character(single_byte_char(encoding_, static_cast<uint8_t>(bytes[i])));
+  } else {
+    // A character begun in the last piece is finished with the first bytes of this one.
+    while (!held_.empty() && !bytes.empty()) {
+      held_ += bytes.front();
+      bytes.remove_prefix(1);
+      held_.erase(0, decode(held_, false));
+    }
+    if (held_.empty()) held_.assign(bytes.substr(decode(bytes, false)));
   }
+}
 
-  // A character of Unicode, in code page 437.
-  void character(char32_t ch) {
-    if (ch < 0x80) {
-      const size_t at = size();
-      byte(static_cast<char>(ch));
-      if (ch != '\t') letter_ = static_cast<int>(at);
-    } else if (combining_mark(ch)) {
-      mark(ch);
-    } else if (const char* plain = plain_form(ch)) {
-      letter_ = -1;
-      out_.append(plain, std::min(limit_ - size(), std::strlen(plain)));
-    } else if (int code = text_byte(ch); code >= 0) {
-      letter_ = -1;
-      out_.push_back(static_cast<char>(code));
+void LineWriter::end() {
+  if (!held_.empty()) decode(held_, true);
+  held_.clear();
+}
+
+size_t LineWriter::decode(std::string_view text, bool line_ends) {
+  size_t i = 0;
+  while (i < text.size() && !done_) {
+    const Utf8Char ch = utf8_char(text, i);
+    if (ch.kind == Utf8Char::Kind::character) {
+      character(ch.ch);
+      i += ch.size;
+    } else if (ch.kind == Utf8Char::Kind::incomplete && !line_ends) {
+      return i;
     } else {
-      question_mark(counts_.replaced);
+      no_character();  // each byte of no character is one '?'
+      ++i;
     }
   }
+  return text.size();
+}
 
-  void question_mark(int& count) {
+void LineWriter::byte(char ch) {
+  if (full()) return cut();
+  if (ch == '\t' && tabs_) return blanks(8 - out_.size() % 8);
+  letter_ = -1;
+  out_.push_back(ch);
+}
+
+void LineWriter::character(char32_t ch) {
+  if (std::exchange(at_mark_, false) && ch == 0xFEFF) return;
+  began_ = true;
+  if (combining_mark(ch)) return mark(ch);
+  if (full()) return cut();
+  if (ch < 0x80) {
+    const auto at = static_cast<int>(out_.size());
+    byte(static_cast<char>(ch));
+    if (ch != '\t') letter_ = at;
+  } else if (const char* plain = plain_form(ch)) {
+    letter_ = -1;
+    out_.append(plain, std::min(limit_ - out_.size(), std::strlen(plain)));
+  } else if (int code = text_byte(ch); code >= 0) {
+    letter_ = -1;
+    out_.push_back(static_cast<char>(code));
+  } else {
     letter_ = -1;
     out_.push_back('?');
-    ++count;
+    ++lost_.replaced;
   }
+}
 
- private:
-  size_t size() const { return out_.size() - start_; }
+// A mark after an ASCII letter may make it a letter of the code page; any other is dropped.
+void LineWriter::mark(char32_t ch) {
+  const int code = letter_ >= 0 ? composed(out_[static_cast<size_t>(letter_)], ch) : -1;
+  if (code >= 0)
+    out_[static_cast<size_t>(letter_)] = static_cast<char>(code);
+  else
+    ++lost_.dropped;
+  letter_ = -1;
+}
 
-  void blanks(size_t count) {
-    letter_ = -1;
-    out_.append(std::min(limit_ - size(), count), ' ');
-  }
+void LineWriter::no_character() {
+  at_mark_ = false;
+  began_ = true;
+  if (full()) return cut();
+  letter_ = -1;
+  out_.push_back('?');
+  ++lost_.invalid;
+}
 
-  // A mark after an ASCII letter may make it a letter of the code page; any other is dropped.
-  void mark(char32_t ch) {
-    const int code = letter_ >= 0 ? composed(out_[start_ + static_cast<size_t>(letter_)], ch) : -1;
-    if (code >= 0)
-      out_[start_ + static_cast<size_t>(letter_)] = static_cast<char>(code);
-    else
-      ++counts_.dropped;
-    letter_ = -1;
-  }
+void LineWriter::blanks(size_t count) {
+  letter_ = -1;
+  out_.append(std::min(limit_ - out_.size(), count), ' ');
+}
 
-  std::string& out_;
-  const size_t start_;
-  const bool tabs_;
-  const size_t limit_;
-  int letter_ = -1;  // where the last character stored stands, while a mark may join it
-  Converted counts_;
-};
-
-}  // namespace
+void LineWriter::cut() {
+  lost_.cut = done_ = true;
+  letter_ = -1;
+}
 
 Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_t limit,
                        std::string& out) {
-  LineWriter line(out, tabs, limit);
-  size_t i = 0;
-  for (; i < raw.size() && !line.full();) {
-    if (encoding == Encoding::utf8) {
-      const Utf8Char ch = utf8_char(raw, i);
-      if (ch.kind == Utf8Char::Kind::character) {
-        i += ch.size;
-        line.character(ch.ch);
-      } else {
-        ++i;  // each byte of no character is one '?'
-        line.question_mark(line.counts().invalid);
-      }
-    } else if (single_byte(encoding)) {
-      line.character(single_byte_char(encoding, static_cast<uint8_t>(raw[i++])));
-    } else {
-      line.byte(raw[i++]);
-    }
-  }
-  // Marks right after the last character stored still join it, or are dropped with it.
-  for (size_t at = i; encoding == Encoding::utf8 && at < raw.size(); i = at) {
-    const Utf8Char ch = utf8_char(raw, at);
-    if (ch.kind != Utf8Char::Kind::character || !combining_mark(ch.ch)) break;
-    at += ch.size;
-    line.character(ch.ch);
-  }
-  line.counts().cut = i < raw.size();
-  return line.counts();
+  LineWriter line(encoding, tabs, limit);
+  line.start({}, 0);
+  line.feed(raw);
+  line.end();
+  out.append(line.form());
+  return line.lost();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Texts in code page 437: UTF-8 recognised, other encodings and UTF-8 converted, tabs expanded.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,24 +31,60 @@ class Utf8Check {
   uint8_t low_ = 0x80, high_ = 0xBF;  // the range of the next continuation byte
 };
 
-// The byte-order mark a UTF-8 text may begin with.
-constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
-// The longest run of UTF-8 bytes that can make up one stored line (a byte-order mark included).
-constexpr size_t max_raw_line = 4 * 80 + 4;
-
 // What converting a line left out or changed.
 struct Converted {
   int replaced = 0;  // characters that code page 437 lacks, stored as '?'
   int invalid = 0;   // bytes of UTF-8 that are part of no character, stored as '?'
   int dropped = 0;   // combining marks that compose with their letter to nothing it holds
-  bool cut = false;  // more of the line was left when limit bytes were stored
+  bool cut = false;  // more of the line came once limit bytes were stored
 };
 
-// Appends the stored form of a line's bytes to out, at most `limit` bytes in all. The bytes are
-// in encoding: code page 437 as they are, UTF-8 or a single-byte encoding converted to code
-// page 437 (a character the code page lacks becomes its plain form, or '?'; a letter and a
-// combining mark become the code page's letter). With tabs each tab is widened to the next
-// multiple of 8 columns.
+// Builds the stored form of one line from its bytes, fed in as many pieces as they come in. The
+// bytes are in encoding: code page 437 as they are, a single-byte encoding, or else UTF-8,
+// converted to code page 437 (a character the code page lacks becomes its plain form, or '?'; a
+// letter and a combining mark become the code page's letter). With tabs each tab is widened to
+// the next multiple of 8 columns. At most limit bytes are stored; the marks that come right
+// after the last character stored still join it, and each is counted where it joins nothing.
+// Past that nothing of the line is looked at, so a line costs what it stores.
+class LineWriter {
+ public:
+  LineWriter(Encoding encoding, bool tabs, size_t limit)
+      : encoding_(encoding), tabs_(tabs), limit_(limit) {}
+  // Starts a line whose first `seen` bytes were ASCII without a tab, of which `kept` are the
+  // first, at most limit. At the start of a text a first U+FEFF is its byte-order mark, dropped.
+  void start(std::string_view kept, uint64_t seen, bool at_text_start = false);
+  void feed(std::string_view bytes);
+  // The line has ended: the bytes of a character it left unfinished are part of none.
+  void end();
+  std::string_view form() const { return out_; }
+  const Converted& lost() const { return lost_; }
+  // Whether the line holds anything, a dropped byte-order mark aside.
+  bool began() const { return began_; }
+
+ private:
+  bool full() const { return out_.size() >= limit_; }
+  // Decodes UTF-8; an unfinished character at the end stays unread unless the line ends there.
+  // Returns the bytes read.
+  size_t decode(std::string_view text, bool line_ends);
+  void byte(char ch);
+  void character(char32_t ch);
+  void mark(char32_t ch);
+  void no_character();
+  void blanks(size_t count);
+  void cut();
+
+  Encoding encoding_;
+  bool tabs_;
+  size_t limit_;
+  std::string out_;
+  std::string held_;      // the first bytes of a UTF-8 character, until the rest comes
+  int letter_ = -1;       // where the last character stored stands, while a mark may join it
+  bool done_ = false;     // cut: nothing more of the line matters
+  bool at_mark_ = false;  // the next character may be the text's byte-order mark
+  bool began_ = false;
+  Converted lost_;
+};
+
+// The stored form of a whole line's bytes, appended to out, at most `limit` bytes (LineWriter).
 Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_t limit,
                        std::string& out);

@@ -1,23 +1,37 @@
 #include "text/linesplitter.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstring>
+#include <utility>
+
+#include "text/textscan.h"
 
 namespace {
 
-// Where the first byte at or after from that may end a line is, or npos.
-size_t find_line_end(LineEnds ends, std::string_view bytes, size_t from) {
-  if (ends == LineEnds::cr) {
-    const void* cr = std::memchr(bytes.data() + from, '\r', bytes.size() - from);
-    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.npos;
-  }
-  for (; from + 64 <= bytes.size(); from += 64) {
-    const uint64_t mask = mask_of('\r', bytes.data() + from) | mask_of('\n', bytes.data() + from);
-    if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
-  }
-  return bytes.find_first_of("\r\n", from);
+constexpr unsigned all_readings = (1u << reading_count) - 1;
+constexpr unsigned linux_readings = bit(linux_437) | bit(linux_converted);
+
+// The bytes a text's first bytes are looked at for a byte-order mark.
+constexpr size_t head_size = 2;
+// A wrapped line longer than this goes on over more lines than a table holds: each of them
+// takes at most wrap_width characters and the blank that ends it.
+constexpr size_t wrap_room = static_cast<size_t>(max_lines) * (wrap_width + 1);
+// The most the lines of a text of one reading take, for the room taken at the start.
+constexpr uint64_t most_stored = static_cast<uint64_t>(max_lines) * (line_bytes + 1);
+
+// The readings that rules leave open.
+unsigned allowed(TextRules rules) {
+  if (rules.lines == LineRules::dos) return bit(dos_437);
+  unsigned readings = rules.lines == LineRules::linux ? linux_readings : all_readings;
+  if (rules.encoding == Encoding::cp437) return readings & readings_437;
+  if (rules.encoding != Encoding::detect) return readings & ~readings_437;
+  return readings;
+}
+
+// What the converted readings' bytes are: UTF-8 (as the text, or as its UTF-16 decoded), or
+// the single-byte encoding named.
+Encoding converted_from(Encoding encoding) {
+  return single_byte(encoding) ? encoding : Encoding::utf8;
 }
 
 // A count as the reading keeps it; past the limit the text is refused, and the count no longer
@@ -28,140 +42,391 @@ int as_count(uint64_t count) {
 
 }  // namespace
 
-bool reads_by_linux_rules(TextRules rules, uint64_t crs, uint64_t lone_lfs) {
-  if (rules.dos_only || rules.linux_only) return rules.linux_only;
-  return crs == 0 || lone_lfs > crs;
-}
+LineSplitter::LineSplitter(TextRules rules, uint64_t size)
+    : rules_(rules),
+      limit_(rules.wrap ? wrap_room + 1 : line_bytes),
+      open_(allowed(rules)),
+      candidates_(static_cast<size_t>(std::min(size, most_stored))),
+      checks_utf8_(rules.lines != LineRules::dos && rules.encoding == Encoding::detect),
+      tabs_(Encoding::cp437, true, limit_),
+      converted_(converted_from(rules.encoding), true, limit_),
+      dos_converted_(converted_) {}
 
-bool too_long_by_any_reading(TextRules rules, uint64_t crs, uint64_t lone_lfs, uint64_t lines) {
-  if (rules.dos_only || rules.linux_only) return lines > max_lines;
-  return crs > max_lines || lone_lfs > max_lines;
-}
-
-TextReading text_reading(TextRules rules, bool linux, uint64_t crs, uint64_t lone_lfs,
-                         const Utf8Check& utf8) {
-  TextReading reading;
-  reading.lf_line_ends = linux && (lone_lfs > 0 || rules.linux_only);
-  if (!rules.dos_only && !rules.linux_only) {
-    reading.crs = as_count(crs);
-    reading.lone_lfs = as_count(lone_lfs);
-  }
-  if (rules.dos_only) {
-    reading.encoding = Encoding::cp437;
-  } else if (rules.encoding != Encoding::detect) {
-    reading.encoding = rules.encoding;
-  } else if (utf8.reads_as_utf8()) {
-    reading.encoding = Encoding::utf8;
-  } else {
-    reading.encoding = Encoding::cp437;
-    // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
-    reading.guessed = utf8.beyond_ascii() && reading.lf_line_ends;
-  }
-  return reading;
-}
-
-bool mark_only(TextRules rules, std::string_view first, uint64_t size) {
-  return !rules.dos_only && size == utf8_byte_order_mark.size() && first == utf8_byte_order_mark;
-}
-
-LineSplitter::LineSplitter(LineTable& table, TextRules rules)
-    : table_(table),
-      rules_(rules),
-      ends_(rules.dos_only ? LineEnds::cr : LineEnds::any),
-      keep_cap_(rules.wrap ? SIZE_MAX : max_raw_line) {}
-
-void LineSplitter::take(std::string_view bytes) {
-  line_size_ += bytes.size();
-  const size_t room = keep_cap_ - std::min(table_.kept_size() - kept_start_, keep_cap_);
-  if (room > 0) table_.keep(bytes.substr(0, room));
-  // Wrapped, more than this would make more lines than a table holds, whatever its characters.
-  if (rules_.wrap && table_.kept_size() > static_cast<size_t>(max_lines) * max_raw_line)
-    overflow_ = ended_ = true;
-}
-
-void LineSplitter::end_line(uint64_t next_start, bool lone_lf) {
-  table_.add_start(kept_start_);
-  long_lines_.add(line_size_ > line_bytes, table_.lines());
-  line_size_ = 0;
-  if (lone_lf) note_lone_lf_end(table_.lines());
-  line_start_ = next_start;
-  kept_start_ = table_.kept_size();
-  if (too_long()) overflow_ = ended_ = true;
-}
-
-void LineSplitter::note_lone_lf_end(int line) {
-  const auto bit = static_cast<size_t>(line - 1);
-  if (bit / 64 >= lone_lf_ends_.size()) lone_lf_ends_.resize(bit / 64 + 1);
-  lone_lf_ends_[bit / 64] |= uint64_t{1} << bit % 64;
-}
-
-bool LineSplitter::too_long() const {
-  return too_long_by_any_reading(rules_, crs_, lone_lfs_, static_cast<uint64_t>(table_.lines()));
-}
-
-void LineSplitter::split(std::string_view bytes, uint64_t at) {
-  size_t from = 0;
-  for (size_t end; !ended_ && (end = find_line_end(ends_, bytes, from)) != bytes.npos;) {
-    take(bytes.substr(from, end - from));
-    size_t next = end + 1;
-    const bool lone_lf = bytes[end] == '\n';
-    if (lone_lf) {
-      ++lone_lfs_;
-    } else {
-      ++crs_;
-      if (next == bytes.size())
-        skip_lf_ = true;
-      else if (bytes[next] == '\n')
-        ++next;
-    }
-    end_line(at + next, lone_lf);
-    from = next;
-  }
-  if (!ended_) take(bytes.substr(from));
+bool LineSplitter::wanted() const {
+  return open_ != 0 && !ended_;
 }
 
 bool LineSplitter::feed(std::string_view block) {
-  if (ended_) return false;
-  // Ctrl-Z ends the text: nothing after it is looked at.
-  auto ctrl_z = static_cast<const char*>(std::memchr(block.data(), 26, block.size()));
-  if (ctrl_z) block = block.substr(0, static_cast<size_t>(ctrl_z - block.data()));
-  const size_t first = std::min(sizeof first_ - first_size_, block.size());
-  std::memcpy(first_ + first_size_, block.data(), first);
-  first_size_ += first;
-  if (!rules_.dos_only && rules_.encoding == Encoding::detect) utf8_.feed(block);
-  std::string_view bytes = block;
-  uint64_t at = at_;
-  if (skip_lf_ && !bytes.empty()) {  // the LF of a CR LF that the last block ended inside
-    skip_lf_ = false;
-    if (bytes.front() == '\n') {
-      bytes.remove_prefix(1);
-      line_start_ = ++at;
+  if (!wanted()) return false;
+  if (!started_) {
+    // A file's first block tells at once; a stream's first bytes are held until enough came.
+    if (head_.empty() && block.size() >= head_size) {
+      start_text(block.substr(0, head_size));
+    } else {
+      head_.append(block);
+      if (head_.size() < head_size) return true;
+      start_text(head_);
+      const std::string head = std::exchange(head_, {});
+      pass(head);
+      return wanted();
     }
   }
-  split(bytes, at);
-  at_ += block.size();
-  if (ctrl_z && !ended_) {
-    if (open_line()) end_line(at_, false);
-    ended_ = true;
+  pass(block);
+  return wanted();
+}
+
+void LineSplitter::start_text(std::string_view head) {
+  started_ = true;
+  if (rules_.lines == LineRules::dos) return;
+  const bool detect = rules_.encoding == Encoding::detect;
+  if (rules_.encoding != Encoding::utf16 && !(detect && utf16_marked(head))) return;
+  utf16_.emplace();
+  open_ &= ~readings_437;
+  checks_utf8_ = false;
+}
+
+void LineSplitter::pass(std::string_view block) {
+  if (!utf16_) return split(block);
+  decoded_.clear();
+  utf16_->feed(block, decoded_);
+  split(decoded_);
+}
+
+void LineSplitter::split(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size() && open_ != 0; at += BlockScan::scan_size)
+    split_part(bytes.substr(at, BlockScan::scan_size));
+}
+
+// The line ends of the part are found at once; each line between them is kept as it is where
+// plain_lines can, else it goes through take and end_piece.
+void LineSplitter::split_part(std::string_view bytes) {
+  size_t at = 0;
+  if (skip_lf_ && !bytes.empty()) {  // the LF of a CR LF that the last block ended inside
+    skip_lf_ = false;
+    at = bytes.front() == '\n';
   }
-  return !ended_;
+  if (ended_) return;
+  // Tabs and bytes beyond ASCII matter once a reading other than the DOS bytes is open.
+  scan_.scan(bytes, {.lf = rules_.lines != LineRules::dos, .odd = (open_ & ~bit(dos_437)) != 0});
+  size_t odd = scan_.next_odd(at);
+  const uint16_t* ends = scan_.ends();
+  for (size_t n = 0; n < scan_.end_count() && open_ != 0;) {
+    if (piece_size_ == 0 && !odd_ && !rules_.wrap) {
+      n = plain_lines(bytes, n, at, odd);
+      if (n == scan_.end_count()) break;
+    }
+    const size_t stop = ends[n++];
+    if (stop < at) continue;  // the LF of a CR LF, gone with its CR
+    const bool odd_line = odd < stop;
+    take(bytes.substr(at, stop - at), odd_line);
+    at = stop + 1;
+    if (odd_line) odd = scan_.next_odd(at);
+    switch (bytes[stop]) {
+      case '\r':
+        ++crs_;
+        if (at == bytes.size())
+          skip_lf_ = true;
+        else
+          at += bytes[at] == '\n';
+        end_piece(End::cr);
+        break;
+      case '\n':
+        // Read by the DOS rules, a text whose lone LFs pass the limit has as many CRs.
+        if (++lone_lfs_ > static_cast<uint64_t>(max_lines)) drop(dos_readings);
+        end_piece(End::lone_lf);
+        break;
+      default:  // Ctrl-Z
+        end_text();
+        ended_ = true;
+        return;
+    }
+  }
+  if (at < bytes.size() && open_ != 0) take(bytes.substr(at), odd < bytes.size());
 }
 
-bool LineSplitter::open_line() const {
-  return at_ > line_start_ && !mark_only(rules_, std::string_view(first_, first_size_), at_);
+// From the line end ends()[n] on, the lines from at that are ASCII without a tab, that fit, and
+// that start and end a line of every reading they are in: at a CR a whole line of every reading
+// (unless a lone LF has joined its DOS line), at a lone LF a line of the Linux rules in a DOS
+// line that needs no joining or was joined already. Each is the same bytes in all those
+// readings and is kept once, and they are counted together. Returns the line end where the
+// first line that is none such ends; at is where it begins.
+size_t LineSplitter::plain_lines(std::string_view bytes, size_t n, size_t& at, size_t odd) {
+  const uint16_t* ends = scan_.ends();
+  const unsigned whole = open_, pieces = open_ & linux_readings;
+  const bool lf_pieces = joined_ || (open_ & dos_readings) == 0;
+  uint64_t whole_lines = 0, piece_lines = 0;
+  for (; n < scan_.end_count(); ++n) {
+    const size_t stop = ends[n];
+    if (stop < at) continue;  // the LF of a CR LF, gone with its CR
+    if (odd < stop || stop - at > limit_ || stop + 1 == bytes.size()) break;
+    if (bytes[stop] == '\r' && !joined_) {
+      candidates_.keep_line(bytes, at, stop - at);
+      candidates_.add_kept(whole);
+      ++whole_lines;
+      at = stop + 1 + (bytes[stop + 1] == '\n');
+    } else if (bytes[stop] == '\n' && lf_pieces) {
+      candidates_.keep_line(bytes, at, stop - at);
+      candidates_.add_kept(pieces);
+      if (joined_) join_plain(bytes.substr(at, stop - at));
+      ++piece_lines;
+      at = stop + 1;
+    } else {
+      break;
+    }
+  }
+  if (whole_lines + piece_lines == 0) return n;
+  at_start_ = false;
+  crs_ += whole_lines;
+  lone_lfs_ += piece_lines;
+  dos_lines_ += whole_lines;
+  linux_lines_ += whole_lines + piece_lines;
+  if (linux_lines_ > static_cast<uint64_t>(max_lines)) drop(linux_readings);
+  if (dos_lines_ > static_cast<uint64_t>(max_lines) || lone_lfs_ > static_cast<uint64_t>(max_lines))
+    drop(dos_readings);
+  return n;
 }
 
-LoadResult LineSplitter::finish() {
-  if (!ended_ && open_line()) end_line(at_, false);
-  ended_ = true;
-  const bool linux = reads_by_linux_rules(rules_, crs_, lone_lfs_);
-  if (!overflow_ && !linux && lone_lfs_ > 0) table_.join_lines(lone_lf_ends_, keep_cap_);
-  std::vector<uint64_t>().swap(lone_lf_ends_);
-  TextReading reading = text_reading(rules_, linux, crs_, lone_lfs_, utf8_);
-  reading.cut = long_lines_;
-  table_.finish(reading, linux ? LineEnds::any : LineEnds::cr, at_);
-  if (!overflow_ && table_.lines() <= max_lines) return LoadResult::loaded;
-  table_.clear_starts();
-  table_.cut_kept(0);
-  return LoadResult::too_many_lines;
+// A plain piece and the lone LF that ends it go on into the joined DOS line.
+void LineSplitter::join_plain(std::string_view piece) {
+  dos_kept_.append(piece.substr(0, limit_ - std::min(limit_, dos_kept_.size())));
+  if (dos_kept_.size() < limit_) dos_kept_ += '\n';
+  dos_size_ += piece.size() + 1;
+  if (dos_converted_on_) {
+    dos_converted_.feed(piece);
+    dos_converted_.feed("\n");
+  }
+}
+
+void LineSplitter::take(std::string_view bytes, bool odd) {
+  if (bytes.empty()) return;
+  odd_ = odd_ || odd;
+  if (odd_) {
+    start_writers(bytes);
+    if (checks_utf8_) utf8_.feed(bytes);
+  } else if (checks_utf8_ && utf8_.mid_character()) {
+    utf8_.feed(bytes);  // ASCII that breaks a character a block's end cut
+  }
+  if (tabs_on_) tabs_.feed(bytes);
+  if (converted_on_) converted_.feed(bytes);
+  if (dos_converted_on_) dos_converted_.feed(bytes);
+  const size_t kept = candidates_.kept().size();
+  if (kept < limit_) candidates_.keep(bytes.substr(0, limit_ - kept));
+  piece_size_ += bytes.size();
+  if (joined_) {
+    if (dos_kept_.size() < limit_) dos_kept_.append(bytes.substr(0, limit_ - dos_kept_.size()));
+    dos_size_ += bytes.size();
+  }
+  at_start_ = false;
+  if (rules_.wrap) check_room();
+}
+
+// Each form that differs from the bytes as they are starts from them, once bytes come that it
+// reads otherwise: the converted forms at a tab or a byte beyond ASCII, the code page 437 one at
+// a tab.
+void LineSplitter::start_writers(std::string_view bytes) {
+  if (!converted_on_ && (open_ & ~readings_437) != 0) {
+    converted_.start(candidates_.kept(), piece_size_, at_start_);
+    converted_on_ = true;
+  }
+  if (!tabs_on_ && open(linux_437) && bytes.find('\t') != bytes.npos) {
+    tabs_.start(candidates_.kept(), piece_size_);
+    tabs_on_ = true;
+  }
+  if (joined_ && !dos_converted_on_ && open(dos_converted)) {
+    dos_converted_.start(dos_kept_, dos_size_);
+    dos_converted_on_ = true;
+  }
+}
+
+void LineSplitter::end_piece(End end) {
+  if (checks_utf8_ && utf8_.mid_character()) utf8_.feed("\n");  // a line end finishes none
+  if (tabs_on_) tabs_.end();
+  if (converted_on_) converted_.end();
+  const bool at_end = end == End::text;
+  if (end == End::lone_lf) {
+    if ((open_ & dos_readings) != 0) join_piece();
+    add_piece(false, false);
+  } else if (joined_) {
+    add_piece(false, at_end);
+    add_dos_line();
+  } else {
+    add_piece(true, at_end);
+  }
+  piece_size_ = 0;
+  odd_ = tabs_on_ = converted_on_ = false;
+  if (end == End::lone_lf) return;
+  joined_ = dos_converted_on_ = false;
+  dos_kept_.clear();
+  dos_size_ = 0;
+}
+
+// The DOS rules read on past a lone LF: the piece it ends, and the LF, go into the DOS line.
+void LineSplitter::join_piece() {
+  if (!joined_) {
+    dos_kept_.assign(candidates_.kept());
+    dos_size_ = piece_size_;
+    dos_converted_on_ = converted_on_ && open(dos_converted);
+    if (dos_converted_on_) dos_converted_ = converted_;
+    joined_ = true;
+  }
+  if (dos_kept_.size() < limit_) dos_kept_ += '\n';
+  ++dos_size_;
+  if (dos_converted_on_) dos_converted_.feed("\n");
+}
+
+// The piece ends as a line of the Linux rules, and where whole (no lone LF joined it to another
+// piece) of the DOS rules too. At the text's end only a piece that holds anything is a line, and
+// a converted one only where it holds more than the text's byte-order mark.
+void LineSplitter::add_piece(bool whole, bool at_end) {
+  if (at_end && piece_size_ == 0) return;
+  ++linux_lines_;
+  dos_lines_ += whole;
+  const unsigned readings = open_ & (whole ? all_readings : linux_readings);
+  const Converted as_kept{.cut = piece_size_ > limit_};
+  const std::string_view kept = candidates_.kept();
+  if (!tabs_on_ && !converted_on_) {
+    count(readings, as_kept, kept.size());
+    candidates_.add_kept(readings & open_);
+  } else {
+    Forms forms;
+    auto put = [&](Reading reading, std::string_view form, const Converted& lost) {
+      if (!(readings & bit(reading))) return;
+      count(bit(reading), lost, form.size());
+      if (open(reading)) forms[reading] = form;
+    };
+    const bool converted_line = !at_end || !converted_on_ || converted_.began();
+    put(linux_437, tabs_on_ ? tabs_.form() : kept, tabs_on_ ? tabs_.lost() : as_kept);
+    put(dos_437, kept, as_kept);
+    for (Reading reading : {linux_converted, dos_converted}) {
+      if (converted_line)
+        put(reading, converted_on_ ? converted_.form() : kept,
+            converted_on_ ? converted_.lost() : as_kept);
+    }
+    candidates_.add(forms);
+  }
+  if (linux_lines_ > static_cast<uint64_t>(max_lines)) drop(linux_readings);
+  if (dos_lines_ > static_cast<uint64_t>(max_lines)) drop(dos_readings);
+}
+
+void LineSplitter::add_dos_line() {
+  ++dos_lines_;
+  if ((open_ & dos_readings) == 0) return;
+  if (dos_converted_on_) dos_converted_.end();
+  const Converted as_kept{.cut = dos_size_ > limit_};
+  Forms forms;
+  auto put = [&](Reading reading, std::string_view form, const Converted& lost) {
+    if (!open(reading)) return;
+    count(bit(reading), lost, form.size());
+    if (open(reading)) forms[reading] = form;
+  };
+  put(dos_437, dos_kept_, as_kept);
+  put(dos_converted, dos_converted_on_ ? dos_converted_.form() : dos_kept_,
+      dos_converted_on_ ? dos_converted_.lost() : as_kept);
+  candidates_.add(forms);
+  if (dos_lines_ > static_cast<uint64_t>(max_lines)) drop(dos_readings);
+}
+
+// What a line of each of readings lost, on the line it is by that reading's rules; to wrap, its
+// bytes, which may make more lines than a table holds.
+void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) {
+  const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.cut;
+  if (!lost_any && !rules_.wrap) return;
+  for (unsigned reading = 0; reading < reading_count; ++reading) {
+    if (!(readings & 1u << reading)) continue;
+    const int line = as_count((dos_readings & 1u << reading) ? dos_lines_ : linux_lines_);
+    Losses& losses = losses_[reading];
+    if (lost_any) {
+      losses.replaced.add(lost.replaced, line);
+      losses.invalid.add(lost.invalid, line);
+      losses.dropped.add(lost.dropped, line);
+      losses.cut.add(lost.cut, line);
+    }
+    if (rules_.wrap && (stored_[reading] += size) > wrap_room) drop(1u << reading);
+  }
+}
+
+// To wrap: a reading whose form of the line open already wraps to more lines than a table
+// holds is dropped.
+void LineSplitter::check_room() {
+  const size_t kept = candidates_.kept().size();
+  const size_t piece_converted = converted_on_ ? converted_.form().size() : kept;
+  size_t sizes[reading_count];
+  sizes[linux_437] = tabs_on_ ? tabs_.form().size() : kept;
+  sizes[linux_converted] = piece_converted;
+  sizes[dos_437] = joined_ ? dos_kept_.size() : kept;
+  sizes[dos_converted] =
+      !joined_ ? piece_converted
+               : (dos_converted_on_ ? dos_converted_.form().size() : dos_kept_.size());
+  for (unsigned reading = 0; reading < reading_count; ++reading) {
+    if (sizes[reading] > wrap_room) drop(1u << reading);
+  }
+}
+
+void LineSplitter::drop(unsigned readings) {
+  open_ &= ~readings;
+}
+
+void LineSplitter::end_text() {
+  if (piece_size_ > 0 || joined_) end_piece(End::text);
+}
+
+Reading LineSplitter::chosen() const {
+  const bool linux =
+      rules_.lines == LineRules::linux || (rules_.lines == LineRules::own && lone_lfs_ > crs_);
+  bool converted = false;
+  if (rules_.lines == LineRules::dos)
+    converted = false;
+  else if (utf16_)
+    converted = true;
+  else if (rules_.encoding == Encoding::detect)
+    converted = utf8_.reads_as_utf8();
+  else
+    converted = rules_.encoding != Encoding::cp437;
+  if (linux) return converted ? linux_converted : linux_437;
+  return converted ? dos_converted : dos_437;
+}
+
+TextReading LineSplitter::reading_of(Reading reading) const {
+  TextReading how;
+  const bool linux = (linux_readings & bit(reading)) != 0;
+  const bool converted = (readings_437 & bit(reading)) == 0;
+  how.lf_line_ends = linux;
+  if (rules_.lines == LineRules::own) {
+    how.crs = as_count(crs_);
+    how.lone_lfs = as_count(lone_lfs_);
+  }
+  if (utf16_)
+    how.encoding = Encoding::utf16;
+  else if (rules_.encoding == Encoding::detect || rules_.lines == LineRules::dos)
+    how.encoding = converted ? Encoding::utf8 : Encoding::cp437;
+  else
+    how.encoding = rules_.encoding;
+  // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
+  how.guessed = checks_utf8_ && !converted && linux && utf8_.beyond_ascii();
+  const Losses& losses = losses_[reading];
+  how.replaced = losses.replaced;
+  how.invalid = losses.invalid;
+  how.dropped = losses.dropped;
+  how.cut = losses.cut;
+  return how;
+}
+
+LoadResult LineSplitter::finish(LineTable& table) {
+  if (!started_) {
+    start_text(head_);
+    const std::string head = std::exchange(head_, {});
+    pass(head);
+  }
+  if (utf16_ && open_ != 0) {
+    decoded_.clear();
+    utf16_->finish(decoded_);
+    split(decoded_);
+  }
+  if (!ended_ && open_ != 0) end_text();
+  const Reading reading = chosen();
+  if (!open(reading)) return LoadResult::too_many_lines;
+  if (!candidates_.take(reading, rules_.wrap, table.bytes_, table.starts_))
+    return LoadResult::too_many_lines;
+  table.reading_ = reading_of(reading);
+  return LoadResult::loaded;
 }

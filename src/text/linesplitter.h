@@ -1,70 +1,111 @@
 #pragma once
-// Splitting a text into the line table's lines, by the text-file rules.
+// Splitting a text into the line table's lines, by the text-file rules, in one pass.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "text/bytescan.h"
+#include "text/candidates.h"
 #include "text/convert.h"
+#include "text/encodings.h"
 #include "text/linetable.h"
+#include "text/textscan.h"
 
 // How loading ended.
 enum class LoadResult { loaded, too_many_lines, stopped };
 
-// Whether a text is read by the Linux rules: as its rules name, else by its own line ends (the
-// CRs, and the LFs that follow no CR).
-bool reads_by_linux_rules(TextRules rules, uint64_t crs, uint64_t lone_lfs);
-// Whether lines counted so far, by the CRs and the LFs that follow none, make a text too long
-// by any reading it may still get: by its rules, the lines; by its own line ends, either count,
-// since the more frequent decides.
-bool too_long_by_any_reading(TextRules rules, uint64_t crs, uint64_t lone_lfs, uint64_t lines);
-// How a text was read, by these rules, line ends and UTF-8; its cut lines aside.
-TextReading text_reading(TextRules rules, bool linux, uint64_t crs, uint64_t lone_lfs,
-                         const Utf8Check& utf8);
-// Whether a text of size bytes that begin with first is a byte-order mark alone, which is no
-// text (one alone is an empty UTF-8 text).
-bool mark_only(TextRules rules, std::string_view first, uint64_t size);
-
-// Splits a text fed in blocks into lines, their bytes kept in the table. Ctrl-Z ends the text, the
-// end ends the last line. DOS rules: CR ends a line, an LF right after it is skipped, a lone LF is
-// text. Linux rules: an LF ends a line too. Unless the rules are named, the text's own line ends
-// choose: the CRs are counted, and the LFs that follow no CR; a text with no CR, or with more such
-// LFs than CRs, is read by the Linux rules, any other by the DOS rules.
+// Splits a text fed in blocks into lines and stores each, as it ends, in the form the viewer
+// shows and the unit holds. Ctrl-Z ends the text, the end ends the last line. DOS rules: CR ends
+// a line, an LF right after it is skipped, a lone LF is text. Linux rules: an LF ends a line
+// too. Unless the rules are named, the text's own line ends choose: the CRs are counted, and the
+// LFs that follow no CR; a text with more such LFs than CRs is read by the Linux rules, any
+// other by the DOS rules. Unless its encoding is named, a text that begins with a byte-order
+// mark of UTF-16 is UTF-16; else its UTF-8
+// characters beyond ASCII and its bytes of no character are counted, and it is UTF-8 where the
+// first outnumber the second, else code page 437.
+//
+// Neither choice is known before the text ends, so each line is kept in the form of each way of
+// reading it that is still open (candidates.h), where those differ: a line of ASCII without a
+// tab is the same bytes in every one and is kept once; only a line with a tab or a byte beyond
+// ASCII is converted, and only as far as it is stored. A way of reading that has more lines
+// than a table holds is dropped as it passes the limit, and once none is left the text is too
+// long however it is read and nothing more is wanted of it.
 class LineSplitter {
  public:
-  explicit LineSplitter(LineTable& table, TextRules rules = {});
-  // Takes the next block; false once nothing more is wanted (Ctrl-Z seen, or too many lines).
+  // size: how long the text is, where that is known, so that its lines' room is taken once.
+  explicit LineSplitter(TextRules rules = {}, uint64_t size = 0);
+  // Takes the next block; false once nothing more is wanted.
   bool feed(std::string_view block);
-  // Ends the text and records how it was read.
-  LoadResult finish();
+  // Ends the text and fills table by the reading its counts choose, or says it is too long.
+  LoadResult finish(LineTable& table);
 
  private:
-  void split(std::string_view bytes, uint64_t at);
-  void take(std::string_view bytes);
-  void end_line(uint64_t next_start, bool lone_lf);
-  void note_lone_lf_end(int line);
-  bool too_long() const;
-  bool open_line() const;
+  enum class End { cr, lone_lf, text };
+  struct Losses {
+    Loss replaced, invalid, dropped, cut;
+  };
 
-  LineTable& table_;
+  void start_text(std::string_view head);
+  bool wanted() const;
+  void pass(std::string_view block);
+  void split(std::string_view bytes);
+  void split_part(std::string_view bytes);
+  size_t plain_lines(std::string_view bytes, size_t n, size_t& at, size_t odd);
+  void join_plain(std::string_view piece);
+  void take(std::string_view bytes, bool odd);
+  void start_writers(std::string_view bytes);
+  void end_piece(End end);
+  void join_piece();
+  void add_piece(bool whole, bool at_end);
+  void add_dos_line();
+  void end_text();
+  void count(unsigned readings, const Converted& lost, size_t size);
+  void check_room();
+  void drop(unsigned readings);
+  bool open(Reading reading) const { return (open_ & bit(reading)) != 0; }
+  Reading chosen() const;
+  TextReading reading_of(Reading reading) const;
+
   const TextRules rules_;
-  const LineEnds ends_;      // what is split at: the DOS rules' CRs alone, or every line end
-  const size_t keep_cap_;    // the bytes kept of a line: what can be stored, or all to wrap
-  uint64_t at_ = 0;          // offset of the block being split; after it, how far the text goes
-  uint64_t line_start_ = 0;  // where the current line began, as an offset in what was fed
-  size_t kept_start_ = 0;    // and in the kept bytes
-  char first_[3] = {};       // the text's first three bytes, to tell a byte-order mark alone
-  size_t first_size_ = 0;
+  const size_t limit_;  // the bytes stored of a line: line_bytes, or to wrap all a table holds
+  unsigned open_;       // the readings the rules allow that are within the table's limits
+  Candidates candidates_;
+  BlockScan scan_;
+
+  // The text's first bytes, until they tell whether it is UTF-16.
+  std::string head_;
+  bool started_ = false;
+  std::optional<Utf16Decoder> utf16_;
+  std::string decoded_;
+
+  uint64_t crs_ = 0;
+  uint64_t lone_lfs_ = 0;
   Utf8Check utf8_;
-  uint64_t crs_ = 0;                    // with every line end split at: the CRs,
-  uint64_t lone_lfs_ = 0;               // the LFs that follow no CR,
-  std::vector<uint64_t> lone_lf_ends_;  // and a bit for each line that one of those ended
-  Loss long_lines_;       // lines of more than line_bytes bytes, by the rules split by
-  size_t line_size_ = 0;  // the bytes of the line open so far
-  bool skip_lf_ = false;
-  bool ended_ = false;
-  bool overflow_ = false;
+  bool checks_utf8_;      // the text's UTF-8 tells its encoding
+  bool skip_lf_ = false;  // the last block ended with a CR, whose LF the next may begin with
+  bool at_start_ = true;  // nothing of the text taken yet
+  bool ended_ = false;    // a Ctrl-Z ended the text
+
+  // The piece open: its bytes up to the next line end of any kind, kept as they come (to the
+  // limit); where they read otherwise, written by these once a tab or byte beyond ASCII comes.
+  uint64_t piece_size_ = 0;
+  bool odd_ = false;  // it holds a tab or a byte beyond ASCII
+  LineWriter tabs_;   // in code page 437, tabs widened
+  LineWriter converted_;
+  bool tabs_on_ = false;
+  bool converted_on_ = false;
+  // The DOS line open, once a lone LF has ended a piece of it: its bytes so far, and converted.
+  bool joined_ = false;
+  std::string dos_kept_;
+  uint64_t dos_size_ = 0;
+  LineWriter dos_converted_;
+  bool dos_converted_on_ = false;
+
+  // The lines so far by each rule, what each reading lost and, to wrap, its bytes.
+  uint64_t dos_lines_ = 0;
+  uint64_t linux_lines_ = 0;
+  Losses losses_[reading_count];
+  uint64_t stored_[reading_count] = {};
 };

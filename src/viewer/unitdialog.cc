@@ -85,8 +85,7 @@ bool overwrite_allowed(Console& console) {
 
 }  // namespace
 
-void writeunit(Console& console, const ViewSettings& settings, const LineTable& table,
-               const std::function<void()>& before_writing) {
+void writeunit(Console& console, const ViewSettings& settings, const LineTable& table) {
   if (table.lines() == 0) {
     say_after_run(own_line("nothing to convert: " + input_name(settings.filein) +
                            " holds no lines, so no unit was written."));
@@ -112,7 +111,6 @@ void writeunit(Console& console, const ViewSettings& settings, const LineTable& 
   // A file that another program makes after the question is kept, as one asked about is kept
   // unless the answer is yes; --force replaces whatever is there, as it does without the viewer.
   const Existing existing = exists || settings.replace ? Existing::replace : Existing::keep;
-  if (before_writing) before_writing();
   std::optional<std::string> written =
       write_unit(*unitname, settings.unit, table, existing, keys_while_stalled);
   if (!written)

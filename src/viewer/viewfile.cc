@@ -4,13 +4,10 @@
 // portable unit's. A change to one is made to both.
 #include "viewer/viewfile.h"
 
-#include <utility>
-
 #include "console/colours.h"
 #include "platform/files.h"
 #include "platform/run.h"
 #include "text/loader.h"
-#include "text/notes.h"
 #include "viewer/bottombar.h"
 #include "viewer/layout.h"
 #include "viewer/loading.h"
@@ -43,12 +40,12 @@ void command_bar(Console& console) {
   console.write("%");
 }
 
-// Loads the text, the screen up while that takes long (viewer/loading.h); false when Esc
-// stopped it.
+// Loads the text, the screen up while that takes long (viewer/loading.h), and tells how it was
+// read; false when Esc stopped it.
 bool load(Console& console, const ViewSettings& settings, LineTable& table) {
   LoadWatch watch(console);
   auto progress = [&watch](uint64_t done, uint64_t size) { return watch.go_on(done, size); };
-  switch (load_file(settings.filein, table, settings.rules, progress)) {
+  switch (load_and_report(settings.filein, table, settings.rules, progress)) {
     case LoadResult::stopped:  // Esc while it loaded
       return false;
     case LoadResult::too_many_lines:
@@ -60,32 +57,17 @@ bool load(Console& console, const ViewSettings& settings, LineTable& table) {
   return true;
 }
 
-// Queues the notes on how the text was read, what it lost counted first: with --strict before
-// the first frame, as a loss refuses the text, else before the unit is written or as the run
-// ends.
-void report(const ViewSettings& settings, LineTable& table) {
-  if (settings.rules.quiet && !settings.rules.strict) return;  // nothing to tell, nothing to count
-  table.count_losses();
-  report_reading(input_name(settings.filein), table.reading(), settings.rules);
-}
-
 }  // namespace
 
 void viewfile(Console& console, const ViewSettings& settings) {
   LineTable table;
   if (!load(console, settings, table)) return;
-  bool reported = false;
-  auto report_once = [&] {
-    if (!std::exchange(reported, true)) report(settings, table);
-  };
-  if (settings.rules.strict) report_once();
   {
     Pager pager(console, table, {top_bar, command_bar});
     for (bool fim = false; !fim;) {
       const Action action = pager.next();
-      if (action == Action::convert) writeunit(console, settings, table, report_once);
+      if (action == Action::convert) writeunit(console, settings, table);
       fim = action == Action::quit || action == Action::convert;
-      if (fim) report_once();
     }
   }
   table.release();

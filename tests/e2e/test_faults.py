@@ -2,7 +2,6 @@
 real pty. Each row checks the exit status, what was printed, the files left behind, and that the
 terminal is exactly as it was before the run."""
 
-import ctypes
 import errno
 import fcntl
 import os
@@ -10,7 +9,6 @@ import platform
 import random
 import re
 import resource
-import select
 import shutil
 import signal
 import stat
@@ -490,11 +488,8 @@ LOADING = [
 ]
 
 
-# A text changed by another program while the viewer shows it: what is shown and written is the
-# text as it was loaded, so the change is found when a changed line is next read, and the run
-# ends with a word on why. BIG is larger than the block its first page is read from.
-CHANGED_WORDS = rb"^qorvamel: BIG.TXT was changed by another program while it was open; " \
-                rb"stopped, nothing written.\n$"
+# A text changed by another program while the viewer shows it: it was read once, before the
+# first page, so what is shown and written is the text as it was then. BIG is many blocks long.
 MARK = b"CHANGED"
 IN_PLACE = BIG.replace(b"Line 03000", MARK + b"000")
 TRUNCATED = BIG[:len(BIG) // 2]
@@ -510,122 +505,19 @@ def changes(content, name="BIG.TXT"):
     return change
 
 
-# A change that a block check keyed by numbers anyone can read lets through: 16 bytes changed
-# where the screen shows them, and the 16 bytes that lane of the check takes next, past the line's
-# 80-byte cut where nothing shows them, chosen to cancel the change. The numbers and the rounds are
-# those of such a check, one AES round per 16 bytes in four lanes.
-def _rotl8(x, n):
-    return ((x << n) | (x >> (8 - n))) & 0xFF
-
-
-def _sbox():
-    box, p, q = [0] * 256, 1, 1
-    while True:
-        p = (p ^ (p << 1) ^ (0x1B if p & 0x80 else 0)) & 0xFF
-        q ^= q << 1
-        q ^= q << 2
-        q ^= q << 4
-        q &= 0xFF
-        if q & 0x80:
-            q ^= 0x09
-        box[p] = q ^ _rotl8(q, 1) ^ _rotl8(q, 2) ^ _rotl8(q, 3) ^ _rotl8(q, 4) ^ 0x63
-        if p == 1:
-            break
-    box[0] = 0x63
-    return box
-
-
-SBOX = _sbox()
-
-
-def _xtime(a):
-    return ((a << 1) ^ (0x1B if a & 0x80 else 0)) & 0xFF
-
-
-def aesenc(state, key):
-    """One AES encryption round as the processor's AESENC does it, on 16 bytes."""
-    s = [SBOX[state[r + 4 * ((c + r) % 4)]] for c in range(4) for r in range(4)]
-    out = []
-    for c in range(4):
-        a = s[4 * c:4 * c + 4]
-        out += [_xtime(a[0]) ^ _xtime(a[1]) ^ a[1] ^ a[2] ^ a[3],
-                a[0] ^ _xtime(a[1]) ^ _xtime(a[2]) ^ a[2] ^ a[3],
-                a[0] ^ a[1] ^ _xtime(a[2]) ^ _xtime(a[3]) ^ a[3],
-                _xtime(a[0]) ^ a[0] ^ a[1] ^ a[2] ^ _xtime(a[3])]
-    return bytes(o ^ k for o, k in zip(out, key))
-
-
-def _xor(a, b):
-    return bytes(x ^ y for x, y in zip(a, b))
-
-
-PUBLISHED = [(0xD1310BA698DFB5AC, 0x9216D5D98979FB1B), (0x13198A2E03707344, 0x243F6A8885A308D3),
-             (0x082EFA98EC4E6C89, 0xA4093822299F31D0), (0xBE5466CF34E90C6C, 0x452821E638D01377),
-             (0x3F84D5B5B5470917, 0xC0AC29B7C97C50DD)]
-PUBLISHED = [lo.to_bytes(8, "little") + hi.to_bytes(8, "little") for lo, hi in PUBLISHED]
-
-
-def forged(text, at, new):
-    """text with the 16 bytes at at (a multiple of 16) made new, and the 16 bytes 64 further on
-    made to cancel that for a check keyed by the published numbers."""
-    block = at // (16 << 10) * (16 << 10)
-    size = min(16 << 10, len(text) - block)
-    step, lane_number = divmod(at - block, 64)
-    lane_number //= 16
-    lane = PUBLISHED[1 + lane_number]
-    if lane_number == 0:
-        lane = _xor(lane, size.to_bytes(16, "little"))
-    for n in range(step):
-        start = block + 64 * n + 16 * lane_number
-        lane = aesenc(_xor(lane, text[start:start + 16]), PUBLISHED[0])
-    difference = _xor(aesenc(_xor(lane, text[at:at + 16]), PUBLISHED[0]),
-                      aesenc(_xor(lane, new), PUBLISHED[0]))
-    return text[:at] + new + text[at + 16:at + 64] + _xor(text[at + 64:at + 80], difference) + \
-        text[at + 80:]
-
-
-def forged_text():
-    """BIG with a last line of 160 bytes, and that text forged where the last line shows."""
-    text = numbered(2999) + b"L" * 158 + b"\r\n"
-    at = (len(text) - 160 + 16 + 15) // 16 * 16  # shown; 64 further on is past the cut
-    for n in range(100):
-        change = forged(text, at, MARK + b"%08d." % n)
-        if not set(change[at + 64:at + 80]) & set(b"\r\n\x1a"):  # the lines stay as they were
-            return text, change
-    raise AssertionError("no forgery keeps the lines")
-
-
-FORGERY_BASE, FORGERY = forged_text()
-
-
 CHANGED_TEXT = [
-    Case("a text rewritten in place while it is viewed", ["BIG.TXT"],
-         viewed(changes(IN_PLACE), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
-         never_shown=MARK, files={"BIG.TXT": BIG}, changed={"BIG.TXT": IN_PLACE}),
-    Case("a text truncated while it is viewed", ["BIG.TXT"],
-         viewed(changes(TRUNCATED), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
+    Case("a text rewritten in place while it is viewed: End shows it as it was", ["BIG.TXT"],
+         viewed(changes(IN_PLACE), XTERM_KEYS["end"], "Line 03000", b"\x1b"), never_shown=MARK,
+         files={"BIG.TXT": BIG}, changed={"BIG.TXT": IN_PLACE}),
+    Case("a text truncated while it is viewed: End shows its last page as it was", ["BIG.TXT"],
+         viewed(changes(TRUNCATED), XTERM_KEYS["end"], "Line 03000", b"\x1b"),
          files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
-    Case("a text rewritten in place before U: the old unit stays", ["BIG.TXT", "BIG"],
-         viewed(changes(IN_PLACE), b"U", "Overwrite", b"y"), status=1, stderr=CHANGED_WORDS,
-         files={"BIG.TXT": BIG, "BIG.pas": OLD}, changed={"BIG.TXT": IN_PLACE}),
-    Case("a change made to keep a check keyed by published numbers is found", ["BIG.TXT"],
-         viewed(changes(FORGERY), XTERM_KEYS["end"]), status=1, stderr=CHANGED_WORDS,
-         never_shown=MARK, files={"BIG.TXT": FORGERY_BASE}, changed={"BIG.TXT": FORGERY}),
-    Case("a text of two blocks or fewer changed after the first page: the unit is of the text "
-         "as it was then", ["HELP.TXT", "MYHELP"],
+    Case("a text changed after the first page: the unit is of the text as it was then",
+         ["HELP.TXT", "MYHELP"],
          viewed(changes(HELP.replace(b"Line 00030", MARK + b"030"), "HELP.TXT"), b"U"),
          said=wrote("MYHELP"), never_shown=MARK,
          changed={"HELP.TXT": HELP.replace(b"Line 00030", MARK + b"030"),
                   "MYHELP.pas": Unit("MYHELP")}),
-    Case("a text truncated before U: no unit is written", ["BIG.TXT", "BIG"],
-         viewed(changes(TRUNCATED), b"U"), status=1, stderr=CHANGED_WORDS,
-         files={"BIG.TXT": BIG}, changed={"BIG.TXT": TRUNCATED}),
-    Case("a text rewritten in place, then Esc: the notes, counted from every line, find it",
-         ["BIG.TXT"], viewed(changes(IN_PLACE), b"\x1b"), status=1, stderr=CHANGED_WORDS,
-         files={"BIG.TXT": BIG}, changed={"BIG.TXT": IN_PLACE}),
-    Case("the same with -q: no notes, nothing more read", ["-q", "BIG.TXT"],
-         viewed(changes(IN_PLACE), b"\x1b"), files={"BIG.TXT": BIG},
-         changed={"BIG.TXT": IN_PLACE}),
 ]
 
 
@@ -802,28 +694,6 @@ DEVICES = [
          stderr=device("LPT0.TXT", "LPT0"), files={"LPT0.TXT": HELP}, untouched=True),
 ]
 
-class Created:
-    """Watches a directory (inotify) for a file being made in it."""
-    IN_CREATE = 0x100
-
-    def __init__(self, directory):
-        self.libc = ctypes.CDLL(None, use_errno=True)
-        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0 or self.libc.inotify_add_watch(self.fd, directory.encode(),
-                                                      self.IN_CREATE) < 0:
-            raise OSError(ctypes.get_errno(), "inotify")
-
-    def wait(self, deadline):
-        """True once something was made, within deadline seconds."""
-        ready, _, _ = select.select([self.fd], [], [], deadline)
-        return bool(ready)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        os.close(self.fd)
-
 
 class FaultMatrixTest(E2ETest):
     @classmethod
@@ -955,39 +825,6 @@ class FaultMatrixTest(E2ETest):
                     self.assertEqual(sorted(os.listdir(root)), ["MANY.TXT", "MANY.pas"])
                     self.assertEqual(content(os.path.join(root, "MANY.pas")), unit)
         self.assertGreater(landed, 0, "no signal came while the unit was written")
-
-    def test_directory_moved_while_the_unit_is_written(self):
-        """Where the file system has no unnamed files: the unit's directory renamed while the
-        unit is written under its temporary name, then the text found changed, which ends the
-        run half way: the temporary file goes from the directory where it now is. The run is
-        stopped as soon as its temporary file is made (inotify), and the change is to the last
-        line, which it reaches last."""
-        changed = MANY.replace(b"Line 32766", MARK + b"766")
-        landed = 0
-        for attempt in range(10):
-            with self.subTest(attempt=attempt):
-                root = self.place(Case("", [], files={"MANY.TXT": MANY, "sub": Dir(),
-                                                      "sub/MANY.pas": OLD}))
-                with Created(os.path.join(root, "sub")) as created:
-                    run = self.start(["--unit", "--force", "MANY.TXT", "sub/MANY"], cwd=root,
-                                     program=self.program, refuse=[NO_UNNAMED], **AT_ONCE)
-                    made = created.wait(DEADLINE)
-                    run.signal(signal.SIGSTOP)
-                self.assertTrue(made, "no temporary file was made")
-                os.rename(root + "/sub", root + "/moved")
-                with open(os.path.join(root, "MANY.TXT"), "r+b") as f:
-                    f.write(changed)
-                run.signal(signal.SIGCONT)
-                ended = run.wait_exit()
-                self.assertEqual(sorted(os.listdir(root + "/moved")), ["MANY.pas"])
-                if ended == 0:
-                    continue  # it was past the change already
-                landed += 1
-                self.assertEqual(ended, 1)
-                self.assertRegex(run.stderr, rb"^qorvamel: MANY.TXT was changed by another "
-                                 rb"program while it was open; stopped, nothing written.\n$")
-                self.assertEqual(content(os.path.join(root, "moved/MANY.pas")), OLD)
-        self.assertGreater(landed, 0, "the directory never moved while the unit was written")
 
     def test_killed_at_the_rename_over_an_old_unit(self):
         """The one moment a kill leaves something: the new unit complete under its temporary

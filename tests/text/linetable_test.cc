@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "temp_dir.h"
@@ -68,7 +70,10 @@ TEST(LineSplitter, TextFileLineRules) {
       {"last line without a line end", "abc\r\ndef", {"abc", "def"}},
       {"CR alone ends a line", "abc\rdef\r", {"abc", "def"}},
       {"a lone LF is text", "abc\ndef\r\n", {"abc\ndef"}},
-      {"LF-only file by the DOS rules alone is one line", "a\nb\nc\n", {"a\nb\nc\n"}, {true}},
+      {"LF-only file by the DOS rules alone is one line",
+       "a\nb\nc\n",
+       {"a\nb\nc\n"},
+       {.lines = LineRules::dos}},
       {"only the LF right after a CR is skipped", "a\r\n\nb\r\n", {"a", "\nb"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"CR CR LF", "a\r\r\n", {"a", ""}},
@@ -95,9 +100,9 @@ TEST(LineSplitter, TextFileLineRules) {
     EXPECT_FALSE(whole.reading().linux_text());
     // The same text fed one byte at a time splits the same way.
     LineTable bytewise;
-    LineSplitter splitter(bytewise, c.rules);
+    LineSplitter splitter(c.rules);
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
-    EXPECT_EQ(splitter.finish(), LoadResult::loaded);
+    EXPECT_EQ(splitter.finish(bytewise), LoadResult::loaded);
     EXPECT_EQ(stored(bytewise), c.lines);
   }
 }
@@ -189,13 +194,13 @@ TEST(LineSplitter, LinuxTexts) {
     EXPECT_EQ(whole.reading().lf_line_ends, c.lf_line_ends);
     EXPECT_EQ(whole.reading().encoding == Encoding::utf8, c.utf8);
     LineTable bytewise;
-    LineSplitter splitter(bytewise);
+    LineSplitter splitter;
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
-    EXPECT_EQ(splitter.finish(), LoadResult::loaded);
+    EXPECT_EQ(splitter.finish(bytewise), LoadResult::loaded);
     EXPECT_EQ(stored(bytewise), c.lines);
     // The DOS rules alone read every byte as it is.
     LineTable dos;
-    load_text(c.text, dos, {true});
+    load_text(c.text, dos, {.lines = LineRules::dos});
     EXPECT_FALSE(dos.reading().linux_text());
   }
 }
@@ -233,15 +238,27 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
        false,
        2,
        1},
-      {"--linux: a single lone LF ends its line", crlf_text, forty, true, 0, 0, {false, true}},
-      {"--linux: CR LF alone, tabs widened", "a\tb\r\n", {"a       b"}, true, 0, 0, {false, true}},
+      {"--linux: a single lone LF ends its line",
+       crlf_text,
+       forty,
+       true,
+       0,
+       0,
+       {.lines = LineRules::linux}},
+      {"--linux: CR LF alone, tabs widened",
+       "a\tb\r\n",
+       {"a       b"},
+       true,
+       0,
+       0,
+       {.lines = LineRules::linux}},
       {"--dos: LFs are text, nothing counted",
        lf_text,
        {lf_text.substr(0, lf_text.find('\r')), lf_text.substr(lf_text.find('\r') + 2, line_bytes)},
        false,
        0,
        0,
-       {true}},
+       {.lines = LineRules::dos}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -250,9 +267,9 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
     EXPECT_EQ(whole.reading().crs, c.crs);
     EXPECT_EQ(whole.reading().lone_lfs, c.lone_lfs);
     LineTable bytewise;
-    LineSplitter splitter(bytewise, c.rules);
+    LineSplitter splitter(c.rules);
     for (char ch : c.text) splitter.feed(std::string_view(&ch, 1));
-    EXPECT_EQ(splitter.finish(), LoadResult::loaded);
+    EXPECT_EQ(splitter.finish(bytewise), LoadResult::loaded);
     EXPECT_EQ(stored(bytewise), c.lines) << "fed byte by byte";
   }
 }
@@ -313,7 +330,7 @@ TEST(LoadFile, EncodingsByTheirMarksOrByName) {
        std::string("\xFF\xFEh\0\r\0", 6),
        {std::string("\xFF\xFEh\0", 4), std::string(1, '\0')},
        Encoding::cp437,
-       {.dos_only = true}},
+       {.lines = LineRules::dos}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -367,9 +384,15 @@ TEST(LoadFile, WrapsLongLinesAtTheirLastBlank) {
   EXPECT_EQ(load_text(std::string(79 * max_lines + 1, 'x'), table, {.wrap = true}),
             LoadResult::too_many_lines)
       << "one character more";
-  EXPECT_EQ(load_text(std::string(100 * max_lines * max_raw_line, 'x'), table, {.wrap = true}),
-            LoadResult::too_many_lines)
+  // A file of more than wraps into a table: its reading stops there.
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  std::ofstream(name, std::ios::binary) << std::string(4 * max_lines * line_bytes, 'x');
+  uint64_t read = 0;
+  auto count_read = [&](uint64_t done, uint64_t) { return read = done, true; };
+  EXPECT_EQ(load_file(name, table, {.wrap = true}, count_read), LoadResult::too_many_lines)
       << "the load stops once no wrapping could fit";
+  EXPECT_LT(read, 2 * max_lines * line_bytes);
 }
 
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
@@ -408,11 +431,11 @@ TEST(LineSplitter, HoldsAtMostTheLimitAndRefusesMore) {
       {"the DOS rules alone: lone LFs past the limit are text",
        std::string(max_lines + 5, '\n') + "\rnext\r\n",
        LoadResult::loaded,
-       {true}},
+       {.lines = LineRules::dos}},
       {"the Linux rules alone: CRs and lone LFs past the limit together",
        many_lines(max_lines / 2 + 1) + std::string(max_lines / 2 + 1, '\n'),
        LoadResult::too_many_lines,
-       {false, true}},
+       {.lines = LineRules::linux}},
   };
   // A file's lines are found otherwise (64 bytes at a time, straight into the table).
   TempDir dir;
@@ -443,9 +466,9 @@ TEST(LoadFile, ReadsTheWholeFileInBlocks) {
   EXPECT_EXIT(load_file(name, table), ::testing::ExitedWithCode(2), "") << "a missing file";
 }
 
-TEST(LoadFile, LinesReadBackAreTheLinesSplitInMemory) {
+TEST(LoadFile, LinesOfEveryLengthAreThoseSplitInMemory) {
   // Lines of every length up to past what is kept, so that many start near the end of a block
-  // or run on into the next one.
+  // or run on into the next one, which the file is read in.
   TempDir dir;
   std::string name = dir.path() + "/text";
   for (const char* line_end : {"\r\n", "\r", "\n"}) {
@@ -459,16 +482,13 @@ TEST(LoadFile, LinesReadBackAreTheLinesSplitInMemory) {
     ASSERT_EQ(load_file(name, from_file), LoadResult::loaded);
     ASSERT_EQ(load_text(text, in_memory), LoadResult::loaded);
     EXPECT_EQ(stored(from_file), stored(in_memory));
-    for (int n = from_file.lines(); n >= 1; n -= 97)  // backwards, across blocks
-      ASSERT_EQ(from_file.line(n), in_memory.line(n)) << "line " << n;
   }
 }
 
-// A file's lines are found as they are asked for: forward from the first, and back from the
-// end. Each text is read from a file as the viewer reads it (the first page, then End, then the
-// page before the last, then every line), and from a fresh table last line first, and must
-// give the lines that the same bytes give loaded in memory.
-TEST(LoadFile, LinesFoundAsTheyAreAskedForAreTheLinesSplitInMemory) {
+// A file is read in blocks, two at a time, and each is split as it comes: whatever the block
+// edges cut (a CR LF, a character, a line, the text at a Ctrl-Z), the lines and how the text was
+// read are those of the same bytes loaded in memory at once.
+TEST(LoadFile, BlockEdgesCutNothing) {
   constexpr size_t edge = block_size;
   // Filler lines of `end` so that what follows begins at `at`, past a block's edge or two.
   auto filled_to = [](size_t at, std::string_view end) {
@@ -514,40 +534,27 @@ TEST(LoadFile, LinesFoundAsTheyAreAskedForAreTheLinesSplitInMemory) {
       {"empty lines to the end", filled_to(edge, "\r\n") + std::string(100, '\r')},
       {"exactly the limit", many_lines(max_lines)},
       {"the limit, last line open", many_lines(max_lines - 1) + "open"},
-      {"--dos: LFs are text", filled_to(edge + 1, "\n") + "\r\n", {.dos_only = true}},
+      {"--dos: LFs are text", filled_to(edge + 1, "\n") + "\r\n", {.lines = LineRules::dos}},
       {"--linux: a lone LF in a DOS text ends its line",
        filled_to(edge - 1, "\r\n") + "\na\r\n",
-       {.linux_only = true}},
+       {.lines = LineRules::linux}},
   };
   TempDir dir;
   const std::string name = dir.path() + "/text";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
-    LineTable in_memory, viewed, backwards;
+    LineTable in_memory, from_file;
     ASSERT_EQ(load_text(c.text, in_memory, c.rules), LoadResult::loaded);
-    ASSERT_EQ(load_file(name, viewed, c.rules), LoadResult::loaded);
-    ASSERT_EQ(load_file(name, backwards, c.rules), LoadResult::loaded);
-    const int lines = in_memory.lines();
-    ASSERT_EQ(viewed.lines(), lines);
-    const int last_page = std::max(1, lines - 22);
-    for (int first : {1, last_page, std::max(1, last_page - 23), 1}) {
-      for (int n = first; n <= std::min(lines, first + 22); ++n)
-        ASSERT_EQ(viewed.line(n), in_memory.line(n)) << "page from " << first << ", line " << n;
-    }
-    EXPECT_EQ(stored(viewed), stored(in_memory));
-    for (int n = lines; n >= 1; --n) ASSERT_EQ(backwards.line(n), in_memory.line(n)) << n;
-    viewed.count_losses();
-    backwards.count_losses();
-    for (const LineTable* file : {&viewed, &backwards}) {
-      const TextReading &got = file->reading(), &want = in_memory.reading();
-      EXPECT_EQ(got.lf_line_ends, want.lf_line_ends);
-      EXPECT_EQ(std::tie(got.crs, got.lone_lfs), std::tie(want.crs, want.lone_lfs));
-      EXPECT_EQ(got.encoding, want.encoding);
-      EXPECT_EQ(got.guessed, want.guessed);
-      EXPECT_EQ(std::tie(got.cut.count, got.cut.first_line),
-                std::tie(want.cut.count, want.cut.first_line));
-    }
+    ASSERT_EQ(load_file(name, from_file, c.rules), LoadResult::loaded);
+    EXPECT_EQ(stored(from_file), stored(in_memory));
+    const TextReading &got = from_file.reading(), &want = in_memory.reading();
+    EXPECT_EQ(got.lf_line_ends, want.lf_line_ends);
+    EXPECT_EQ(std::tie(got.crs, got.lone_lfs), std::tie(want.crs, want.lone_lfs));
+    EXPECT_EQ(got.encoding, want.encoding);
+    EXPECT_EQ(got.guessed, want.guessed);
+    EXPECT_EQ(std::tie(got.cut.count, got.cut.first_line),
+              std::tie(want.cut.count, want.cut.first_line));
   }
 }
 
@@ -568,7 +575,7 @@ TEST(LoadFile, ReadsUpToTheSizeAtOpenAndCanBeStopped) {
   EXPECT_EQ(load_file(name, table, {}, grow), LoadResult::loaded);
   EXPECT_EQ(table.lines(), 1);
   EXPECT_EQ(calls, 13) << "told after each block of 16 KB";
-  EXPECT_EQ(table.line(1), std::string(80, 'a')) << "lines read back are checked, and unchanged";
+  EXPECT_EQ(table.line(1), std::string(80, 'a')) << "what came after the size at open is not read";
 
   auto stop_at_once = [](uint64_t, uint64_t) { return false; };
   EXPECT_EQ(load_file(name, table, {}, stop_at_once), LoadResult::stopped);
@@ -634,48 +641,6 @@ TEST(LoadFile, ReadsAFileFromWhereItStandsToItsEnd) {
   }
 }
 
-TEST(LoadFile, AFileChangedUnderTheTableEndsTheRun) {
-  TempDir dir;
-  std::string name = dir.path() + "/text";
-  std::string text;  // larger than what is read of it at once
-  for (int n = 0; n < 5000; ++n) text += std::string(38, 'x') + "\r\n";
-  struct Case {
-    const char* label;
-    std::function<void()> change;
-  } cases[] = {
-      {"rewritten in place",
-       [&] {
-         std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
-         file.seekp(static_cast<std::streamoff>(text.size() - 3));
-         file << "y";
-       }},
-      {"truncated", [&] { fs::resize_file(name, text.size() / 2); }},
-      {"replaced by a shorter text", [&] { std::ofstream(name, std::ios::binary) << "x\r\n"; }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::ofstream(name, std::ios::binary) << text;
-    LineTable table;
-    ASSERT_EQ(load_file(name, table), LoadResult::loaded);
-    EXPECT_EQ(table.line(1), std::string(38, 'x'));
-    c.change();
-    EXPECT_EQ(table.line(2), std::string(38, 'x')) << "what was read before the change is kept";
-    EXPECT_EXIT(table.line(5000), ::testing::ExitedWithCode(1), "changed by another program")
-        << "the last line, found back from the end";
-    auto read_on = [&] {
-      for (int n = 1; n <= table.lines(); ++n) table.line(n);
-    };
-    EXPECT_EXIT(read_on(), ::testing::ExitedWithCode(1), "changed by another program")
-        << "every line, found forward";
-    LineTable counted;
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
-    ASSERT_EQ(load_file(name, counted), LoadResult::loaded);
-    c.change();
-    EXPECT_EXIT(counted.count_losses(), ::testing::ExitedWithCode(1), "changed by another program")
-        << "what the lines lost, counted after the first frame";
-  }
-}
-
 TEST(LoadFile, RunningOutOfMemoryIsTheRunTimeErrorReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than the limit allows";
@@ -690,8 +655,7 @@ TEST(LoadFile, RunningOutOfMemoryIsTheRunTimeErrorReport) {
     rlimit limit{in_use, in_use};
     setrlimit(RLIMIT_AS, &limit);
     // The heap may still have room from earlier tests: all of it is taken, in pieces down to
-    // 4 KB, but one piece of 64 KB for the report, less than the load needs for the starts of
-    // the lines it counts.
+    // 4 KB, but one piece of 64 KB for the report, less than the load needs for the lines.
     static void* taken[1 << 16];
     size_t count = 0, spare = 0;
     for (size_t piece : {64 * 1024, 4 * 1024}) {

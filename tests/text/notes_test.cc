@@ -40,7 +40,7 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
        "a\r\nb\nc\r\n",
        {"notes.txt mixes line ends (2 CRs, 1 lone LF): read by the DOS rules, each lone LF inside "
         "its line; --linux ends a line at each."}},
-      {"mixed, but the rules were named", "a\r\nb\nc\r\n", {}, {false, true}},
+      {"mixed, but the rules were named", "a\r\nb\nc\r\n", {}, {.lines = LineRules::linux}},
       {"characters code page 437 lacks",
        "ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n",
        {"notes.txt: 3 characters that code page 437 lacks: became ?, the first on line 3."}},

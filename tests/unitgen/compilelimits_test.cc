@@ -8,18 +8,28 @@
 #include <vector>
 
 #include "platform/run.h"
+#include "text/loader.h"
 
 namespace {
 
+// The table of these lines, loaded from a DOS text that holds them.
+LineTable table_of(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  LineTable table;
+  load_text(text, table, {.lines = LineRules::dos});
+  return table;
+}
+
 // count lines of length bytes each, numbered so that no two are equal unless same is set.
 LineTable text_of(int count, size_t length, bool same = false) {
-  LineTable table;
+  std::vector<std::string> lines;
   for (int n = 1; n <= count; ++n) {
     std::string line = same ? "" : std::to_string(n) + " ";
     line.resize(length, 'x');
-    table.add(line.substr(0, length));
+    lines.push_back(line.substr(0, length));
   }
-  return table;
+  return table_of(lines);
 }
 
 std::vector<Target> refused(const LineTable& table, UnitKind kind = UnitKind::dos) {
@@ -145,8 +155,7 @@ TEST(CompileLimits, EqualLiteralsAreCountedOnceOnlyWhereTheyCanOverflow) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    LineTable table;
-    for (const std::string& line : row.lines) table.add(line);
+    const LineTable table = table_of(row.lines);
     LineSizes sizes(table);
     for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
     EXPECT_EQ(sizes.literal_data(), row.data);
@@ -169,11 +178,12 @@ TEST(CompileLimits, DifferentLinesOfOneKeyAreBothCounted) {
   }
   SCOPED_TRACE("\"" + first + "\" and \"" + second + "\"");
   // Each repeated, so that the literals pass the room where equal ones are told apart.
-  LineTable table;
+  std::vector<std::string> lines;
   for (int n = 0; n < 500; ++n) {
-    table.add(first);
-    table.add(second);
+    lines.push_back(first);
+    lines.push_back(second);
   }
+  const LineTable table = table_of(lines);
   LineSizes sizes(table);
   for (int n = 1; n <= table.lines(); ++n) sizes.add(table.line(n));
   EXPECT_EQ(sizes.literal_data(), 2 * 82);

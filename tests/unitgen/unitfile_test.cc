@@ -62,12 +62,14 @@ TEST(UnitFile, WarnsOfTheTargetsThatWillRefuseTheUnit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    LineTable table;
+    std::string text;
     for (int n = 1; n <= c.lines; ++n) {
       std::string line = c.same ? "" : std::to_string(n) + " ";
       line.resize(80, 'x');
-      table.add(line);
+      text += line + "\r\n";
     }
+    LineTable table;
+    load_text(text, table);
     const size_t queued = queued_after_run(stderr).size();
     ASSERT_TRUE(write_unit(parse_unitname("BIG"), {}, table, Existing::replace));
     const std::vector<std::string> said = queued_after_run(stderr);

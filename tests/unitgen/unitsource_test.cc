@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/loader.h"
+
 namespace {
 
 // The rows of the template that come before the first line row.
@@ -16,9 +18,12 @@ constexpr int rows_before_lines = 70;
 // Rows in a unit without any line row.
 constexpr int fixed_rows = 233;
 
+// The table of these lines, loaded from a DOS text that holds them.
 LineTable table_of(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
   LineTable table;
-  for (const std::string& line : lines) table.add(line);
+  load_text(text, table, {.lines = LineRules::dos});
   return table;
 }
 
@@ -125,12 +130,6 @@ TEST(UnitSource, VariableRows) {
         {70 + 10000, "10000 : writeln('line 10000');"},
         {70 + 32766, "32766 : writeln('line 32766');"},
         {71 + 32766, "   end;"}}},
-      {"a number wider than the field takes the room it needs",
-       "HELP",
-       numbered_lines(100001),
-       {{70 + 99999, "99999 : writeln('line 99999');"},
-        {70 + 100000, "100000 : writeln('line 100000');"},
-        {70 + 100001, "100001 : writeln('line 100001');"}}},
       {"line feeds inside lines",
        "HELP",
        {"abc\ndef", "\n", "\nx'\n"},
