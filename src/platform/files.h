@@ -21,13 +21,10 @@ class InputFile {
 
   // What was left to read of the file when it was opened (0 for a stream of unknown size).
   size_t size() const { return size_; }
-  // True for a regular file with a size, which can also be read at any offset.
+  // True for a regular file with a size.
   bool regular() const { return regular_; }
   // Reads up to size bytes into buffer; 0 at the end of the file.
   size_t read(char* buffer, size_t size);
-  // Reads up to size bytes at offset (from where the file stood when opened) into buffer, for a
-  // regular file; fewer at its end.
-  size_t read_at(uint64_t offset, char* buffer, size_t size);
   // Waits up to timeout_ms for something to read; true when a read would not wait.
   bool wait(int timeout_ms);
   // Closes the file, checked.
@@ -36,8 +33,7 @@ class InputFile {
  private:
   std::string name_;
   int fd_;
-  size_t size_ = 0;     // what was left to read when it was opened
-  uint64_t start_ = 0;  // where it stood then
+  size_t size_ = 0;  // what was left to read when it was opened
   bool regular_ = false;
 };
 

@@ -23,9 +23,9 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   if (!regular_) return;
   // Standard input may be a file the shell has already read part of: what is left is the text.
   const off_t at = lseek(fd_, 0, SEEK_CUR);
-  start_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+  const uint64_t start = at > 0 ? static_cast<uint64_t>(at) : 0;
   const auto size = static_cast<uint64_t>(info.st_size);
-  size_ = size > start_ ? static_cast<size_t>(size - start_) : 0;
+  size_ = size > start ? static_cast<size_t>(size - start) : 0;
 }
 
 InputFile::~InputFile() {
@@ -35,14 +35,6 @@ InputFile::~InputFile() {
 size_t InputFile::read(char* buffer, size_t size) {
   for (;;) {
     ssize_t got = ::read(fd_, buffer, size);
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
-  }
-}
-
-size_t InputFile::read_at(uint64_t offset, char* buffer, size_t size) {
-  for (;;) {
-    ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
   }

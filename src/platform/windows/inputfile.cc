@@ -53,9 +53,9 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   if (!regular_) return;
   // Standard input may be a file the shell has already read part of: what is left is the text.
   const int64_t at = _lseeki64(fd_, 0, SEEK_CUR);
-  start_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+  const uint64_t start = at > 0 ? static_cast<uint64_t>(at) : 0;
   const auto size = static_cast<uint64_t>(info.st_size);
-  size_ = size > start_ ? static_cast<size_t>(size - start_) : 0;
+  size_ = size > start ? static_cast<size_t>(size - start) : 0;
 }
 
 InputFile::~InputFile() {
@@ -71,19 +71,6 @@ size_t InputFile::read(char* buffer, size_t size) {
     if (errno == EPIPE) return 0;
     if (errno != EINTR) file_failure(Place::read_input, errno, name_, Direction::reading);
   }
-}
-
-// A read at an offset of its own, so that reads from several threads do not share a position.
-size_t InputFile::read_at(uint64_t offset, char* buffer, size_t size) {
-  const uint64_t at = start_ + offset;
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(at);
-  where.OffsetHigh = static_cast<DWORD>(at >> 32);
-  DWORD got = 0;
-  const auto most = static_cast<DWORD>(std::min<size_t>(size, INT_MAX));
-  if (ReadFile(handle_of(fd_), buffer, most, &got, &where)) return got;
-  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-  file_failure(Place::read_input, last_errno(), name_, Direction::reading);
 }
 
 bool InputFile::wait(int timeout_ms) {
