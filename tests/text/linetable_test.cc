@@ -395,6 +395,45 @@ TEST(LoadFile, WrapsLongLinesAtTheirLastBlank) {
   EXPECT_LT(read, 2 * max_lines * line_bytes);
 }
 
+// Each wrapped line looks at its own characters only, so that a run of blanks or tabs of any
+// length wraps in a time that grows with it; and a file of one is read, and told of, a block at
+// a time, so that the load can be stopped there.
+TEST(LoadFile, WrapsRunsOfBlanksAndTabsAsTheyCome) {
+  struct Case {
+    const char* label;
+    std::string text;
+    int lines;
+    std::string last;
+  } cases[] = {
+      {"blanks: 79 on each line, the blank after them gone", std::string(80 * 1000, ' ') + "x\n",
+       1001, "x"},
+      {"tabs of a Linux text: eight blanks each", std::string(1000, '\t') + "x\n", 101, "x"},
+      {"a run of blanks just within the table", std::string(80 * max_lines, ' '), max_lines,
+       std::string(79, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable table;
+    ASSERT_EQ(load_text(c.text, table, {.wrap = true}), LoadResult::loaded);
+    EXPECT_EQ(table.lines(), c.lines);
+    EXPECT_EQ(table.line(table.lines()), c.last);
+    EXPECT_EQ(table.line(1), std::string(79, ' '));
+  }
+  TempDir dir;
+  const std::string name = dir.path() + "/text";
+  for (char ch : {' ', '\t'}) {
+    SCOPED_TRACE(ch == ' ' ? "10 MB of blanks" : "10 MB of tabs");
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << std::string(10 << 20, ch) << "\n";
+    LineTable table;
+    int told = 0;
+    auto count_told = [&](uint64_t, uint64_t) { return ++told, true; };
+    EXPECT_EQ(load_file(name, table, {.wrap = true}, count_told), LoadResult::too_many_lines);
+    EXPECT_GT(told, 100) << "told of each block";
+    auto stop_third = [&](uint64_t, uint64_t) { return ++told % 3 != 0; };
+    EXPECT_EQ(load_file(name, table, {.wrap = true}, stop_third), LoadResult::stopped);
+  }
+}
+
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
   LineTable table;
   load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);
