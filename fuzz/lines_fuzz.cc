@@ -73,10 +73,38 @@ struct Reference {
   std::vector<std::string> lines;
   LoadResult result = LoadResult::loaded;
   bool lf_line_ends = false, utf8 = false;
+  int ctrl_z_line = 0, lines_after_end = 0;  // where text follows a Ctrl-Z
 };
 
-Reference reference_load(std::string_view text, TextRules rules) {
-  text = text.substr(0, text.find(ctrl_z));
+// The lines after a Ctrl-Z that ends a text, where text (a byte but a line end or Ctrl-Z)
+// follows it: the rest of the Ctrl-Z's own line where it holds text, and every line after.
+int lines_after(std::string_view rest, bool by_lf) {
+  if (rest.find_first_not_of("\r\n\x1a") == rest.npos) return 0;
+  int lines = 0;
+  bool own_line = true;
+  std::string_view line;
+  auto holds_text = [](std::string_view bytes) {
+    return bytes.find_first_not_of("\n\x1a") != bytes.npos;
+  };
+  for (size_t i = 0, start = 0; i <= rest.size(); ++i) {
+    if (i == rest.size()) {
+      line = rest.substr(start);
+      lines += own_line ? holds_text(line) : !line.empty();
+      break;
+    }
+    if (rest[i] != '\r' && !(rest[i] == '\n' && by_lf)) continue;
+    line = rest.substr(start, i - start);
+    lines += own_line ? holds_text(line) : 1;
+    own_line = false;
+    if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+Reference reference_load(std::string_view whole, TextRules rules) {
+  const size_t end = std::min(whole.find(ctrl_z), whole.size());
+  std::string_view text = whole.substr(0, end);
   Reference ref;
   const bool linux_only = rules.lines == LineRules::linux;
   // Every LF ends a line when the rules say so, or when the text holds more LFs that follow no
@@ -108,7 +136,12 @@ Reference reference_load(std::string_view text, TextRules rules) {
     in_line = true;
     line += ch;
   }
+  const int line_ends = static_cast<int>(raw.size());
   if (in_line) raw.push_back(line);
+  if (end < whole.size()) {
+    ref.lines_after_end = lines_after(whole.substr(end + 1), by_lf);
+    if (ref.lines_after_end > 0) ref.ctrl_z_line = line_ends + 1;
+  }
   if (raw.size() > static_cast<size_t>(max_lines)) {
     ref.result = LoadResult::too_many_lines;
     return ref;
@@ -189,9 +222,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(from_file.line(n) == whole.line(n), "a file and the whole text give the same lines");
   }
   const TextReading &by_file = from_file.reading(), &by_whole = whole.reading();
-  require(
-      by_file.cut.count == by_whole.cut.count && by_file.cut.first_line == by_whole.cut.first_line,
-      "a file and the whole text lose the same");
+  require(by_file.cut.count == by_whole.cut.count &&
+              by_file.cut.first_line == by_whole.cut.first_line &&
+              by_file.lines_after_end == by_whole.lines_after_end,
+          "a file and the whole text lose the same");
 
   // UTF-16 is decoded before it is split, which the plain reading below does not do.
   const bool utf16 = rules.lines != LineRules::dos && utf16_marked(text);
@@ -202,6 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ref.result != LoadResult::loaded) return 0;
   require(whole.reading().lf_line_ends == ref.lf_line_ends, "LF line ends as the rules say");
   require((whole.reading().encoding == Encoding::utf8) == ref.utf8, "UTF-8 as the standard says");
+  require(whole.reading().ctrl_z_line == ref.ctrl_z_line &&
+              whole.reading().lines_after_end == ref.lines_after_end,
+          "the lines after a Ctrl-Z as the rules count them");
   require(whole.lines() == static_cast<int>(ref.lines.size()),
           "the line count follows the line rules");
   for (int n = first; n <= whole.lines(); ++n) {

@@ -53,7 +53,8 @@ LineSplitter::LineSplitter(TextRules rules, uint64_t size)
       dos_converted_(converted_) {}
 
 bool LineSplitter::wanted() const {
-  return open_ != 0 && !ended_;
+  // What follows a Ctrl-Z is read only for the note on it.
+  return open_ != 0 && !(ended_ && rules_.quiet && !rules_.strict);
 }
 
 bool LineSplitter::feed(std::string_view block) {
@@ -105,7 +106,7 @@ void LineSplitter::split_part(std::string_view bytes) {
     skip_lf_ = false;
     at = bytes.front() == '\n';
   }
-  if (ended_) return;
+  if (ended_) return count_after_end(bytes.substr(at));
   // Tabs and bytes beyond ASCII matter once a reading other than the DOS bytes is open.
   scan_.scan(bytes, {.lf = rules_.lines != LineRules::dos, .odd = (open_ & ~bit(dos_437)) != 0});
   size_t odd = scan_.next_odd(at);
@@ -136,9 +137,11 @@ void LineSplitter::split_part(std::string_view bytes) {
         end_piece(End::lone_lf);
         break;
       default:  // Ctrl-Z
+        ctrl_z_dos_line_ = dos_lines_ + 1;
+        ctrl_z_linux_line_ = linux_lines_ + 1;
         end_text();
         ended_ = true;
-        return;
+        return count_after_end(bytes.substr(at));
     }
   }
   if (at < bytes.size() && open_ != 0) take(bytes.substr(at), odd < bytes.size());
@@ -370,6 +373,37 @@ void LineSplitter::end_text() {
   if (piece_size_ > 0 || joined_) end_piece(End::text);
 }
 
+// Lines after the Ctrl-Z are counted by either rule, CR LF once.
+void LineSplitter::count_after_end(std::string_view bytes) {
+  scan_.scan(bytes, {.lf = true});
+  size_t at = 0;
+  auto text_up_to = [&](size_t end) {
+    if (end == at) return;
+    text_after_end_ = true;
+    after_dos_.byte(true);
+    after_linux_.byte(true);
+    after_cr_ = false;
+  };
+  for (size_t n = 0; n < scan_.end_count(); ++n) {
+    const size_t stop = scan_.ends()[n];
+    text_up_to(stop);
+    const char ch = bytes[stop];
+    if (ch == '\r') {
+      after_dos_.line_end();
+      after_linux_.line_end();
+    } else if (ch == 26 || !after_cr_) {
+      after_dos_.byte(false);
+      if (ch == 26)
+        after_linux_.byte(false);
+      else
+        after_linux_.line_end();
+    }
+    after_cr_ = ch == '\r';
+    at = stop + 1;
+  }
+  text_up_to(bytes.size());
+}
+
 Reading LineSplitter::chosen() const {
   const bool linux =
       rules_.lines == LineRules::linux || (rules_.lines == LineRules::own && lone_lfs_ > crs_);
@@ -408,6 +442,14 @@ TextReading LineSplitter::reading_of(Reading reading) const {
   how.invalid = losses.invalid;
   how.dropped = losses.dropped;
   how.cut = losses.cut;
+  if (text_after_end_) {
+    // What follows is counted by the rules the text is read by; one with no CR is a Linux text,
+    // whether or not an LF ended its lines.
+    const bool by_lf = linux || (rules_.lines == LineRules::own && crs_ == 0);
+    const After& after = by_lf ? after_linux_ : after_dos_;
+    how.ctrl_z_line = as_count(by_lf ? ctrl_z_linux_line_ : ctrl_z_dos_line_);
+    how.lines_after_end = as_count(after.lines + after.open);
+  }
   return how;
 }
 

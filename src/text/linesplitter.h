@@ -31,7 +31,8 @@ enum class LoadResult { loaded, too_many_lines, stopped };
 // tab is the same bytes in every one and is kept once; only a line with a tab or a byte beyond
 // ASCII is converted, and only as far as it is stored. A way of reading that has more lines
 // than a table holds is dropped as it passes the limit, and once none is left the text is too
-// long however it is read and nothing more is wanted of it.
+// long however it is read and nothing more is wanted of it. What follows a Ctrl-Z is only
+// counted, for the note on it.
 class LineSplitter {
  public:
   // size: how long the text is, where that is known, so that its lines' room is taken once.
@@ -43,6 +44,19 @@ class LineSplitter {
 
  private:
   enum class End { cr, lone_lf, text };
+  // The lines after the Ctrl-Z that ended the text, by one rule: those ended, and whether the
+  // line open counts (the Ctrl-Z's own line where it holds text, any later one where it holds
+  // a byte).
+  struct After {
+    uint64_t lines = 0;
+    bool own_line = true;
+    bool open = false;
+    void byte(bool text) { open = open || text || !own_line; }
+    void line_end() {
+      lines += open || !own_line;
+      own_line = open = false;
+    }
+  };
   struct Losses {
     Loss replaced, invalid, dropped, cut;
   };
@@ -61,6 +75,7 @@ class LineSplitter {
   void add_piece(bool whole, bool at_end);
   void add_dos_line();
   void end_text();
+  void count_after_end(std::string_view bytes);
   void count(unsigned readings, const Converted& lost, size_t size);
   void check_room();
   void drop(unsigned readings);
@@ -108,4 +123,10 @@ class LineSplitter {
   uint64_t linux_lines_ = 0;
   Losses losses_[reading_count];
   uint64_t stored_[reading_count] = {};
+  // Where a Ctrl-Z ended the text, by each rule, and what came after it.
+  uint64_t ctrl_z_dos_line_ = 0;
+  uint64_t ctrl_z_linux_line_ = 0;
+  After after_dos_, after_linux_;
+  bool text_after_end_ = false;  // a byte other than CR, LF and Ctrl-Z came after it
+  bool after_cr_ = false;        // the last byte after it was a CR
 };

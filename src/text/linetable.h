@@ -49,11 +49,13 @@ struct TextReading {
   int crs = 0;                // the CRs before the text's end, and the LFs that follow none,
   int lone_lfs = 0;           // counted where its own line ends chose its rules
   Encoding encoding = Encoding::cp437;  // what its bytes were read as
-  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
-  Loss replaced;         // characters code page 437 lacks, stored as '?'
-  Loss invalid;          // bytes of UTF-8 that are part of no character, stored as '?'
-  Loss dropped;          // combining marks that compose to nothing code page 437 holds
-  Loss cut;              // lines longer than line_bytes, cut there
+  bool guessed = false;     // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
+  Loss replaced;            // characters code page 437 lacks, stored as '?'
+  Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'
+  Loss dropped;             // combining marks that compose to nothing code page 437 holds
+  Loss cut;                 // lines longer than line_bytes, cut there
+  int ctrl_z_line = 0;      // the line a Ctrl-Z ended the text on, where text came after it,
+  int lines_after_end = 0;  // and how many lines that text held, not read
   // A Linux text has its tabs widened to every 8 columns.
   bool linux_text() const { return lf_line_ends || encoding != Encoding::cp437; }
   // It ended lines both ways, so one of them was read otherwise than its writer meant.

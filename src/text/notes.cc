@@ -26,6 +26,13 @@ std::string line_ends_note(const std::string& name, const TextReading& reading) 
 std::vector<TextNote> reading_notes(const std::string& name, const TextReading& reading) {
   std::vector<TextNote> notes;
   if (reading.mixed_line_ends()) notes.push_back({line_ends_note(name, reading), true});
+  if (reading.ctrl_z_line > 0) {
+    notes.push_back({name + ": a Ctrl-Z on line " + std::to_string(reading.ctrl_z_line) +
+                         " ends the text; " + counted(reading.lines_after_end, "line") +
+                         " after it " + (reading.lines_after_end == 1 ? "was" : "were") +
+                         " not read.",
+                     true});
+  }
   // "notes.txt: 2 lines longer than 80 characters: cut there, the first on line 7 (...)."
   auto loss = [&](const Loss& lost, const std::string& what, const std::string& which,
                   const std::string& how, const std::string& after = "") {

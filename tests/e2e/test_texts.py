@@ -35,6 +35,9 @@ def numbered(count, ends):
 
 
 FORTY = [b"line %d" % n for n in range(1, 41)]
+# A 1,000-line LF text with a Ctrl-Z in its tenth line.
+CTRL_Z = numbered(1000, lambda n: b"\n").replace(b"line 10\n", b"line\x1a 10\n")
+CTRL_Z_NOTE = "TEXT.TXT: a Ctrl-Z on line 10 ends the text; 991 lines after it were not read."
 WORDS = b"Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor inci"
 MIXED = b"a\r\nb\nc\r\nd\r\n"
 
@@ -68,6 +71,11 @@ CASES = [
      [b"Caf\x82 - \"q\" ?!"],
      [note("TEXT.TXT: 1 byte of no UTF-8 character: became ?, the first on line 1.")], 0),
     ("UTF-16 little-endian", utf16("Caf\u00e9\r\nok\r\n", False), [], [b"Caf\x82", b"ok"], [], 0),
+    ("a Ctrl-Z in an LF text", CTRL_Z, [], [b"line %d" % n for n in range(1, 10)] + [b"line"],
+     [note(CTRL_Z_NOTE)], 0),
+    ("--strict and a Ctrl-Z with text after it", CTRL_Z, ["--strict"], None,
+     [note(CTRL_Z_NOTE),
+      note("--strict: TEXT.TXT would not be kept as it is written; nothing was written.")], 1),
     ("UTF-16 big-endian", utf16("Caf\u00e9\nok\n", True), [], [b"Caf\x82", b"ok"], [], 0),
     ("latin1 named", "Caf\u00e9 \u00bd\n".encode("latin1"), ["--encoding", "latin1"],
      [b"Caf\x82 \xab"], [], 0),

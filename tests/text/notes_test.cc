@@ -61,6 +61,21 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
        {"notes.txt holds bytes that are no UTF-8: read as code page 437; --encoding names its "
         "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850). (no loss)"}},
       {"the encoding named", "Caf\xE9\r\n", {}, {.encoding = Encoding::latin1}},
+      {"text after a Ctrl-Z",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"notes.txt: a Ctrl-Z on line 2 ends the text; 2 lines after it were not read."}},
+      {"a Linux text's Ctrl-Z at the start of a line",
+       "1\n2\n\x1a"
+       "3\n",
+       {"notes.txt: a Ctrl-Z on line 3 ends the text; 1 line after it was not read."}},
+      {"a UTF-16 text's Ctrl-Z",
+       std::string("\xFF\xFE"
+                   "a\0\n\0\x1a\0"
+                   "b\0",
+                   10),
+       {"notes.txt: a Ctrl-Z on line 2 ends the text; 1 line after it was not read."}},
+      {"only line ends and Ctrl-Zs after a Ctrl-Z", "a\r\n\x1a\r\n\x1a\x1a\n", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -80,6 +95,13 @@ TEST(ReadingNotes, QuietDropsThemAndStrictRefusesTheText) {
               ::testing::ExitedWithCode(1),
               "mixes line ends.*\n.*became \\?.*\n.*--strict: notes.txt would not be kept as it "
               "is written; nothing was written");
+  load_text(
+      "a\r\n\x1a"
+      "b\r\n",
+      table);
+  EXPECT_EXIT(report_reading("notes.txt", table.reading(), {.strict = true}),
+              ::testing::ExitedWithCode(1), "a Ctrl-Z on line 2 ends the text")
+      << "text not read after a Ctrl-Z";
   load_text("a\r\n", table);
   report_reading("notes.txt", table.reading(), {.strict = true});
   SUCCEED() << "a text kept as written passes --strict";
