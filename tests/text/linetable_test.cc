@@ -434,6 +434,46 @@ TEST(LoadFile, WrapsRunsOfBlanksAndTabsAsTheyCome) {
   }
 }
 
+// A line is converted as its characters come, however many bytes they take, so that 80 letters
+// each written with two combining marks store as 80 letters; the marks are counted on the
+// letters kept, and a longer line is cut at 80 of them.
+TEST(LoadFile, ALineIsConvertedWholeBeforeItIsCut) {
+  auto letters = [](int count) {
+    std::string text;
+    for (int n = 0; n < count; ++n) text += "e\xCC\x81\xCC\x82";  // e, U+0301, U+0302
+    return text;
+  };
+  std::string filler;  // short lines up to where a block's edge cuts the next one
+  while (filler.size() + 41 < block_size - 200) filler += std::string(40, 'f') + "\n";
+  const std::string accented(80, '\x82');
+  struct Case {
+    const char* label;
+    std::string text;
+    int line;  // where the accented line is
+    int dropped;
+    bool cut;
+  } cases[] = {
+      {"80 letters", letters(80) + "\n", 1, 80, false},
+      {"100 letters: 80 kept", letters(100) + "\n", 1, 80, true},
+      {"80 letters across a block's edge", filler + letters(80) + "\n", 0, 80, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LineTable table;
+    ASSERT_EQ(load_text(c.text, table), LoadResult::loaded);
+    const int line = c.line > 0 ? c.line : table.lines();
+    std::vector<std::string> lines = stored(table);
+    EXPECT_EQ(lines[line - 1], accented);
+    loaded_alike(c.text, {}, lines);
+    const TextReading& reading = table.reading();
+    EXPECT_EQ(std::tie(reading.dropped.count, reading.dropped.first_line),
+              std::tie(c.dropped, line));
+    EXPECT_EQ(reading.cut.count, c.cut ? 1 : 0);
+    EXPECT_EQ(reading.invalid.count, 0);
+    EXPECT_EQ(reading.replaced.count, 0);
+  }
+}
+
 TEST(LineSplitter, CountsWhatBecameQuestionMarks) {
   LineTable table;
   load_text("ok\nstill ok\n\xE2\x82\xAC\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", table);

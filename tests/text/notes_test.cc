@@ -76,6 +76,13 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
                    10),
        {"notes.txt: a Ctrl-Z on line 2 ends the text; 1 line after it was not read."}},
       {"only line ends and Ctrl-Zs after a Ctrl-Z", "a\r\n\x1a\r\n\x1a\x1a\n", {}},
+      {"80 letters, each with two combining marks",
+       [] {
+         std::string text;
+         for (int n = 0; n < 80; ++n) text += "e\xCC\x81\xCC\x82";
+         return text + "\n";
+       }(),
+       {"notes.txt: 80 accents with no code page 437 letter: dropped, the first on line 1."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
