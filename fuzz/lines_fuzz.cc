@@ -228,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a file and the whole text lose the same");
 
   // UTF-16 is decoded before it is split, which the plain reading below does not do.
-  const bool utf16 = rules.lines != LineRules::dos && utf16_marked(text);
+  const bool utf16 = rules.lines != LineRules::dos &&
+                     (utf16_marked(text) || utf16_by_nuls(std::string_view(text).substr(0, 512)));
   if (utf16) return 0;
   const Reference ref = reference_load(text, rules);
   require(whole_result == ref.result, "the result follows the line rules");

@@ -123,6 +123,21 @@ bool utf16_marked(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+std::optional<ByteOrder> utf16_by_nuls(std::string_view head) {
+  // Where a unit's high byte stands: first in the big-endian order, second in the little.
+  auto all_nul_at = [&](size_t first) {
+    bool nul = true, other = false;
+    for (size_t at = 0; at + 1 < head.size(); at += 2) {
+      nul = nul && head[at + first] == '\0';
+      other = other || head[at + 1 - first] != '\0';
+    }
+    return head.size() >= 2 && nul && other;
+  };
+  if (all_nul_at(1)) return ByteOrder::little;
+  if (all_nul_at(0)) return ByteOrder::big;
+  return std::nullopt;
+}
+
 void Utf16Decoder::feed(std::string_view bytes, std::string& out) {
   for (char ch : bytes) {
     const auto byte = static_cast<uint8_t>(ch);

@@ -23,11 +23,16 @@ bool single_byte(Encoding encoding);
 // The character a byte of a single-byte encoding stands for; U+FFFD where it stands for none.
 char32_t single_byte_char(Encoding encoding, uint8_t byte);
 
+// The two orders of UTF-16's bytes.
+enum class ByteOrder { little, big };
+
 // Turns UTF-16 fed in pieces into UTF-8. The first two bytes may be a byte-order mark, which
-// chooses the order and is dropped; without one the order is little-endian. A surrogate without
+// chooses the order and is dropped; without one the order is the one given. A surrogate without
 // its pair, and an odd last byte, become U+FFFD.
 class Utf16Decoder {
  public:
+  explicit Utf16Decoder(ByteOrder order = ByteOrder::little)
+      : big_endian_(order == ByteOrder::big) {}
   // Appends the UTF-8 of bytes to out.
   void feed(std::string_view bytes, std::string& out);
   // Appends what an odd last byte or an unpaired surrogate left.
@@ -44,3 +49,6 @@ class Utf16Decoder {
 
 // Whether bytes begin with a byte-order mark of UTF-16, in either order.
 bool utf16_marked(std::string_view bytes);
+// The order of the UTF-16 that the first bytes of a text are, told by their NULs: every second
+// byte is NUL in that order, and not all of the others; none where that holds in neither.
+std::optional<ByteOrder> utf16_by_nuls(std::string_view head);

@@ -11,8 +11,8 @@ namespace {
 constexpr unsigned all_readings = (1u << reading_count) - 1;
 constexpr unsigned linux_readings = bit(linux_437) | bit(linux_converted);
 
-// The bytes a text's first bytes are looked at for a byte-order mark.
-constexpr size_t head_size = 2;
+// The bytes a text's first bytes are looked at for a byte-order mark and for the NULs of UTF-16.
+constexpr size_t head_size = 512;
 // A wrapped line longer than this goes on over more lines than a table holds: each of them
 // takes at most wrap_width characters and the blank that ends it.
 constexpr size_t wrap_room = static_cast<size_t>(max_lines) * (wrap_width + 1);
@@ -79,9 +79,12 @@ bool LineSplitter::feed(std::string_view block) {
 void LineSplitter::start_text(std::string_view head) {
   started_ = true;
   if (rules_.lines == LineRules::dos) return;
+  const bool marked = utf16_marked(head);
+  const std::optional<ByteOrder> by_nuls = marked ? std::nullopt : utf16_by_nuls(head);
   const bool detect = rules_.encoding == Encoding::detect;
-  if (rules_.encoding != Encoding::utf16 && !(detect && utf16_marked(head))) return;
-  utf16_.emplace();
+  if (rules_.encoding != Encoding::utf16 && !(detect && (marked || by_nuls))) return;
+  utf16_.emplace(by_nuls ? *by_nuls : ByteOrder::little);
+  if (detect && by_nuls) unmarked_utf16_ = *by_nuls;
   open_ &= ~readings_437;
   checks_utf8_ = false;
 }
@@ -437,6 +440,7 @@ TextReading LineSplitter::reading_of(Reading reading) const {
     how.encoding = rules_.encoding;
   // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
   how.guessed = checks_utf8_ && !converted && linux && utf8_.beyond_ascii();
+  how.unmarked_utf16 = unmarked_utf16_;
   const Losses& losses = losses_[reading];
   how.replaced = losses.replaced;
   how.invalid = losses.invalid;

@@ -22,7 +22,7 @@ enum class LoadResult { loaded, too_many_lines, stopped };
 // too. Unless the rules are named, the text's own line ends choose: the CRs are counted, and the
 // LFs that follow no CR; a text with more such LFs than CRs is read by the Linux rules, any
 // other by the DOS rules. Unless its encoding is named, a text that begins with a byte-order
-// mark of UTF-16 is UTF-16; else its UTF-8
+// mark of UTF-16, or whose first bytes have a NUL every second byte, is UTF-16; else its UTF-8
 // characters beyond ASCII and its bytes of no character are counted, and it is UTF-8 where the
 // first outnumber the second, else code page 437.
 //
@@ -93,6 +93,7 @@ class LineSplitter {
   std::string head_;
   bool started_ = false;
   std::optional<Utf16Decoder> utf16_;
+  std::optional<ByteOrder> unmarked_utf16_;
   std::string decoded_;
 
   uint64_t crs_ = 0;

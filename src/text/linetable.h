@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,9 @@ struct TextReading {
   int crs = 0;                // the CRs before the text's end, and the LFs that follow none,
   int lone_lfs = 0;           // counted where its own line ends chose its rules
   Encoding encoding = Encoding::cp437;  // what its bytes were read as
-  bool guessed = false;     // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
-  Loss replaced;            // characters code page 437 lacks, stored as '?'
+  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
+  std::optional<ByteOrder> unmarked_utf16;  // read as UTF-16 by its NULs, having no mark
+  Loss replaced;                            // characters code page 437 lacks, stored as '?'
   Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'
   Loss dropped;             // combining marks that compose to nothing code page 437 holds
   Loss cut;                 // lines longer than line_bytes, cut there

@@ -45,6 +45,12 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
   loss(reading.replaced, "character", "that code page 437 lacks", "became ?");
   loss(reading.dropped, "accent", "with no code page 437 letter", "dropped");
   loss(reading.cut, "line", "longer than 80 characters", "cut there", " (--wrap wraps them)");
+  if (reading.unmarked_utf16) {
+    notes.push_back({name + " has a NUL in every second byte and no byte-order mark: read as " +
+                         (*reading.unmarked_utf16 == ByteOrder::little ? "little" : "big") +
+                         "-endian UTF-16.",
+                     false});
+  }
   if (reading.guessed) {
     notes.push_back({name +
                          " holds bytes that are no UTF-8: read as code page 437; --encoding "

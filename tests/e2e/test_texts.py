@@ -71,6 +71,10 @@ CASES = [
      [b"Caf\x82 - \"q\" ?!"],
      [note("TEXT.TXT: 1 byte of no UTF-8 character: became ?, the first on line 1.")], 0),
     ("UTF-16 little-endian", utf16("Caf\u00e9\r\nok\r\n", False), [], [b"Caf\x82", b"ok"], [], 0),
+    ("UTF-16 little-endian without a byte-order mark", "Caf\u00e9\r\nok\r\n".encode("utf-16-le"),
+     [], [b"Caf\x82", b"ok"],
+     [note("TEXT.TXT has a NUL in every second byte and no byte-order mark: read as "
+           "little-endian UTF-16.")], 0),
     ("a Ctrl-Z in an LF text", CTRL_Z, [], [b"line %d" % n for n in range(1, 10)] + [b"line"],
      [note(CTRL_Z_NOTE)], 0),
     ("--strict and a Ctrl-Z with text after it", CTRL_Z, ["--strict"], None,

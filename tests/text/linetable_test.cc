@@ -276,10 +276,13 @@ TEST(LineSplitter, MixedLineEndsAreReadByTheMoreFrequent) {
 
 TEST(LoadFile, EncodingsByTheirMarksOrByName) {
   using Lines = std::vector<std::string>;
-  auto utf16 = [](std::string_view ascii, bool big_endian) {
-    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  auto unmarked = [](std::string_view ascii, bool big_endian) {
+    std::string out;
     for (char ch : ascii) out += big_endian ? std::string{'\0', ch} : std::string{ch, '\0'};
     return out;
+  };
+  auto utf16 = [&](std::string_view ascii, bool big_endian) {
+    return (big_endian ? "\xFE\xFF" : "\xFF\xFE") + unmarked(ascii, big_endian);
   };
   struct Case {
     const char* label;
@@ -300,6 +303,23 @@ TEST(LoadFile, EncodingsByTheirMarksOrByName) {
              false),
        {"a", "b"},
        Encoding::utf16},
+      {"UTF-16 little-endian without a mark, by its NULs",
+       unmarked("one\r\ntwo\r\n", false),
+       {"one", "two"},
+       Encoding::utf16},
+      {"UTF-16 big-endian without a mark",
+       unmarked("one\ntwo", true),
+       {"one", "two"},
+       Encoding::utf16},
+      {"utf-16 named: without a mark, the order its NULs show",
+       unmarked("one\ntwo", true),
+       {"one", "two"},
+       Encoding::utf16,
+       {.encoding = Encoding::utf16}},
+      {"NULs that are not every second byte: no UTF-16",
+       std::string("a\0\0b\r\n", 6),
+       {std::string("a\0\0b", 4)},
+       Encoding::cp437},
       {"UTF-8 outnumbering its bad bytes",
        "Caf\xC3\xA9 \xE2\x80\x94 \xFF\n",
        {"Caf\x82 - ?"},

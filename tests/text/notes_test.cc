@@ -76,6 +76,10 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
                    10),
        {"notes.txt: a Ctrl-Z on line 2 ends the text; 1 line after it was not read."}},
       {"only line ends and Ctrl-Zs after a Ctrl-Z", "a\r\n\x1a\r\n\x1a\x1a\n", {}},
+      {"UTF-16 without a byte-order mark",
+       std::string("h\0i\0\n\0", 6),
+       {"notes.txt has a NUL in every second byte and no byte-order mark: read as little-endian "
+        "UTF-16. (no loss)"}},
       {"80 letters, each with two combining marks",
        [] {
          std::string text;
