@@ -153,7 +153,8 @@ Reference reference_load(std::string_view whole, TextRules rules) {
       continue;
     }
     std::string stored;
-    convert_line(bytes, ref.utf8 ? Encoding::utf8 : Encoding::cp437, true, line_bytes, stored);
+    convert_line(bytes, ref.utf8 ? Encoding::utf8 : Encoding::cp437, CodePage::cp437, true,
+                 line_bytes, stored);
     ref.lines.push_back(stored);
   }
   return ref;

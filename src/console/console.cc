@@ -107,7 +107,7 @@ std::optional<std::string> Console::readline(size_t limit) {
     } else if ((is_typed_char(key) || (key >= 32 && key < 256)) && line.size() < limit) {
       const char32_t ch = is_typed_char(key) ? char_of(key) : key < 0x80 ? key : cp437_unicode(key);
       line.push_back(utf8_encode(ch));
-      shown.push_back(static_cast<char>(shown_glyph(ch)));
+      shown.push_back(static_cast<char>(code_page_shown(page_, ch)));
       write(shown.substr(shown.size() - 1));
     }
   }

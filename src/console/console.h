@@ -10,10 +10,13 @@
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "platform/codepages.h"
 
 class Console {
  public:
-  explicit Console(Backend& backend) : backend_(backend) {}
+  // The screen's bytes are of page, as the backend shows them.
+  explicit Console(Backend& backend, CodePage page = CodePage::cp437)
+      : backend_(backend), page_(page) {}
 
   void textcolor(int colour) { screen_.textcolor(colour); }
   void textbackground(int colour) { screen_.textbackground(colour); }
@@ -32,10 +35,11 @@ class Console {
   // Ends the run as the break does, if it has come: for work that reads no keys for a while.
   void check_break();
   // A line typed at the cursor, echoed in the current colours, at most limit characters, as the
-  // characters typed in UTF-8 (a code page 437 code as its character); none when Esc gives it
-  // up. Each character shows as its glyph, or the stand-in where the code page has none; after
-  // a new size of the window, once the screen is drawn again, they are echoed again.
+  // characters typed in UTF-8 (a code page 437 key code as its character); none when Esc gives it
+  // up. Each character shows as its glyph in the page, or the stand-in where the page has none;
+  // after a new size of the window, once the screen is drawn again, they are echoed again.
   std::optional<std::string> readline(size_t limit = 126);
+  CodePage code_page() const { return page_; }
 
   // Gives the screen the size the backend's window now has, where that differs, blank; the
   // resize hooks then draw it again, first to last. True when the size changed.
@@ -54,6 +58,7 @@ class Console {
   int next_key();
 
   Backend& backend_;
+  CodePage page_;
   Screen screen_;
   int pending_scan_ = -1;
   bool presented_ = false;  // the backend has shown the screen (a terminal has started)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/framewriter.h"
+#include "platform/codepages.h"
 
 class SystemTerminal {
  public:
@@ -16,8 +17,8 @@ class SystemTerminal {
   // Whether there is a terminal to use; if not, why (see Terminal::available).
   virtual bool available(std::string& why) = 0;
   // Puts the terminal into the viewer's modes, its undo on the exit stack; the writer scrolls the
-  // rows of region. Nothing goes out before the first send.
-  virtual void start(ScrollRegion region) = 0;
+  // rows of region and draws the glyphs of page. Nothing goes out before the first send.
+  virtual void start(ScrollRegion region, CodePage page) = 0;
   // Hands the terminal back as it was; nothing if it has not started. Keys typed and not read
   // are dropped: they are not commands for what runs next.
   virtual void stop() = 0;

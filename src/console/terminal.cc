@@ -23,10 +23,11 @@ WindowSize screen_size(WindowSize window) {
 
 }  // namespace
 
-Terminal::Terminal(ScrollRegion region) : Terminal(region, system_terminal()) {}
+Terminal::Terminal(ScrollRegion region, CodePage page)
+    : Terminal(region, system_terminal(), page) {}
 
-Terminal::Terminal(ScrollRegion region, std::unique_ptr<SystemTerminal> system)
-    : region_(region), system_(std::move(system)) {}
+Terminal::Terminal(ScrollRegion region, std::unique_ptr<SystemTerminal> system, CodePage page)
+    : region_(region), page_(page), system_(std::move(system)) {}
 
 // The system's terminal stops as it goes.
 Terminal::~Terminal() = default;
@@ -36,7 +37,7 @@ bool Terminal::available(std::string& why) {
 }
 
 void Terminal::start() {
-  system_->start(region_);
+  system_->start(region_, page_);
   shown_.screen = nullptr;
   notice_drawn_ = false;
   system_->show_cursor(cursor_visible_);

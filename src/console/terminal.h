@@ -12,14 +12,17 @@
 
 #include "console/backend.h"
 #include "console/framewriter.h"
+#include "platform/codepages.h"
 
 class SystemTerminal;
 
 class Terminal : public Backend {
  public:
-  // On the system's own terminal; the frame writer scrolls the rows of region.
-  explicit Terminal(ScrollRegion region);
-  Terminal(ScrollRegion region, std::unique_ptr<SystemTerminal> system);
+  // On the system's own terminal; the frame writer scrolls the rows of region and draws each
+  // byte as its glyph in page.
+  explicit Terminal(ScrollRegion region, CodePage page = CodePage::cp437);
+  Terminal(ScrollRegion region, std::unique_ptr<SystemTerminal> system,
+           CodePage page = CodePage::cp437);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -54,6 +57,7 @@ class Terminal : public Backend {
   };
 
   ScrollRegion region_;
+  CodePage page_;
   std::unique_ptr<SystemTerminal> system_;
   Shown shown_;
   WindowSize given_{Screen::dos_rows, Screen::dos_cols};  // the size window() gave last

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-
 namespace {
 
 std::string csi(int a, char final) {
@@ -40,8 +38,9 @@ TermCaps vt_console_caps() {
   return caps;
 }
 
-std::array<char32_t, 256> vt_console_glyphs() {
+std::array<char32_t, 256> vt_console_glyphs(CodePage page) {
   std::array<char32_t, 256> glyphs{};
-  for (int byte = 0; byte < 256; ++byte) glyphs[byte] = cp437_unicode(static_cast<uint8_t>(byte));
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs[byte] = code_page_unicode(page, static_cast<uint8_t>(byte));
   return glyphs;
 }

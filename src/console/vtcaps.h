@@ -5,10 +5,11 @@
 #include <array>
 
 #include "console/framewriter.h"
+#include "platform/codepages.h"
 
 // Sixteen colours, erases in the background colour, the wrap of the last column delayed to the
 // next character.
 TermCaps vt_console_caps();
 
-// Every code page 437 byte as its Unicode character.
-std::array<char32_t, 256> vt_console_glyphs();
+// Every byte of page as its Unicode character.
+std::array<char32_t, 256> vt_console_glyphs(CodePage page);

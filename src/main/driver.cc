@@ -19,9 +19,9 @@ namespace {
   end_run(status);
 }
 
-// A title's characters that code page 437 lacks are told of as a text's are.
+// A title's characters that the code page lacks are told of as a text's are.
 void report_title(const Options& options) {
-  const std::string note = title_note(options.title_replaced);
+  const std::string note = title_note(options.title_replaced, options.page);
   if (note.empty()) return;
   if (options.strict) fail_run(note + " --strict: nothing was written.");
   if (!options.quiet) note_after_run(own_line(note));

@@ -1,6 +1,7 @@
 #include "main/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "platform/paths.h"
@@ -20,13 +21,17 @@ const char* const help_text =
     "                    characters; default YOUR PROGRAM)\n"
     "  -p, --portable    write the portable unit, whose scroll runs on DOS, Linux and\n"
     "                    Windows alike; with or without --unit\n"
-    "  -d, --dos         read the text by the DOS rules alone (CR ends a line, code page 437)\n"
+    "  -d, --dos         read the text by the DOS rules alone (CR ends a line, its bytes\n"
+    "                    stored as they are)\n"
     "  -l, --linux       read it by the Linux rules: CR, LF and CR LF each end a line, tabs\n"
     "                    every 8 columns (otherwise its own line ends choose)\n"
     "  -e, --encoding NAME\n"
     "                    the text's encoding: latin1, cp1252, iso-8859-15, cp850, utf-16,\n"
-    "                    utf-8 or cp437 (otherwise UTF-16 by its byte-order mark, UTF-8\n"
-    "                    where it reads as UTF-8, else code page 437)\n"
+    "                    utf-8, or cp437: DOS bytes, stored as they are (otherwise UTF-16 by\n"
+    "                    its byte-order mark, UTF-8 where it reads as UTF-8, else DOS bytes)\n"
+    "  -c, --codepage N  the DOS code page the text and the title are stored in: 437 (the\n"
+    "                    default), 737, 850, 852, 857, 860, 865 or 866; any but 437 for the\n"
+    "                    portable unit alone (--portable)\n"
     "  -w, --wrap        wrap a line longer than 79 characters at its last blank (a longer\n"
     "                    word is broken), instead of cutting it at 80\n"
     "  -q, --quiet       no notes after the run on how the text was read (errors stay)\n"
@@ -45,14 +50,14 @@ std::string version_text() {
 
 namespace {
 
-// title as the unit shows it: UTF-8 converted to code page 437 (a character the code page
-// lacks becomes its plain form, or '?'); other bytes are taken as code page 437 already.
-std::string stored_title(const std::string& title, int& replaced) {
+// title as the unit shows it: UTF-8 converted to page (a character the page lacks becomes its
+// plain form, or '?'); other bytes are taken as bytes of the page already.
+std::string stored_title(const std::string& title, CodePage page, int& replaced) {
   Utf8Check check;
   check.feed(title);
   if (!check.converts()) return title;
   std::string stored;
-  replaced = convert_line(title, Encoding::utf8, false, title.size(), stored).replaced;
+  replaced = convert_line(title, Encoding::utf8, page, false, title.size(), stored).replaced;
   return stored;
 }
 
@@ -71,12 +76,24 @@ std::string title_fault(std::string_view typed, std::string_view stored) {
 // Takes an option's value into options; what is wrong with the value, or empty.
 using TakeValue = std::string (*)(const std::string& value, Options& options);
 
+// The title is taken as typed; it is stored once the code page is known (take_operands). Which
+// characters the page lacks does not change its length.
 std::string take_title(const std::string& title, Options& options) {
   int replaced = 0;
-  std::string stored = stored_title(title, replaced);
-  if (std::string fault = title_fault(title, stored); !fault.empty()) return fault;
-  options.title = stored;
-  options.title_replaced = replaced;
+  if (std::string fault = title_fault(title, stored_title(title, options.page, replaced));
+      !fault.empty())
+    return fault;
+  options.title = title;
+  return "";
+}
+
+std::string take_codepage(const std::string& number, Options& options) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  const std::optional<CodePage> page = code_page_numbered(value);
+  if (error != std::errc() || end != number.data() + number.size() || !page)
+    return "unknown code page '" + number + "' (--codepage takes " + code_page_numbers() + ")";
+  options.page = *page;
   return "";
 }
 
@@ -107,6 +124,7 @@ constexpr Option options_known[] = {
     {'w', "wrap", &Options::wrap},
     {0, "strict", &Options::strict},
     {'e', "encoding", nullptr, take_encoding},
+    {'c', "codepage", nullptr, take_codepage},
     {'t', "title", nullptr, take_title},
     {'h', "help", nullptr, nullptr, Command::help},
     {'V', "version", nullptr, nullptr, Command::version},
@@ -157,7 +175,11 @@ class Parser {
       mistake("--dos and --linux name two ways to read one text");
     if (result_.command == Command::usage && options.dos && options.encoding != Encoding::detect &&
         options.encoding != Encoding::cp437)
-      mistake("--dos reads code page 437, --encoding names another");
+      mistake("--dos takes the DOS bytes as they are, --encoding names another encoding");
+    if (result_.command == Command::usage && options.page != CodePage::cp437 && !options.portable)
+      mistake("--codepage " + std::to_string(static_cast<int>(options.page)) +
+              " is for the portable unit (--portable): the DOS unit's scroll cannot set the "
+              "console's code page");
     if (result_.command == Command::usage) take_operands();
     return result_;
   }
@@ -218,6 +240,8 @@ class Parser {
       }
     }
     options.filein = args_[next_];
+    if (options.title)
+      options.title = stored_title(*options.title, options.page, options.title_replaced);
     // The unit name is taken only when it is the one operand after filein; with more, the
     // viewer asks for the name as it always has. Writing without a question wants no doubt.
     if (operands == 2) options.fileout = args_[next_ + 1];
@@ -250,6 +274,7 @@ TextRules text_rules(const Options& options) {
                                                 : LineRules::own;
   return {.lines = lines,
           .encoding = options.encoding,
+          .page = options.page,
           .wrap = options.wrap,
           .quiet = options.quiet,
           .strict = options.strict};

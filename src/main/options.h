@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepages.h"
 #include "text/encodings.h"
 #include "unitgen/unitfile.h"
 #include "viewer/viewfile.h"
@@ -14,7 +15,7 @@
 struct Options {
   std::string filein;                  // the input text as typed; "-" is standard input
   std::optional<std::string> fileout;  // the unit name, when the command line gives it
-  std::optional<std::string> title;    // the program name the unit shows on row 1, code page 437
+  std::optional<std::string> title;    // the program name the unit shows on row 1, in page
   bool unit = false;                   // write the unit at once: no viewer, no terminal
   bool force = false;                  // an existing unit file is replaced: by --unit, by U unasked
   bool dos = false;                    // read the text by the DOS rules alone
@@ -23,8 +24,9 @@ struct Options {
   bool quiet = false;                  // no notes on how it was read
   bool strict = false;                 // refuse a text that would not be kept as written
   Encoding encoding = Encoding::detect;  // the text's encoding, when the command line names it
+  CodePage page = CodePage::cp437;       // the code page the text and the title are stored in
   bool wrap = false;                     // wrap long lines instead of cutting them
-  int title_replaced = 0;                // characters of the title code page 437 lacks, now '?'
+  int title_replaced = 0;                // characters of the title the page lacks, now '?'
 };
 
 // What a run does, as the command line says.

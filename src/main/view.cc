@@ -23,11 +23,11 @@ void view(const Options& options) {
     fail_run(
         "standard input is the terminal, which the viewer takes its keys from: give the text "
         "in a file or through a pipe (--unit reads it from the terminal up to Ctrl-D).");
-  Terminal terminal(text_region);
+  Terminal terminal(text_region, options.page);
   std::string why;
   if (!terminal.available(why)) fail_run(why + ".");
   catch_break();  // the rest as the terminal starts (console/posix/terminal.cc)
-  Console console(terminal);
+  Console console(terminal, options.page);
   CursorOff(console);
   viewfile(console, view_settings(options));
   // The twin of the end of the unit's scroll (unitgen/unitsource.cc). No terminal shows it: the

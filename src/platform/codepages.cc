@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // 0x00-0x1F: the glyphs the PC text screen shows for control bytes. 0x00 shows as a blank.
@@ -312,4 +314,21 @@ uint8_t code_page_lower(CodePage page, uint8_t byte) {
   for (size_t at = 0; at < pairs.size(); at += 2)
     if (static_cast<uint8_t>(pairs[at]) == byte) return static_cast<uint8_t>(pairs[at + 1]);
   return byte;
+}
+
+uint8_t code_page_shown(CodePage page, char32_t ch) {
+  const int byte = code_page_from_unicode(page, ch);
+  if (byte < 0 || byte == 7 || byte == 8 || byte == 10 || byte == 13) return stand_in_glyph;
+  return static_cast<uint8_t>(byte);
+}
+
+std::string code_page_shown_text(CodePage page, std::string_view text) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    const Utf8Char ch = utf8_char(text, at);
+    const bool whole = ch.kind == Utf8Char::Kind::character;
+    at += whole ? ch.size : 1;  // each byte of no character stands in for itself
+    shown += static_cast<char>(whole ? code_page_shown(page, ch.ch) : stand_in_glyph);
+  }
+  return shown;
 }

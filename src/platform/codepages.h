@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The code pages by their numbers.
 enum class CodePage : uint16_t {
@@ -34,3 +35,15 @@ int code_page_from_unicode(CodePage page, char32_t ch);
 // The byte of the small letter of byte's character where it is a capital and page has both (ASCII
 // and the page's own letters), else byte: for finding text in either case.
 uint8_t code_page_lower(CodePage page, uint8_t byte);
+
+// The glyph that stands in on the screen for a character the code page lacks: ■ on every page.
+constexpr uint8_t stand_in_glyph = 0xFE;
+
+// The byte of page that shows ch on the screen as text: its own glyph, or stand_in_glyph where
+// the page lacks it or keeps it at a code that moves the cursor or rings (bell, backspace, line
+// feed, carriage return).
+uint8_t code_page_shown(CodePage page, char32_t ch);
+
+// UTF-8 text as bytes of page that show it, one glyph a character (code_page_shown); a byte that
+// begins no character shows as the stand-in.
+std::string code_page_shown_text(CodePage page, std::string_view text);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/accents.h"
 #include "platform/utf8.h"
 
 void Utf8Check::feed(std::string_view bytes) {
@@ -50,7 +50,7 @@ void Utf8Check::feed(std::string_view bytes) {
 
 namespace {
 
-// The plain form of a typographic character that code page 437 lacks, or null.
+// The plain form of a typographic character that the code pages lack, or null.
 const char* plain_form(char32_t ch) {
   switch (ch) {
     case 0x2002:
@@ -99,41 +99,12 @@ const char* plain_form(char32_t ch) {
   }
 }
 
-// The code page 437 byte for a character, if it is one a text may hold: a glyph at a control
-// code that rings, moves the cursor or ends a line or the text does not count.
-int text_byte(char32_t ch) {
-  int byte = cp437_from_unicode(ch);
+// The byte of page for a character, if it is one a text may hold: a glyph at a control code that
+// rings, moves the cursor or ends a line or the text does not count.
+int text_byte(CodePage page, char32_t ch) {
+  int byte = code_page_from_unicode(page, ch);
   if (byte == 7 || byte == 8 || byte == 10 || byte == 13 || byte == 26) return -1;
   return byte;
-}
-
-// A letter and a combining mark, and the code page 437 letter they make.
-struct Composed {
-  char letter;
-  char32_t mark;
-  uint8_t byte;
-};
-
-constexpr Composed kComposed[] = {
-    {'C', 0x0327, 0x80}, {'u', 0x0308, 0x81}, {'e', 0x0301, 0x82}, {'a', 0x0302, 0x83},
-    {'a', 0x0308, 0x84}, {'a', 0x0300, 0x85}, {'a', 0x030A, 0x86}, {'c', 0x0327, 0x87},
-    {'e', 0x0302, 0x88}, {'e', 0x0308, 0x89}, {'e', 0x0300, 0x8A}, {'i', 0x0308, 0x8B},
-    {'i', 0x0302, 0x8C}, {'i', 0x0300, 0x8D}, {'A', 0x0308, 0x8E}, {'A', 0x030A, 0x8F},
-    {'E', 0x0301, 0x90}, {'o', 0x0302, 0x93}, {'o', 0x0308, 0x94}, {'o', 0x0300, 0x95},
-    {'u', 0x0302, 0x96}, {'u', 0x0300, 0x97}, {'y', 0x0308, 0x98}, {'O', 0x0308, 0x99},
-    {'U', 0x0308, 0x9A}, {'a', 0x0301, 0xA0}, {'i', 0x0301, 0xA1}, {'o', 0x0301, 0xA2},
-    {'u', 0x0301, 0xA3}, {'n', 0x0303, 0xA4}, {'N', 0x0303, 0xA5},
-};
-
-bool combining_mark(char32_t ch) {
-  return ch >= 0x0300 && ch <= 0x036F;
-}
-
-// The code page 437 letter for letter and mark, or -1.
-int composed(char letter, char32_t mark) {
-  auto it = std::find_if(std::begin(kComposed), std::end(kComposed),
-                         [&](const Composed& c) { return c.letter == letter && c.mark == mark; });
-  return it == std::end(kComposed) ? -1 : it->byte;
 }
 
 }  // namespace
@@ -143,6 +114,8 @@ void LineWriter::start(std::string_view kept, uint64_t seen, bool at_text_start)
   held_.clear();
   lost_ = {};
   letter_ = kept.empty() ? -1 : static_cast<int>(kept.size()) - 1;
+  letter_char_ = kept.empty() ? 0 : static_cast<unsigned char>(kept.back());
+  letter_lacked_ = false;
   done_ = false;
   at_mark_ = at_text_start && seen == 0;
   began_ = seen > 0;
@@ -202,30 +175,36 @@ void LineWriter::character(char32_t ch) {
   began_ = true;
   if (combining_mark(ch)) return mark(ch);
   if (full()) return cut();
+  const auto at = static_cast<int>(out_.size());
+  letter_char_ = ch;
+  letter_lacked_ = false;
   if (ch < 0x80) {
-    const auto at = static_cast<int>(out_.size());
     byte(static_cast<char>(ch));
     if (ch != '\t') letter_ = at;
+  } else if (int code = text_byte(page_, ch); code >= 0) {
+    letter_ = at;
+    out_.push_back(static_cast<char>(code));
   } else if (const char* plain = plain_form(ch)) {
     letter_ = -1;
     out_.append(plain, std::min(limit_ - out_.size(), std::strlen(plain)));
-  } else if (int code = text_byte(ch); code >= 0) {
-    letter_ = -1;
-    out_.push_back(static_cast<char>(code));
   } else {
-    letter_ = -1;
+    letter_ = at;  // a mark may yet make a letter the page holds of it (І and ̈: Ї)
+    letter_lacked_ = true;
     out_.push_back('?');
     ++lost_.replaced;
   }
 }
 
-// A mark after an ASCII letter may make it a letter of the code page; any other is dropped.
+// A mark after a letter may make it another letter of the code page; any other is dropped.
 void LineWriter::mark(char32_t ch) {
-  const int code = letter_ >= 0 ? composed(out_[static_cast<size_t>(letter_)], ch) : -1;
-  if (code >= 0)
+  const char32_t accented = letter_ >= 0 ? with_mark(letter_char_, ch) : 0;
+  const int code = accented != 0 ? text_byte(page_, accented) : -1;
+  if (code >= 0) {
     out_[static_cast<size_t>(letter_)] = static_cast<char>(code);
-  else
+    if (letter_lacked_) --lost_.replaced;
+  } else {
     ++lost_.dropped;
+  }
   letter_ = -1;
 }
 
@@ -248,9 +227,9 @@ void LineWriter::cut() {
   letter_ = -1;
 }
 
-Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_t limit,
-                       std::string& out) {
-  LineWriter line(encoding, tabs, limit);
+Converted convert_line(std::string_view raw, Encoding encoding, CodePage page, bool tabs,
+                       size_t limit, std::string& out) {
+  LineWriter line(encoding, page, tabs, limit);
   line.start({}, 0);
   line.feed(raw);
   line.end();

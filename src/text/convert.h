@@ -1,11 +1,12 @@
 #pragma once
-// Texts in code page 437: UTF-8 recognised, other encodings and UTF-8 converted, tabs expanded.
+// Texts in a DOS code page: UTF-8 recognised, other encodings and UTF-8 converted, tabs expanded.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/codepages.h"
 #include "text/encodings.h"
 
 // Counts the UTF-8 of a text fed in pieces: its multi-byte characters, and the bytes that are
@@ -33,23 +34,23 @@ class Utf8Check {
 
 // What converting a line left out or changed.
 struct Converted {
-  int replaced = 0;  // characters that code page 437 lacks, stored as '?'
+  int replaced = 0;  // characters that the code page lacks, stored as '?'
   int invalid = 0;   // bytes of UTF-8 that are part of no character, stored as '?'
   int dropped = 0;   // combining marks that compose with their letter to nothing it holds
   bool cut = false;  // more of the line came once limit bytes were stored
 };
 
 // Builds the stored form of one line from its bytes, fed in as many pieces as they come in. The
-// bytes are in encoding: code page 437 as they are, a single-byte encoding, or else UTF-8,
-// converted to code page 437 (a character the code page lacks becomes its plain form, or '?'; a
-// letter and a combining mark become the code page's letter). With tabs each tab is widened to
+// bytes are in encoding: DOS bytes as they are (Encoding::cp437, whatever the page), a single-byte
+// encoding, or else UTF-8, converted to page (a character the page lacks becomes its plain form,
+// or '?'; a letter and a combining mark become the page's letter). With tabs each tab is widened to
 // the next multiple of 8 columns. At most limit bytes are stored; the marks that come right
 // after the last character stored still join it, and each is counted where it joins nothing.
 // Past that nothing of the line is looked at, so a line costs what it stores.
 class LineWriter {
  public:
-  LineWriter(Encoding encoding, bool tabs, size_t limit)
-      : encoding_(encoding), tabs_(tabs), limit_(limit) {}
+  LineWriter(Encoding encoding, CodePage page, bool tabs, size_t limit)
+      : encoding_(encoding), page_(page), tabs_(tabs), limit_(limit) {}
   // Starts a line whose first `seen` bytes were ASCII without a tab, of which `kept` are the
   // first, at most limit. At the start of a text a first U+FEFF is its byte-order mark, dropped.
   void start(std::string_view kept, uint64_t seen, bool at_text_start = false);
@@ -74,17 +75,20 @@ class LineWriter {
   void cut();
 
   Encoding encoding_;
+  CodePage page_;
   bool tabs_;
   size_t limit_;
   std::string out_;
-  std::string held_;      // the first bytes of a UTF-8 character, until the rest comes
-  int letter_ = -1;       // where the last character stored stands, while a mark may join it
-  bool done_ = false;     // cut: nothing more of the line matters
-  bool at_mark_ = false;  // the next character may be the text's byte-order mark
+  std::string held_;            // the first bytes of a UTF-8 character, until the rest comes
+  int letter_ = -1;             // where the last character stored stands, while a mark may join it,
+  char32_t letter_char_ = 0;    // and which character it is
+  bool letter_lacked_ = false;  // the page lacks it: it stands as '?'
+  bool done_ = false;           // cut: nothing more of the line matters
+  bool at_mark_ = false;        // the next character may be the text's byte-order mark
   bool began_ = false;
   Converted lost_;
 };
 
 // The stored form of a whole line's bytes, appended to out, at most `limit` bytes (LineWriter).
-Converted convert_line(std::string_view raw, Encoding encoding, bool tabs, size_t limit,
-                       std::string& out);
+Converted convert_line(std::string_view raw, Encoding encoding, CodePage page, bool tabs,
+                       size_t limit, std::string& out);

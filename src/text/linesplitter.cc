@@ -48,8 +48,8 @@ LineSplitter::LineSplitter(TextRules rules, uint64_t size)
       open_(allowed(rules)),
       candidates_(static_cast<size_t>(std::min(size, most_stored))),
       checks_utf8_(rules.lines != LineRules::dos && rules.encoding == Encoding::detect),
-      tabs_(Encoding::cp437, true, limit_),
-      converted_(converted_from(rules.encoding), true, limit_),
+      tabs_(Encoding::cp437, rules.page, true, limit_),
+      converted_(converted_from(rules.encoding), rules.page, true, limit_),
       dos_converted_(converted_) {}
 
 bool LineSplitter::wanted() const {
@@ -428,6 +428,7 @@ TextReading LineSplitter::reading_of(Reading reading) const {
   const bool linux = (linux_readings & bit(reading)) != 0;
   const bool converted = (readings_437 & bit(reading)) == 0;
   how.lf_line_ends = linux;
+  how.page = rules_.page;
   if (rules_.lines == LineRules::own) {
     how.crs = as_count(crs_);
     how.lone_lfs = as_count(lone_lfs_);

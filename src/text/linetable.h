@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codepages.h"
 #include "text/encodings.h"
 
 // The most lines a table holds: the generated unit's 16-bit sums (line + 23) stay in range.
@@ -21,7 +22,7 @@ constexpr size_t wrap_width = 79;
 // Which line ends a text is read by: its own (the more frequent kind decides), or those named.
 enum class LineRules {
   own,
-  dos,    // CR line ends and code page 437 always, as DOS read every text
+  dos,    // CR line ends and the DOS bytes as they are always, as DOS read every text
   linux,  // CR, LF and CR LF all end lines, and tabs are widened
 };
 
@@ -29,6 +30,7 @@ enum class LineRules {
 struct TextRules {
   LineRules lines = LineRules::own;
   Encoding encoding = Encoding::detect;  // what its bytes are
+  CodePage page = CodePage::cp437;       // what they are stored as
   bool wrap = false;    // a line longer than wrap_width goes on over the next stored lines
   bool quiet = false;   // no notes on how it was read
   bool strict = false;  // a text not stored as it was written is refused
@@ -50,11 +52,12 @@ struct TextReading {
   int crs = 0;                // the CRs before the text's end, and the LFs that follow none,
   int lone_lfs = 0;           // counted where its own line ends chose its rules
   Encoding encoding = Encoding::cp437;  // what its bytes were read as
-  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
+  CodePage page = CodePage::cp437;      // the code page its lines are stored in
+  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as the page's unasked
   std::optional<ByteOrder> unmarked_utf16;  // read as UTF-16 by its NULs, having no mark
-  Loss replaced;                            // characters code page 437 lacks, stored as '?'
+  Loss replaced;                            // characters the page lacks, stored as '?'
   Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'
-  Loss dropped;             // combining marks that compose to nothing code page 437 holds
+  Loss dropped;             // combining marks that compose to nothing the page holds
   Loss cut;                 // lines longer than line_bytes, cut there
   int ctrl_z_line = 0;      // the line a Ctrl-Z ended the text on, where text came after it,
   int lines_after_end = 0;  // and how many lines that text held, not read

@@ -5,6 +5,10 @@
 
 namespace {
 
+std::string page_name(CodePage page) {
+  return "code page " + std::to_string(static_cast<int>(page));
+}
+
 std::string counted(int count, const std::string& what) {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
@@ -42,8 +46,9 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
                      true});
   };
   loss(reading.invalid, "byte", "of no UTF-8 character", "became ?");
-  loss(reading.replaced, "character", "that code page 437 lacks", "became ?");
-  loss(reading.dropped, "accent", "with no code page 437 letter", "dropped");
+  const std::string page = page_name(reading.page);
+  loss(reading.replaced, "character", "that " + page + " lacks", "became ?");
+  loss(reading.dropped, "accent", "with no " + page + " letter", "dropped");
   loss(reading.cut, "line", "longer than 80 characters", "cut there", " (--wrap wraps them)");
   if (reading.unmarked_utf16) {
     notes.push_back({name + " has a NUL in every second byte and no byte-order mark: read as " +
@@ -52,18 +57,17 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
                      false});
   }
   if (reading.guessed) {
-    notes.push_back({name +
-                         " holds bytes that are no UTF-8: read as code page 437; --encoding "
-                         "names its encoding (" +
-                         encoding_names() + ").",
+    notes.push_back({name + " holds bytes that are no UTF-8: read as " + page +
+                         "; --encoding names its encoding (" + encoding_names() + ").",
                      false});
   }
   return notes;
 }
 
-std::string title_note(int replaced) {
+std::string title_note(int replaced, CodePage page) {
   if (replaced == 0) return "";
-  return "the title: " + counted(replaced, "character") + " that code page 437 lacks: became ?.";
+  return "the title: " + counted(replaced, "character") + " that " + page_name(page) +
+         " lacks: became ?.";
 }
 
 void report_reading(const std::string& name, const TextReading& reading, TextRules rules) {

@@ -16,8 +16,8 @@ struct TextNote {
 // The notes on a text read as reading says; name is the input as messages name it.
 std::vector<TextNote> reading_notes(const std::string& name, const TextReading& reading);
 
-// The note on a title of which replaced characters became '?', or empty.
-std::string title_note(int replaced);
+// The note on a title of which replaced characters, lacking in page, became '?', or empty.
+std::string title_note(int replaced, CodePage page);
 
 // Queues the notes for after the run, unless rules say quiet. With rules strict, a text that
 // lost anything ends the run with status 1 instead, each loss on standard error.

@@ -7,17 +7,10 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
-#include "platform/cp437.h"
+#include "platform/codepages.h"
 #include "viewer/bottombar.h"
 #include "viewer/indicator.h"
 #include "viewer/layout.h"
-
-namespace {
-
-// The stored lines are code page 437.
-constexpr CodePage stored = CodePage::cp437;
-
-}  // namespace
 
 Pager::Pager(Console& console, const LineTable& table, Bars bars)
     : console_(console),
@@ -92,7 +85,7 @@ void Pager::command_bar() {
 
 void Pager::note() {
   clear_bottom_bar(console_);
-  console_.write("Not found: " + shown_text(sought_));
+  console_.write("Not found: " + code_page_shown_text(table_.reading().page, sought_));
 }
 
 Action Pager::next() {
@@ -237,6 +230,7 @@ Action Pager::find_next() {
 // Looks for the text asked for from the line after the last match, or after the top line while
 // there is none; where it is found, that line becomes the top line, within the last page.
 bool Pager::look() {
+  const CodePage stored = table_.reading().page;
   const std::optional<std::string> bytes = in_code_page(sought_, stored);
   std::optional<Match> found;
   if (bytes) found = find_text(table_, *bytes, match_.line ? match_.line : currline_, stored);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/colours.h"
-#include "platform/cp437.h"
+#include "platform/codepages.h"
 #include "platform/files.h"
 #include "platform/probe.h"
 #include "platform/run.h"
@@ -30,10 +30,11 @@ std::string cut_front(const std::string& text, size_t width) {
 // The name question as the bottom row shows it, cut to its columns: the default gives up its front
 // first, down to its last default_columns, then the reason its front. Names are UTF-8; the row
 // shows each character as its glyph, or the stand-in, a column each.
-std::string name_question(const std::string& reason, const UnitName& fallback) {
+std::string name_question(const std::string& reason, const UnitName& fallback, CodePage page) {
   const std::string ask = "Output filename (default: ", end = ")?";
   const size_t room = question_columns - ask.size() - end.size();
-  std::string shown_reason = shown_text(reason), shown_default = shown_text(fallback.path());
+  std::string shown_reason = code_page_shown_text(page, reason),
+              shown_default = code_page_shown_text(page, fallback.path());
   if (reason.empty()) return ask + cut_front(shown_default, room) + end;
   const size_t beside = room - std::min(room, shown_reason.size() + 1);
   shown_default = cut_front(shown_default, std::max(beside, default_columns));
@@ -49,7 +50,7 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
   for (;;) {
     auto question = [&] {
       clear_bottom_bar(console);
-      console.write(name_question(reason, fallback));
+      console.write(name_question(reason, fallback, console.code_page()));
     };
     const ResizeHook again(console, question);  // what is typed comes after it
     question();

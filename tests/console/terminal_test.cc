@@ -28,9 +28,9 @@ class FakeSystem : public SystemTerminal {
   explicit FakeSystem(Device& device) : device_(device) {}
 
   bool available(std::string&) override { return true; }
-  void start(ScrollRegion region) override {
+  void start(ScrollRegion region, CodePage page) override {
     writer_.emplace(vt_console_caps(), region);
-    writer_->set_glyphs(vt_console_glyphs());
+    writer_->set_glyphs(vt_console_glyphs(page));
   }
   void stop() override { writer_.reset(); }
   bool started() const override { return writer_.has_value(); }

@@ -380,7 +380,8 @@ int print_screen(bool portable, WindowSize size, const std::string& text,
   const Screen s = portable ? portable_scroll(text, size, keys) : scroll(load(text), keys);
   for (int row = 1; row <= s.rows(); ++row) {
     std::string glyphs;
-    for (const Cell& cell : s.row(row)) glyphs += utf8_encode(cp437_drawn(cell.ch, true));
+    for (const Cell& cell : s.row(row))
+      glyphs += utf8_encode(drawn_glyph(CodePage::cp437, cell.ch, true));
     std::printf("%s\n", glyphs.c_str());
   }
   for (int row = 1; row <= s.rows(); ++row) std::printf("%s\n", row_colours(s, row).c_str());

@@ -82,7 +82,6 @@ int main(int argc, char** argv) {
   const bool vt_frames = argc > 1 && std::string(argv[1]) == "--vt-frames";
   const bool ascii = argc > 1 && std::string(argv[1]) == "--ascii";
   FrameWriter vt_console(vt_console_caps(), text_region);
-  vt_console.set_glyphs(vt_console_glyphs());
   KeysAfterTheLoad backend(vt_frames ? &vt_console : nullptr);
   std::vector<std::string> args;
   bool in_keys = false;
@@ -111,7 +110,9 @@ int main(int argc, char** argv) {
                stderr);
     return 2;
   }
-  Console console(backend);
+  const CodePage page = line.options.page;
+  vt_console.set_glyphs(vt_console_glyphs(page));
+  Console console(backend, page);
   try {
     viewfile(console, view_settings(line.options));
   } catch (const std::runtime_error&) {
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
   const Screen& screen = console.screen();
   for (int row = 1; row <= screen.rows(); ++row) {
     std::string text;
-    for (const Cell& cell : screen.row(row)) text += utf8_encode(cp437_drawn(cell.ch, !ascii));
+    for (const Cell& cell : screen.row(row))
+      text += utf8_encode(drawn_glyph(page, cell.ch, !ascii));
     std::printf("%s\n", text.c_str());
   }
   for (int row = 1; row <= screen.rows(); ++row)

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import tempfile
+import unicodedata
 import unittest
 
 from harness import E2ETest
@@ -45,6 +46,10 @@ MIXED = b"a\r\nb\nc\r\nd\r\n"
 def note(words):
     return "qorvamel: " + words + "\n"
 
+
+HELP_TEXT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                         "qorvamel.txt")
+PAGE_866 = ["--portable", "--codepage", "866"]
 
 # label, text, options, stored lines (None: nothing written), notes, status
 CASES = [
@@ -111,6 +116,19 @@ CASES = [
     ("--strict and such a title", b"a\r\n", ["--strict", "--title", "MY \u20ac"], None,
      [note("the title: 1 character that code page 437 lacks: became ?. --strict: nothing was "
            "written.")], 1),
+    ("code page 866", "\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac\n".encode(), PAGE_866,
+     ["\u041f\u0440\u0438\u0432\u0435\u0442 ?".encode("cp866")],
+     [note("TEXT.TXT: 1 character that code page 866 lacks: became ?, the first on line 1.")], 0),
+    ("code page 852 from latin1", "Gr\u00fc\u00dfe\n".encode("latin1"),
+     ["-p", "-c", "852", "-e", "latin1"], ["Gr\u00fc\u00dfe".encode("cp852")], [], 0),
+    ("--dos stores the bytes as they are in any code page", b"\x8f\xe0\x82\r\n",
+     ["--dos"] + PAGE_866, [b"\x8f\xe0\x82"], [], 0),
+    ("--strict and a character code page 866 lacks", "\u00e9\n".encode(), ["--strict"] + PAGE_866,
+     None, [note("TEXT.TXT: 1 character that code page 866 lacks: became ?, the first on line 1."),
+            note("--strict: TEXT.TXT would not be kept as it is written; nothing was written.")],
+     1),
+    ("a title in code page 866", b"a\r\n", ["--title", "\u041c\u0435\u043d\u044e \u00e9"] + PAGE_866,
+     [b"a"], [note("the title: 1 character that code page 866 lacks: became ?.")], 0),
 ]
 
 
@@ -129,13 +147,13 @@ class TextsTest(E2ETest):
         return lines
 
     def at_once(self, options):
-        """--unit also says on stderr which unit it wrote, the DOS one being the default."""
+        """--unit also says on stderr which unit it wrote where it is the DOS one, the default."""
         run = self.start(["--unit", "--force"] + options + ["TEXT.TXT", "HELP"], pty=False,
                          cwd=self.dir)
         status = run.wait_exit()
         lines = self.unit("HELP")
         notes = run.stderr.decode("utf-8", "replace")
-        if lines is not None:
+        if lines is not None and "--portable" not in options and "-p" not in options:
             wrote = note(f"wrote HELP.pas ({len(lines)} line{'s' * (len(lines) != 1)}, unit HELP, "
                          "DOS code: -p writes the portable unit)")
             self.assertTrue(notes.endswith(wrote), notes)
@@ -161,6 +179,41 @@ class TextsTest(E2ETest):
                     self.assertEqual(got_lines, lines)
                     self.assertEqual(got_notes, "".join(notes))
                     self.assertEqual(got_status, status)
+
+    def test_code_page_437_is_the_default(self):
+        """The unit of --codepage 437 is the unit without the option, byte for byte."""
+        shutil.copy(HELP_TEXT, os.path.join(self.dir, "TEXT.TXT"))
+        for kind in ([], ["--portable"]):
+            with self.subTest(kind=kind):
+                units = []
+                for page in ([], ["--codepage", "437"]):
+                    run = self.start(["--unit", "--force"] + kind + page + ["TEXT.TXT", "OUT"],
+                                     pty=False, cwd=self.dir)
+                    self.assertEqual(run.wait_exit(), 0)
+                    with open(os.path.join(self.dir, "OUT.pas"), "rb") as f:
+                        units.append(f.read())
+                self.assertEqual(units[0], units[1])
+
+    def test_letters_and_their_marks_become_each_pages_letters(self):
+        """Each letter of each page written as a letter and a combining mark (Unicode's own
+        decomposition) is stored as the page's letter."""
+        for page in ("437", "737", "850", "852", "857", "860", "865", "866"):
+            with self.subTest(page=page):
+                letters = bytes(b for b in range(0x80, 0x100)
+                                if len(decomposed(bytes([b]), page)) == 2)
+                text = b"".join(decomposed(bytes([b]), page).encode() + b"\n" for b in letters)
+                with open(os.path.join(self.dir, "TEXT.TXT"), "wb") as f:
+                    f.write(text)
+                status, notes, lines = self.at_once(["--strict", "--portable", "-c", page])
+                self.assertEqual((status, notes), (0, ""))
+                self.assertEqual(lines, [bytes([b]) for b in letters])
+
+
+def decomposed(byte, page):
+    try:
+        return unicodedata.normalize("NFD", byte.decode("cp" + page))
+    except UnicodeDecodeError:  # a byte the page leaves undefined
+        return ""
 
 
 if __name__ == "__main__":

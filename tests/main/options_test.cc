@@ -22,6 +22,7 @@ std::string reading(const CommandLine& line) {
   if (o.strict) out += " strict";
   if (o.wrap) out += " wrap";
   if (o.encoding != Encoding::detect) out += " encoding=" + std::string(encoding_name(o.encoding));
+  if (o.page != CodePage::cp437) out += " page=" + std::to_string(static_cast<int>(o.page));
   return out;
 }
 
@@ -75,7 +76,7 @@ TEST(CommandLine, Readings) {
        "iso-8859-15, cp850)"},
       {"--dos and another encoding",
        {"-d", "-e", "latin1", "IN"},
-       "mistake: --dos reads code page 437, --encoding names another"},
+       "mistake: --dos takes the DOS bytes as they are, --encoding names another encoding"},
       {"the DOS and the Linux rules at once",
        {"--dos", "-l", "IN"},
        "mistake: --dos and --linux name two ways to read one text"},
@@ -100,6 +101,26 @@ TEST(CommandLine, Readings) {
       {"glyphs at control codes are the glyphs, as in a text",
        {"-t", "\u263a \u2665 \u25d9", "IN"},
        "view in=IN title=\x01 \x03 ?"},
+      {"a code page", {"-p", "-c", "866", "IN"}, "view in=IN portable page=866"},
+      {"a code page, long and joined",
+       {"--codepage=852", "-pc737", "--unit", "IN"},
+       "unit in=IN portable page=737"},
+      {"code page 437 is the default", {"--codepage", "437", "IN"}, "view in=IN"},
+      {"another code page needs the portable unit",
+       {"-u", "-c", "866", "IN"},
+       "mistake: --codepage 866 is for the portable unit (--portable): the DOS unit's scroll "
+       "cannot set the console's code page"},
+      {"an unknown code page",
+       {"-c", "1252", "IN"},
+       "mistake: unknown code page '1252' (--codepage takes 437, 737, 850, 852, 857, 860, 865, "
+       "866)"},
+      {"a code page that is no number",
+       {"--codepage=866x", "IN"},
+       "mistake: unknown code page '866x' (--codepage takes 437, 737, 850, 852, 857, 860, 865, "
+       "866)"},
+      {"the title in the code page, whichever option comes first",
+       {"-t", "\u0421\u043f\u0440\u0430\u0432\u043a\u0430 \u20ac", "-p", "-c", "866", "IN"},
+       "view in=IN title=\x91\xAF\xE0\xA0\xA2\xAA\xA0 ? portable page=866"},
       {"title with a control byte",
        {"-t", "a\tb", "IN"},
        "mistake: the title holds a control character"},
@@ -133,8 +154,9 @@ TEST(CommandLine, ForceReachesTheViewer) {
 TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
-  for (const char* option : {"--unit", "--force", "--title", "--dos", "--portable", "--linux",
-                             "--quiet", "--strict", "--wrap", "--encoding", "--help", "--version"})
+  for (const char* option :
+       {"--unit", "--force", "--title", "--dos", "--portable", "--linux", "--quiet", "--strict",
+        "--wrap", "--encoding", "--codepage", "--help", "--version"})
     EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
   EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
 }

@@ -13,7 +13,7 @@ namespace {
 
 std::string stored(std::string_view raw, Encoding encoding, Converted* lost = nullptr) {
   std::string out;
-  const Converted got = convert_line(raw, encoding, true, 80, out);
+  const Converted got = convert_line(raw, encoding, CodePage::cp437, true, 80, out);
   if (lost) *lost = got;
   return out;
 }

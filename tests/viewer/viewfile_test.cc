@@ -96,17 +96,20 @@ class ViewerTest : public ::testing::Test {
     return console_->screen();
   }
 
-  // Runs the viewer on text in a window of size with the script's keys and sizes, and returns
-  // its screen once the script has run out (the viewer still waiting for a key).
+  // Runs the viewer on text, stored in page, in a window of size with the script's keys and sizes,
+  // and returns its screen once the script has run out (the viewer still waiting for a key).
   const Screen& run(const std::string& text, WindowSize size,
-                    const std::function<void(ScriptedBackend&)>& script) {
+                    const std::function<void(ScriptedBackend&)>& script,
+                    CodePage page = CodePage::cp437) {
     std::ofstream(file_, std::ios::binary) << text;
     keys_ = std::make_unique<ScriptedBackend>();
     keys_->set_window(size);
     script(*keys_);
-    console_ = std::make_unique<Console>(*keys_);
+    console_ = std::make_unique<Console>(*keys_, page);
+    ViewSettings settings = from(file_);
+    settings.rules.page = page;
     try {
-      viewfile(*console_, from(file_));
+      viewfile(*console_, settings);
     } catch (const std::runtime_error&) {
       // the script ran out
     }
@@ -392,6 +395,25 @@ TEST_F(ViewerTest, FindingATextMovesItsLineToTheTopAndMarksIt) {
     EXPECT_EQ(row_text(screen, screen.rows()).substr(0, 12), " Commands: \x18")
         << "the command bar comes back";
   }
+}
+
+// In another code page a search is for the page's letters, in either case, and a miss names them
+// in its glyphs.
+TEST_F(ViewerTest, ASearchInTheTextsCodePage) {
+  std::vector<std::string> lines = numbered(1, 40);
+  lines[2] = "\x8F\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0";  // Привет мир in code page 866
+  auto typed = [](std::u32string text) {
+    return [text](ScriptedBackend& b) {
+      b.press({'/'});
+      for (char32_t ch : text) b.press({typed_char(ch)});
+      b.press({key::enter});
+    };
+  };
+  const Screen& found = run(text_of(lines), {25, 80}, typed(U"МИР"), CodePage::cp866);
+  EXPECT_EQ(row_text(found, 2), padded(lines[2]));
+  EXPECT_EQ(row_colours(found, 2), marked(8, 10));
+  const Screen& missed = run(text_of(lines), {25, 80}, typed(U"Жук"), CodePage::cp866);
+  EXPECT_EQ(row_text(missed, 25), padded("Not found: \x86\xE3\xAA"));
 }
 
 TEST_F(ViewerTest, WhatTheBottomRowSaysOfASearch) {

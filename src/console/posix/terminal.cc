@@ -64,7 +64,7 @@ class PosixTerminal final : public SystemTerminal {
   PosixTerminal& operator=(const PosixTerminal&) = delete;
 
   bool available(std::string& why) override;
-  void start(ScrollRegion region) override;
+  void start(ScrollRegion region, CodePage page) override;
   void stop() override;
   bool started() const override { return state_ != nullptr; }
   FrameWriter& writer() override { return state_->writer; }
@@ -106,7 +106,7 @@ bool PosixTerminal::available(std::string& why) {
 // The crash restore is armed before the terminal changes, and before any capability is filled in
 // but the one it takes itself: a crash in the library as it fills one in (a crafted entry can
 // make it divide the least integer by -1) finds the terminal untouched, or restores it.
-void PosixTerminal::start(ScrollRegion region) {
+void PosixTerminal::start(ScrollRegion region, CodePage page) {
   hold_signals();
   signals_held_ = true;
   int fd = device_ >= 0 ? std::exchange(device_, -1) : open_tty();
@@ -117,7 +117,7 @@ void PosixTerminal::start(ScrollRegion region) {
   auto s = std::make_unique<State>(fd, std::move(*info), region);
   if (!s->tty.saved_ok()) fail_run("there is no terminal to show the text on");
   s->window = window_size(*s);
-  s->glyphs = choose_glyphs();
+  s->glyphs = choose_glyphs(page);
   s->writer.set_glyphs(s->glyphs.glyphs);
   arm_emergency_restore(*s);
   state_ = std::move(s);

@@ -113,7 +113,7 @@ class WindowsTerminal final : public SystemTerminal {
   WindowsTerminal& operator=(const WindowsTerminal&) = delete;
 
   bool available(std::string& why) override;
-  void start(ScrollRegion region) override;
+  void start(ScrollRegion region, CodePage page) override;
   void stop() override;
   bool started() const override { return state_ != nullptr; }
   FrameWriter& writer() override { return state_->writer; }
@@ -143,7 +143,7 @@ bool WindowsTerminal::available(std::string& why) {
 }
 
 // Ctrl-C becomes a key (no processed input), as on DOS; Ctrl-Break stays the console's signal.
-void WindowsTerminal::start(ScrollRegion region) {
+void WindowsTerminal::start(ScrollRegion region, CodePage page) {
   HANDLE in = open_console(L"CONIN$");
   HANDLE out = open_console(L"CONOUT$");
   if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE)
@@ -157,7 +157,7 @@ void WindowsTerminal::start(ScrollRegion region) {
     fail_run("this console cannot show the viewer: it needs Windows 10 or later");
   SetConsoleMode(in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   SetConsoleOutputCP(CP_UTF8);
-  s->writer.set_glyphs(vt_console_glyphs());
+  s->writer.set_glyphs(vt_console_glyphs(page));
   s->read_window();
   crash_state = {in, out, s->in_mode, s->out_mode, s->output_cp};
   set_crash_restore(restore_in_crash);
