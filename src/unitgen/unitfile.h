@@ -11,7 +11,7 @@
 
 // What the unit carries besides the text.
 struct UnitSettings {
-  std::string title{default_title};  // the program name on its top row, code page 437
+  std::string title{default_title};  // the program name on its top row, in the text's code page
   UnitKind kind = UnitKind::dos;     // the DOS unit, or the portable one
 };
 

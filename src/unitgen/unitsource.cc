@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "dos_template.h"
-#include "platform/cp437.h"
+#include "platform/codepages.h"
 #include "platform/utf8.h"
 #include "portable_template.h"
 #include "unitgen/words.h"
@@ -19,9 +19,9 @@ namespace {
 
 // The holes of a template (templates/*.pas, embedded by templates/embed.cmake), each named in a
 // Pascal comment, "{@" name "}", in the order of hole_names; a name not among them is unknown.
-enum class Hole { unitname, lines, title, glyphs, number, line, unknown, none };
-constexpr std::string_view hole_names[] = {"unitname", "lines",  "title",
-                                           "glyphs",   "number", "line"};
+enum class Hole { unitname, lines, title, glyphs, codepage, number, line, unknown, none };
+constexpr std::string_view hole_names[] = {"unitname", "lines",  "title", "glyphs",
+                                           "codepage", "number", "line"};
 
 // A hole of a template's text: where it begins, which it is, and where the text goes on after it;
 // at the text's end, none.
@@ -44,8 +44,9 @@ constexpr HoleAt next_hole(std::string_view text, size_t from) {
 // A unit's template, split around the row that is written once per stored line: that row begins
 // with {@number}, the line's number in 5 columns, and holds {@line}, the line as a literal. The
 // rows before and after it hold the other holes: {@unitname}, {@lines} (the number of lines in 5
-// columns), {@title} (quotes doubled) and {@glyphs} (the glyph table's rows). The words are the
-// identifiers of its text, in lower case, sorted.
+// columns), {@title} (quotes doubled), {@glyphs} (the glyph table's rows) and {@codepage} (the
+// number of the code page the text is stored in). The words are the identifiers of its text, in
+// lower case, sorted.
 struct UnitTemplate {
   std::string_view before;          // the rows before the line row
   std::string_view number_to_line;  // the line row between the number and the literal
@@ -229,13 +230,13 @@ void append_line_row(SourceOut& out, std::string_view head, std::string_view lin
   out.wrote(std::copy(rest.begin(), rest.end(), at));
 }
 
-// The rows of the portable unit's glyph table: the UTF-8 of each code page 437 glyph, 0 to 255,
-// as Pascal character codes, eight to a row; the last row's end is the template's.
-void append_glyph_rows(SourceOut& out) {
+// The rows of the portable unit's glyph table: the UTF-8 of each glyph of page, 0 to 255, as
+// Pascal character codes, eight to a row; the last row's end is the template's.
+void append_glyph_rows(SourceOut& out, CodePage page) {
   constexpr int glyphs_per_row = 8;
   for (int byte = 0; byte < 256; ++byte) {
     if (byte % glyphs_per_row == 0) out.append("      ");
-    for (unsigned char code : utf8_encode(cp437_unicode(static_cast<uint8_t>(byte)))) {
+    for (unsigned char code : utf8_encode(code_page_unicode(page, static_cast<uint8_t>(byte)))) {
       out.append("#");
       out.append(std::to_string(code));
     }
@@ -275,7 +276,10 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
           for (char ch : title) out.append(ch == '\'' ? "''" : std::string_view(&ch, 1));
           break;
         case Hole::glyphs:
-          append_glyph_rows(out);
+          append_glyph_rows(out, table.reading().page);
+          break;
+        case Hole::codepage:
+          out.append(std::to_string(static_cast<int>(table.reading().page)));
           break;
         default:
           return;  // the text's end: the others are not there (well_formed)

@@ -19,7 +19,9 @@ constexpr size_t piece_bytes = 64 * 1024;
 
 // The unit source for unitname and the stored lines of table, CR LF after every row, handed to
 // put in pieces of about piece_bytes, so that the whole unit is never held in memory; title
-// (code page 437, no control bytes) is shown in red on the unit viewer's top row. Each stored
+// (in the table's code page, no control bytes) is shown in red on the unit viewer's top row. The
+// portable unit shows the table's code page (TextReading::page) on every target; the DOS unit
+// shows the bytes in whatever code page DOS has. Each stored
 // line is also shown to each_line, if given, once its row is written; each_line may read the
 // table's lines again.
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,

@@ -176,6 +176,37 @@ TEST(UnitSource, TitleChangesOnlyItsRow) {
   }
 }
 
+// The portable unit of a text in another code page differs from the code page 437 one of the same
+// bytes only where it carries the page: the glyphs its Unix scroll sends and the console's code
+// page on Windows. The DOS unit carries the bytes alone.
+TEST(UnitSource, PortableUnitCarriesItsCodePage) {
+  const std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0\r\n";  // Привет мир
+  auto unit = [&](CodePage page, UnitKind kind) {
+    LineTable table;
+    load_text(text, table, {.lines = LineRules::dos, .page = page});
+    return rows_of(unit_source("HELP", table, default_title, kind));
+  };
+  EXPECT_EQ(unit(CodePage::cp866, UnitKind::dos), unit(CodePage::cp437, UnitKind::dos));
+  const std::vector<std::string> cp437 = unit(CodePage::cp437, UnitKind::portable);
+  const std::vector<std::string> cp866 = unit(CodePage::cp866, UnitKind::portable);
+  ASSERT_EQ(cp866.size(), cp437.size());
+  const auto glyphs =
+      std::find(cp866.begin(), cp866.end(), "const glyphs : array[0..255] of string[3] = (");
+  ASSERT_NE(glyphs, cp866.end());
+  // Eight glyphs a row: the row of 0x80-0x87, АБВГДЕЖЗ.
+  EXPECT_EQ(
+      *(glyphs + 1 + 0x80 / 8),
+      "      #208#144, #208#145, #208#146, #208#147, #208#148, #208#149, #208#150, #208#151,");
+  for (size_t n = 0; n < cp866.size(); ++n) {
+    if (cp866[n] == cp437[n]) continue;
+    SCOPED_TRACE("row " + std::to_string(n + 1) + ": " + cp866[n]);
+    const bool glyph_row = n > static_cast<size_t>(glyphs - cp866.begin()) &&
+                           n <= static_cast<size_t>(glyphs - cp866.begin()) + 32;
+    EXPECT_TRUE(glyph_row ||
+                (cp866[n] == "SetConsoleOutputCP(866);" && cp437[n] == "SetConsoleOutputCP(437);"));
+  }
+}
+
 TEST(UnitSource, StreamedInPiecesThatMakeUpTheWholeUnit) {
   struct Case {
     const char* label;

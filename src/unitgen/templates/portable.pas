@@ -46,9 +46,10 @@ var helpout : text;   { where linhas and scroll write the text }
 {$ENDIF}
 
 {$IFDEF UNIX}
-{ The terminal: the text is code page 437, the terminal shows UTF-8.
-  scroll draws on a copy of the DOS screen, kept by the DOS rules, and
-  sends the terminal the rows that changed. }
+{ The terminal: the text is in the unit's code page, the terminal shows
+  UTF-8 (the glyph of each byte). scroll draws on a copy of the DOS
+  screen, kept by the DOS rules, and sends the terminal the rows that
+  changed. }
 const glyphs : array[0..255] of string[3] = (
 {@glyphs}
       ansicolours = '04261537';
@@ -546,24 +547,52 @@ end;
 {$ELSE}
 
 {$IFDEF WINDOWS}
+type textfunc = procedure(var t : TextRec);
+
 var oldcodepage : UINT;
+    inscroll    : boolean;
+    crtwrite    : CodePointer;   { crt's own write of helpout }
+
+{ The console shows the unit's code page while scroll runs, and while
+  linhas writes to it; then the code page it had comes back. }
+procedure codepageon;
+begin
+oldcodepage := GetConsoleOutputCP;
+SetUseACP(false);
+SetConsoleOutputCP({@codepage});
+end;
+
+procedure codepageoff;
+begin
+SetUseACP(true);
+SetConsoleOutputCP(oldcodepage);
+end;
+
+procedure consolewrite(var t : TextRec);
+begin
+if inscroll then textfunc(crtwrite)(t)
+else
+  begin
+  codepageon;
+  textfunc(crtwrite)(t);
+  codepageoff;
+  end;
+end;
 {$ENDIF}
 
-{ The console shows code page 437 while scroll runs. }
 procedure scrbegin;
 begin
 {$IFDEF WINDOWS}
-oldcodepage := GetConsoleOutputCP;
-SetUseACP(false);
-SetConsoleOutputCP(437);
+codepageon;
+inscroll := true;
 {$ENDIF}
 end;
 
 procedure scrend;
 begin
 {$IFDEF WINDOWS}
-SetUseACP(true);
-SetConsoleOutputCP(oldcodepage);
+inscroll := false;
+codepageoff;
 {$ENDIF}
 end;
 
@@ -602,12 +631,20 @@ end;
 procedure helpassign;
 begin
 {$IFDEF WINDOWS}
-if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR
-then assign(helpout, '')
-else
+if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR then
+  begin
+  assign(helpout, '');
+  rewrite(helpout);
+  exit;
+  end;
 {$ENDIF}
 AssignCrt(helpout);
 rewrite(helpout);
+{$IFDEF WINDOWS}
+crtwrite := TextRec(helpout).InOutFunc;
+TextRec(helpout).InOutFunc := @consolewrite;
+TextRec(helpout).FlushFunc := @consolewrite;
+{$ENDIF}
 end;
 
 {$IFDEF MSDOS}

@@ -55,9 +55,10 @@ var helpout : text;   { where linhas and scroll write the text }
 {$ENDIF}
 
 {$IFDEF UNIX}
-{ The terminal: the text is code page 437, the terminal shows UTF-8.
-  scroll draws on a copy of the DOS screen, kept by the DOS rules, and
-  sends the terminal the rows that changed. }
+{ The terminal: the text is in the unit's code page, the terminal shows
+  UTF-8 (the glyph of each byte). scroll draws on a copy of the DOS
+  screen, kept by the DOS rules, and sends the terminal the rows that
+  changed. }
 const glyphs : array[0..255] of string[3] = (
       #32, #226#152#186, #226#152#187, #226#153#165, #226#153#166, #226#153#163, #226#153#160, #226#128#162,
       #226#151#152, #226#151#139, #226#151#153, #226#153#130, #226#153#128, #226#153#170, #226#153#171, #226#152#188,
@@ -586,24 +587,52 @@ end;
 {$ELSE}
 
 {$IFDEF WINDOWS}
-var oldcodepage : UINT;
-{$ENDIF}
+type textfunc = procedure(var t : TextRec);
 
-{ The console shows code page 437 while scroll runs. }
-procedure scrbegin;
+var oldcodepage : UINT;
+    inscroll    : boolean;
+    crtwrite    : CodePointer;   { crt's own write of helpout }
+
+{ The console shows the unit's code page while scroll runs, and while
+  linhas writes to it; then the code page it had comes back. }
+procedure codepageon;
 begin
-{$IFDEF WINDOWS}
 oldcodepage := GetConsoleOutputCP;
 SetUseACP(false);
 SetConsoleOutputCP(437);
+end;
+
+procedure codepageoff;
+begin
+SetUseACP(true);
+SetConsoleOutputCP(oldcodepage);
+end;
+
+procedure consolewrite(var t : TextRec);
+begin
+if inscroll then textfunc(crtwrite)(t)
+else
+  begin
+  codepageon;
+  textfunc(crtwrite)(t);
+  codepageoff;
+  end;
+end;
+{$ENDIF}
+
+procedure scrbegin;
+begin
+{$IFDEF WINDOWS}
+codepageon;
+inscroll := true;
 {$ENDIF}
 end;
 
 procedure scrend;
 begin
 {$IFDEF WINDOWS}
-SetUseACP(true);
-SetConsoleOutputCP(oldcodepage);
+inscroll := false;
+codepageoff;
 {$ENDIF}
 end;
 
@@ -642,12 +671,20 @@ end;
 procedure helpassign;
 begin
 {$IFDEF WINDOWS}
-if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR
-then assign(helpout, '')
-else
+if GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) <> FILE_TYPE_CHAR then
+  begin
+  assign(helpout, '');
+  rewrite(helpout);
+  exit;
+  end;
 {$ENDIF}
 AssignCrt(helpout);
 rewrite(helpout);
+{$IFDEF WINDOWS}
+crtwrite := TextRec(helpout).InOutFunc;
+TextRec(helpout).InOutFunc := @consolewrite;
+TextRec(helpout).FlushFunc := @consolewrite;
+{$ENDIF}
 end;
 
 {$IFDEF MSDOS}
