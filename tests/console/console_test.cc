@@ -53,14 +53,16 @@ TEST(Console, ReadlineEchoesEditsAndEndsWithALineEnd) {
   }
 }
 
-// The line is the characters typed, in UTF-8; the row shows each as its glyph, or as the stand-in
-// where code page 437 has none to show, so that it never differs from the line in length.
+// The line is the characters typed, in UTF-8; the row shows each as its glyph in the console's
+// code page, or as the stand-in where the page has none to show, so that it never differs from the
+// line in length.
 TEST(Console, ReadlineTakesEveryTypedCharacterAndShowsOneGlyphEach) {
   struct Case {
     const char* label;
     std::initializer_list<int> keys;
     std::string line;
     std::string shown;
+    CodePage page = CodePage::cp437;
   } cases[] = {
       {"a code page 437 code as its character", {0x82, 't'}, "\xC3\xA9t", "\x82t"},
       {"characters the code page lacks",
@@ -76,12 +78,17 @@ TEST(Console, ReadlineTakesEveryTypedCharacterAndShowsOneGlyphEach) {
        {typed_char(0x65E5), 'a', key::backspace, key::backspace, 'b'},
        "b",
        "b"},
+      {"in code page 866",
+       {typed_char(0x041C), 0xA0, 'x'},
+       "\u041C\u00E1x",
+       "\x8C\xFEx",
+       CodePage::cp866},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ScriptedBackend keys(c.keys);
     keys.press({key::enter});
-    Console console(keys);
+    Console console(keys, c.page);
     console.gotoxy(1, 3);
     EXPECT_EQ(console.readline(), c.line);
     EXPECT_EQ(row_text(console.screen(), 3), padded(c.shown));

@@ -148,4 +148,13 @@ TEST(Terminal, APresentSendsWhatChangedTheBellsAndTheNoticeOnce) {
   EXPECT_NE(device.sent.find("firstsecond"), std::string::npos) << "the whole screen again";
 }
 
+TEST(Terminal, DrawsTheGlyphsOfItsCodePage) {
+  Device device;
+  Terminal terminal({2, 24}, std::make_unique<FakeSystem>(device), CodePage::cp866);
+  Screen screen;
+  screen.write("\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB");
+  terminal.present(screen);
+  EXPECT_NE(device.sent.find("Привет ╔═╗"), std::string::npos);
+}
+
 }  // namespace

@@ -2,10 +2,11 @@
 // its comparison with what DOS showed.
 //
 //   dos_model job KEY...                   the harness's job file for a run of scroll
-//   dos_model scroll [--portable] TEXT DUMP EXPECT KEY...
-//   dos_model linhas TEXT DUMP CURSORS N...
-//   dos_model screen [--portable] [--size COLSxROWS] TEXT KEY...
+//   dos_model scroll [--portable] [--codepage PAGE] TEXT DUMP EXPECT KEY...
+//   dos_model linhas [--codepage PAGE] TEXT DUMP CURSORS N...
+//   dos_model screen [--portable] [--size COLSxROWS] [--codepage PAGE] TEXT KEY...
 //
+// PAGE is the code page the text is stored in, as --codepage takes it (437 unless given).
 // KEY is one of up down pgup pgdn home end enter esc backspace space, window=COLSxROWS (the
 // window takes that size: for screen), or a word typed character by character. The DOS unit's
 // scroll is modelled on its own; with --portable, the portable unit's, which is the viewer's
@@ -25,9 +26,11 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,7 +40,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/posix/glyphs.h"
-#include "platform/cp437.h"
+#include "platform/codepages.h"
 #include "platform/utf8.h"
 #include "scripted_backend.h"
 #include "text/loader.h"
@@ -51,6 +54,8 @@ namespace {
 constexpr Layout dos(Screen::dos_rows);
 constexpr WindowSize dos_size{Screen::dos_rows, Screen::dos_cols};
 constexpr int dump_bytes = Screen::dos_cols * Screen::dos_rows * 2;
+
+CodePage text_page = CodePage::cp437;  // the code page the text is stored in: --codepage
 
 struct Key {
   int dos;   // the key as the Console gives it (console/keys.h); key_resize: a window
@@ -193,9 +198,10 @@ Screen scroll(const LineTable& table, const std::vector<Key>& keys) {
 Screen preview(const std::string& text, const std::vector<Key>& keys) {
   ScriptedBackend backend;
   for (const Key& key : keys) backend.press({key.dos});
-  Console console(backend);
+  Console console(backend, text_page);
   ViewSettings settings;
   settings.filein = text;
+  settings.rules.page = text_page;
   try {
     viewfile(console, settings);
   } catch (const std::runtime_error&) {
@@ -255,7 +261,8 @@ std::string read_all(const std::string& name) {
 
 LineTable load(const std::string& text) {
   LineTable table;
-  if (load_file(text, table) != LoadResult::loaded) throw std::runtime_error(text + ": not loaded");
+  if (load_file(text, table, {.page = text_page}) != LoadResult::loaded)
+    throw std::runtime_error(text + ": not loaded");
   return table;
 }
 
@@ -271,7 +278,7 @@ Screen portable_scroll(const std::string& text, WindowSize size, const std::vect
       backend.press({key.dos});
     }
   }
-  Console console(backend);
+  Console console(backend, text_page);
   try {
     Pager pager(console, table, {unit_top_bar, unit_command_bar});
     while (pager.next() != Action::quit) {
@@ -381,7 +388,7 @@ int print_screen(bool portable, WindowSize size, const std::string& text,
   for (int row = 1; row <= s.rows(); ++row) {
     std::string glyphs;
     for (const Cell& cell : s.row(row))
-      glyphs += utf8_encode(drawn_glyph(CodePage::cp437, cell.ch, true));
+      glyphs += utf8_encode(drawn_glyph(text_page, cell.ch, true));
     std::printf("%s\n", glyphs.c_str());
   }
   for (int row = 1; row <= s.rows(); ++row) std::printf("%s\n", row_colours(s, row).c_str());
@@ -402,6 +409,11 @@ int main(int argc, char** argv) {
       } else if (words[0] == "--size" && words.size() > 1) {
         words.erase(words.begin());
         size = size_named(words[0]);
+      } else if (words[0] == "--codepage" && words.size() > 1) {
+        words.erase(words.begin());
+        const std::optional<CodePage> page = code_page_numbered(std::atol(words[0].c_str()));
+        if (!page) throw std::invalid_argument("unknown code page " + words[0]);
+        text_page = *page;
       } else {
         throw std::invalid_argument("unknown option " + words[0]);
       }
@@ -431,8 +443,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::fputs(
-      "usage: dos_model job KEY... | scroll [--portable] TEXT DUMP EXPECT KEY... |"
-      " linhas TEXT DUMP CURSORS N... | screen [--portable] [--size COLSxROWS] TEXT KEY...\n",
+      "usage: dos_model job KEY... | scroll [--portable] [--codepage PAGE] TEXT DUMP EXPECT KEY..."
+      " | linhas [--codepage PAGE] TEXT DUMP CURSORS N... | screen [--portable] [--size COLSxROWS]"
+      " [--codepage PAGE] TEXT KEY...\n",
       stderr);
   return 2;
 }

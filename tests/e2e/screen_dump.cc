@@ -5,12 +5,12 @@
 //
 // ARG... are the program's arguments (options, the input file, the unit name), read as the
 // program reads them. Each KEY is one of up down pgup pgdn home end esc enter backspace space,
-// window=COLSxROWS (the window takes that size), or else text typed character by character ("U").
-// The window is 80x25 at first, or as --size says.
-// Prints the screen's rows of text (UTF-8, or the ASCII stand-ins with --ascii), drawn as the
-// terminal draws them, then its rows of colours, a foreground and a background hex digit per cell.
-// With --vt-frames it prints instead every frame a console that speaks the VT sequences itself
-// (the Windows console) is sent, in order, for a terminal emulator to show.
+// window=COLSxROWS (the window takes that size), or else text typed character by character ("U"),
+// in UTF-8. The window is 80x25 at first, or as --size says. Prints the screen's rows of text
+// (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal draws them, then its rows of
+// colours, a foreground and a background hex digit per cell. With --vt-frames it prints instead
+// every frame a console that speaks the VT sequences itself (the Windows console) is sent, in
+// order, for a terminal emulator to show.
 
 #include <clocale>
 #include <cstdio>
@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     } else if (word.starts_with("window=")) {
       backend.resize(size_named(word.substr(7)));
     } else {
-      backend.type(word);
+      std::vector<int> typed;  // as a UTF-8 terminal sends the characters
+      decode_keys(word, true, true, typed);
+      for (int key : typed) backend.press({key});
     }
   }
   CommandLine line = parse_command_line(args);

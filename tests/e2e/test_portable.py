@@ -9,10 +9,11 @@ import struct
 import subprocess
 import tempfile
 import termios
+import time
 import unittest
 
-from harness import (QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, numbered, terminal_faults,
-                     terminfo_keys)
+from harness import (DEADLINE, QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, numbered,
+                     terminal_faults, terminfo_keys)
 
 DOS_MODEL = os.environ.get("DOS_MODEL", "")
 
@@ -40,7 +41,11 @@ TEXTS = {
                         b"\xc9\xcd\xbb \x82t\x82 \x9c \xe1 \xf8"]),
     "full_rows": crlf_lines([FULL] + [b"line %d" % n for n in range(2, 23)] + [FULL, b"after"]),
     "utf8": "Caf\u00e9 cr\u00e8me, \u2554\u2550\u2557 \u2014 it\u2019s\n".encode() * 3,
+    "russian": "\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440\n\u2554\u2550\u2557 \u0401\u043b\u043a\u0430 "
+               "\u2116 5\n".encode() * 12,
 }
+# The texts stored in a code page other than 437, and the page.
+PAGES = {"russian": "866"}
 
 MOVES = ["pgdn", "down", "end", "up", "pgup", "home", "pgdn", "down", "down", "pgup"]
 
@@ -70,7 +75,8 @@ class PortableUnit(E2ETest):
             os.mkdir(folder)
             with open(os.path.join(folder, "text.txt"), "wb") as f:
                 f.write(content)
-            subprocess.run([QORVAMEL, "--unit", "--portable", "text.txt", "helptext"],
+            page = ["--codepage", PAGES[name]] if name in PAGES else []
+            subprocess.run([QORVAMEL, "--unit", "--portable"] + page + ["text.txt", "helptext"],
                            cwd=folder, check=True)
             programs = {"show": "uses helptext; begin cursoroff; scroll end.",
                         "printhelp": "uses helptext; var n: integer;"
@@ -92,7 +98,8 @@ class PortableUnit(E2ETest):
 
     def model(self, name, keys):
         """The unit's screen for the text after keys: 25 rows of text, 25 rows of colours."""
-        out = subprocess.run([DOS_MODEL, "screen", self.text(name)] + list(keys),
+        page = ["--codepage", PAGES[name]] if name in PAGES else []
+        out = subprocess.run([DOS_MODEL, "screen"] + page + [self.text(name)] + list(keys),
                              capture_output=True, check=True).stdout
         return out.decode().split("\n")[:50]
 
@@ -149,6 +156,54 @@ class PortableUnit(E2ETest):
             for term in ("xterm-256color", "linux"):
                 with self.subTest(name, term=term):
                     self.walk(name, sequences(term), ["down", "end", "home"], term=term)
+
+    def test_a_unit_in_code_page_866_shows_its_glyphs(self):
+        """Every screen is the model's, Привет мир on row 2, as xterm and tmux are sent it; linhas
+        writes the lines as the text wrote them."""
+        for term in ("xterm-256color", "tmux-256color"):
+            with self.subTest(term=term):
+                run = self.show("russian", term=term)
+                self.wait_model(run, self.model("russian", []), "the first screen")
+                self.assertEqual(run.rows()[1].rstrip(), "Привет мир")
+                for n, move in enumerate(["down", "end", "home"]):
+                    run.keys(sequences(term)[move])
+                    self.wait_model(run, self.model("russian", ["down", "end", "home"][:n + 1]),
+                                    f"the screen after {move}")
+                self.leave(run)
+        # linhas writes the text back as it was written, in UTF-8.
+        run = Run([], program=os.path.join(self.work, "russian", "printhelp"), pty=False)
+        self.addCleanup(run.close)
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.stdout, TEXTS["russian"])
+
+    @unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+    def test_a_unit_in_code_page_866_in_tmux(self):
+        """tmux itself shows the model's first screen, Привет мир on row 2, and Esc leaves it."""
+        server = f"qorvamel-portable-{os.getpid()}"
+        tmux = ["tmux", "-L", server, "-f", "/dev/null"]
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        self.addCleanup(subprocess.run, tmux + ["kill-server"], capture_output=True, env=env)
+        subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25",
+                               "-c", os.path.join(self.work, "russian"), "-e", "TERM=tmux-256color",
+                               "./show; echo LEFT; exec sleep 60"], check=True, env=env)
+
+        def pane():
+            return [row.rstrip() for row in subprocess.run(
+                tmux + ["capture-pane", "-p"], capture_output=True, text=True,
+                env=env).stdout.split("\n")[:25]]
+
+        def wait_pane(want, what):
+            end = time.monotonic() + DEADLINE
+            while not want(pane()):
+                self.assertLess(time.monotonic(), end, f"{what}; tmux shows:\n" +
+                                "\n".join(pane()))
+                time.sleep(0.02)
+
+        first = [row.rstrip() for row in self.model("russian", [])[:25]]
+        wait_pane(lambda rows: rows == first, "the model's first screen")
+        self.assertEqual(pane()[1], "Привет мир")
+        subprocess.run(tmux + ["send-keys", "Escape"], check=True, env=env)
+        wait_pane(lambda rows: "LEFT" in rows, "the end of the show")
 
     def test_keys_with_modifiers_count_and_other_sequences_do_nothing(self):
         ignored = [b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1bOP", b"\x1b[15~", b"\x1b[[A", b"\x1bx",

@@ -125,6 +125,28 @@ class WindowTest(E2ETest):
                 self.assertTerminalRestored(run)
 
 
+class CodePageTest(TempDirTest):
+    def test_the_viewer_draws_the_code_pages_glyphs(self):
+        """A text stored in code page 866 shows in Cyrillic, and so does a unit name typed on row
+        25; in a locale without UTF-8 its letters stand in as Latin ones."""
+        self.put("RU.TXT", "Привет мир\nЁлка ╔═╗ №5\n".encode())
+        args = ["-p", "-c", "866", "RU.TXT"]
+        for locale, ascii, row2, row3 in [("C.UTF-8", False, "Привет мир", "Ёлка ╔═╗ №5"),
+                                          ("C", True, "Privet mir", "Elka +=+ N5")]:
+            with self.subTest(locale):
+                run = self.start(args, locale=locale, cwd=self.dir)
+                self.wait_screen(run, screen_dump(args, ascii=ascii, cwd=self.dir))
+                self.assertEqual((run.row(2).rstrip(), run.row(3).rstrip()), (row2, row3))
+                if not ascii:
+                    run.keys(b"U" + "Мой".encode())
+                    self.wait_screen(run, screen_dump(args, ["U", "Мой"], cwd=self.dir))
+                    self.assertIn("Мой", run.row(25))
+                run.keys(b"\x1b")
+                self.assertEqual(run.wait_exit(), 0)
+                self.assertTerminalRestored(run)
+        self.assertEqual(self.names(), ["RU.TXT"])
+
+
 class VtConsoleTest(TempDirTest):
     def test_frames_on_a_vt_console_show_the_scripted_screens(self):
         """The frames a console that speaks the VT sequences itself is sent (the Windows console,
