@@ -6,8 +6,9 @@
 # (readback.pas) and one that calls scroll with keys (keys.pas). With "wine", the win64 programs
 # run under wine: printback into a file, the others on a pty (wine_pty.py). What printback writes
 # and readback copies must be the text itself (each case's text is lines ended by CR LF, as both
-# write them); scroll must show the help text's pages as its keys move them, and Esc must leave
-# it with the console's code page as it was.
+# write them; one is in code page 866, which linhas must set the console to while it writes, and
+# put the old one back); scroll must show the help text's pages, and the Russian one's, as its keys
+# move them, and Esc must leave it with the console's code page as it was.
 # go32v2 is compiled only: DOSBox has no DPMI host to run it.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
@@ -68,6 +69,14 @@ text_quotes() {
   line ""
   line "a 'quoted' word and a '' pair"
 }
+# Russian in code page 866, which the unit sets the console to.
+text_russian() {
+  printf '\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd0\xbc\xd0\xb8\xd1\x80\r\n' |
+    iconv -f UTF-8 -t CP866 >"$text_file"
+  line 'a line in ASCII'
+}
+# The texts stored in a code page other than 437, and the page.
+declare -A pages=([russian]=866)
 # As many full rows as the compiler takes in one linhas: on go32v2 its COFF objects count a
 # section's relocations in 16 bits, and each line of linhas takes 7.
 text_long() {
@@ -78,13 +87,15 @@ text_long() {
   }' >"$text_file"
 }
 
-# keys_move_pages: in the help case's folder, scroll's pages after keys, and Esc.
+# keys_move_pages PAGE ROW...: in the case's folder, scroll's pages of its text in code page PAGE
+# after keys, each ROW the top line of one and its keys ("25 pgdn down"); then Esc.
 keys_move_pages() {
-  local last_top=$(($(wc -l <text.txt) - 22)) row top keys
-  for row in "1" "$last_top end" "25 pgdn down" "$((last_top - 1)) end up" "1 end home"; do
+  local page=$1 row top keys
+  shift
+  for row in "$@"; do
     read -r top keys <<<"$row"
     # shellcheck disable=SC2086  # the keys are words
-    "${wine_pty[@]}" page text.txt "$top" keys.exe $keys || return 1
+    "${wine_pty[@]}" page --codepage "$page" text.txt "$top" keys.exe $keys || return 1
   done
   if ! "${wine_pty[@]}" run keys.exe pgdn esc || [[ $(tr -d '\r' <keys.txt) != 850 ]]; then
     echo "Esc did not leave scroll with code page 850 back: $(cat keys.txt 2>/dev/null)"
@@ -102,12 +113,14 @@ fail() {
 
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
 cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$here/keys.pas" "$work/"
-for text in help code_page_437 quotes long; do
+for text in help code_page_437 quotes russian long; do
   case_dir=$work/$text
   text_file=$case_dir/text.txt
   mkdir -p "$case_dir"
   "text_$text"
-  if ! "$qorvamel" --unit --portable --dos "$text_file" "$case_dir/helptext" 2>"$case_dir/unit.log"; then
+  page=${pages[$text]:-437}
+  if ! "$qorvamel" --unit --portable --dos --codepage "$page" "$text_file" "$case_dir/helptext" \
+    2>"$case_dir/unit.log"; then
     fail "$text" "qorvamel did not write the unit" "$case_dir/unit.log"
     continue
   fi
@@ -131,11 +144,14 @@ for text in help code_page_437 quotes long; do
     fail "$text" "printback wrote other lines than the stored ones"
   # crt writes the console a character at a time, which takes wine about 0.2 ms each: the long
   # text would take minutes there.
-  elif [[ $text != long ]] && ! "${wine_pty[@]}" run readback.exe >wine.log 2>&1; then
+  elif [[ $text != long ]] && ! "${wine_pty[@]}" run readback.exe "$page" >wine.log 2>&1; then
     fail "$text" "readback failed under wine" wine.log
   elif [[ $text != long ]] && ! cmp text.txt readback.txt; then
     fail "$text" "the console shows other lines than the stored ones"
-  elif [[ $text == help ]] && ! keys_move_pages; then
+  elif [[ $text == help ]] && ! keys_move_pages 437 1 "$(($(wc -l <text.txt) - 22)) end" \
+    "25 pgdn down" "$(($(wc -l <text.txt) - 23)) end up" "1 end home"; then
+    fail "$text" "scroll does not take its keys under wine"
+  elif [[ $text == russian ]] && ! keys_move_pages "$page" 1 "1 end"; then
     fail "$text" "scroll does not take its keys under wine"
   else
     echo "ok $text (under wine)"

@@ -3,10 +3,10 @@ on a terminal, and the program's screen is read through a terminal emulator (pyt
 
 Usage: wine_pty.py run EXE [ARG...]
            runs EXE to its end, at most 300 s; its status is this one's.
-       wine_pty.py page TEXT TOP EXE [ARG...]
-           EXE calls scroll on the unit of TEXT (code page 437, lines ended by CR LF), and must
-           come to show the page whose top row is line TOP within 60 s, in the DOS colours, and
-           then wait for a key. The keys come from EXE itself, through the console's input: wine
+       wine_pty.py page [--codepage N] TEXT TOP EXE [ARG...]
+           EXE calls scroll on the unit of TEXT (code page N, 437 unless given; lines ended by
+           CR LF), and must come to show the page whose top row is line TOP within 60 s, in the
+           DOS colours, and then wait for a key. The keys come from EXE itself, through the console's input: wine
            hands the terminal's to a program only when it waits in a read, and crt's ReadKey
            polls.
 """
@@ -67,7 +67,7 @@ def page_faults(screen, lines, top):
     faults = []
     expected = {1: "On-line help for YOUR PROGRAM", ROWS: "PgUp PgDn Home End Esc"}
     for number, line in enumerate(lines[top - 1 : top + ROWS - 3], start=2):
-        expected[number] = line.decode("cp437").rstrip()
+        expected[number] = line.rstrip()
     for number, text in expected.items():
         shown = screen.display[number - 1].rstrip()
         bar = number in (1, ROWS)  # a bar holds its words among others
@@ -81,9 +81,9 @@ def page_faults(screen, lines, top):
     return faults
 
 
-def page(text_path, top, command):
+def page(text_path, code_page, top, command):
     with open(text_path, "rb") as text:
-        lines = text.read().split(b"\r\n")
+        lines = [line.decode("cp" + code_page) for line in text.read().split(b"\r\n")]
     pid, fd = start(command)
     screen = pyte.Screen(COLUMNS, ROWS)
     stream = pyte.ByteStream(screen)
@@ -110,6 +110,9 @@ def page(text_path, top, command):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["run"] and len(sys.argv) >= 3:
         sys.exit(run(sys.argv[2:]))
-    if sys.argv[1:2] == ["page"] and len(sys.argv) >= 5:
-        sys.exit(page(sys.argv[2], int(sys.argv[3]), sys.argv[4:]))
+    args, code_page = sys.argv[2:], "437"
+    if args[:1] == ["--codepage"] and len(args) >= 2:
+        args, code_page = args[2:], args[1]
+    if sys.argv[1:2] == ["page"] and len(args) >= 3:
+        sys.exit(page(args[0], code_page, int(args[1]), args[2:]))
     sys.exit(__doc__)

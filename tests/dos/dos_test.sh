@@ -102,8 +102,15 @@ text_utf8() {
   printf '\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 it\xe2\x80\x99s\xe2\x80\xa6\n' >>"$text_file"
   printf 'tab\tstop and a snowman \xe2\x98\x83\n' >>"$text_file"
 }
+# Polish in code page 852, from UTF-8: DOS shows the page's bytes as they are.
+text_polish() {
+  printf 'Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84\n' >>"$text_file"
+  printf '\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xc5\x81\xc3\xb3d\xc5\xba, \xc4\x8cesk\xc3\xa9 Bud\xc4\x9bjovice\n' >>"$text_file"
+}
 # The texts whose unit the tool writes (qorvamel --unit) rather than the test's own writer.
-tool_texts=" utf8 "
+tool_texts=" utf8 polish "
+# The texts stored in a code page other than 437, and the page; only the portable unit takes one.
+declare -A pages=([polish]=852)
 
 # The key runs: text, what DOS shows beside the viewer (see dos_model), keys.
 scroll_cases=(
@@ -134,13 +141,18 @@ scroll_cases=(
   "hundred indicator=28 down down down down down down"
   "hundred same pgdn"
   "utf8 same"
+  "polish same"
 )
 
 texts=(one short page page_and_one forty hundred long quotes control_bytes nul every_byte line_feed
-  line_feed_row24 full_rows box_drawing utf8)
+  line_feed_row24 full_rows box_drawing utf8 polish)
 
 # Both kinds of unit, the DOS one and the portable one, show the same DOS screens.
 kinds=(dos portable)
+# kind_takes KIND TEXT: whether that kind of unit is made of the text.
+kind_takes() { [[ $1 == portable || -z ${pages[$2]:-} ]]; }
+# page_of TEXT: the options that give the text's code page.
+page_of() { [[ -z ${pages[$1]:-} ]] || echo "--codepage ${pages[$1]}"; }
 
 # Each text: its units and their harnesses compiled once, then one DOSBox run per job.
 for text in "${texts[@]}"; do
@@ -149,12 +161,14 @@ for text in "${texts[@]}"; do
   mkdir -p "$dir"
   "text_$text"
   for kind in "${kinds[@]}"; do
+    kind_takes "$kind" "$text" || continue
     build=$dir/build-$kind
     mkdir -p "$build"
     portable=()
     [[ $kind == portable ]] && portable=(--portable)
     if [[ $tool_texts == *" $text "* ]]; then
-      (cd "$build" && "$qorvamel" --unit "${portable[@]}" "$text_file" helptext)
+      # shellcheck disable=SC2046  # the options are words
+      (cd "$build" && "$qorvamel" --unit "${portable[@]}" $(page_of "$text") "$text_file" helptext)
     else
       "$make_unit" "$text_file" helptext "$build/helptext.pas" "${portable[@]#--}"
     fi
@@ -182,10 +196,12 @@ job() {
 for kind in "${kinds[@]}"; do
   for i in "${!scroll_cases[@]}"; do
     read -r text _ keys <<<"${scroll_cases[$i]}"
+    kind_takes "$kind" "$text" || continue
     # shellcheck disable=SC2086  # keys are words
     job "$text" "scroll$i" < <("$dos_model" job $keys)
   done
   for text in "${texts[@]}"; do
+    kind_takes "$kind" "$text" || continue
     ends='\r'  # the line end: CR in a DOS text, LF in the tool's Linux texts
     [[ $tool_texts == *" $text "* ]] && ends='\n'
     lines=$(tr -cd "$ends" <"$work/$text/text.txt" | wc -c)
@@ -200,10 +216,12 @@ printf '%s\n' "${runs[@]}" | HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=du
   >"$work/dosbox.log" 2>&1 || true
 
 failures=0
+checks=0
 # check NAME COMMAND...: runs a check, reports it.
 check() {
   local name=$1 output
   shift
+  checks=$((checks + 1))
   if output=$("$@" 2>&1); then
     echo "ok $name"
   else
@@ -232,24 +250,39 @@ check_calls() {
     return 1
   }
 }
+# check_page_bytes SCREEN: row 2 of the screen scroll showed holds the first line of the Polish
+# text as code page 852's own bytes, as Python's codec makes them.
+check_page_bytes() {
+  /usr/bin/python3 - "$work/polish/text.txt" "$1" <<'EOF'
+import sys
+first = open(sys.argv[1], encoding="utf-8").readline().rstrip("\n").encode("cp852")
+row2 = open(sys.argv[2], "rb").read()[160:320:2]
+if row2 != first.ljust(80, b" "):
+    sys.exit(f"row 2 holds {row2!r}, not the code page 852 bytes {first!r}")
+EOF
+}
 for kind in "${kinds[@]}"; do
   for i in "${!scroll_cases[@]}"; do
     read -r text expect keys <<<"${scroll_cases[$i]}"
-    # shellcheck disable=SC2086  # keys are words
+    kind_takes "$kind" "$text" || continue
+    screen=$work/$text/$kind-scroll$i/c/SCREEN.BIN
+    # shellcheck disable=SC2046,SC2086  # the options and keys are words
     check "$kind unit: scroll $text ($expect) after: ${keys:-no key}" \
-      "$dos_model" scroll "$work/$text/text.txt" "$work/$text/$kind-scroll$i/c/SCREEN.BIN" \
-      "$expect" $keys
+      "$dos_model" scroll $(page_of "$text") "$work/$text/text.txt" "$screen" "$expect" $keys
+    [[ -z ${pages[$text]:-} ]] || check "$kind unit: $text in code page ${pages[$text]}" \
+      check_page_bytes "$screen"
   done
   for text in "${texts[@]}"; do
+    kind_takes "$kind" "$text" || continue
     run=$work/$text/$kind-linhas/c
     numbers=$(tail -n1 "$run/JOB.TXT")
-    # shellcheck disable=SC2086  # the numbers are words
+    # shellcheck disable=SC2046,SC2086  # the options and numbers are words
     check "$kind unit: linhas of $text for n = $numbers" \
-      "$dos_model" linhas "$work/$text/text.txt" "$run/SCREEN.BIN" "$run/OUT.TXT" $numbers
+      "$dos_model" linhas $(page_of "$text") "$work/$text/text.txt" "$run/SCREEN.BIN" \
+      "$run/OUT.TXT" $numbers
   done
   check "$kind unit: cursoroff, cursoron and PrinterOnLine" check_calls
 done
 
-checks=$((${#kinds[@]} * (${#scroll_cases[@]} + ${#texts[@]} + 1)))
 echo "DOS tier: $((checks - failures)) passed, $failures failed"
 exit $((failures > 0))
