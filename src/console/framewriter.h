@@ -39,7 +39,7 @@ class FrameWriter {
  public:
   FrameWriter(TermCaps caps, ScrollRegion region);
 
-  // The character that draws each code page 437 byte, one column wide; the next frame draws
+  // The character that draws each byte of the code page, one column wide; the next frame draws
   // everything anew.
   void set_glyphs(const std::array<char32_t, 256>& glyphs);
   // The terminal shows something else now: the next frame clears it and draws it all.

@@ -1,5 +1,5 @@
 #pragma once
-// The encodings a text may be read in, besides code page 437, and their conversion to Unicode.
+// The encodings a text may be read in, besides the DOS bytes, and their conversion to Unicode.
 
 #include <cstdint>
 #include <optional>
@@ -7,7 +7,8 @@
 #include <string_view>
 
 // What a text's bytes are. detect: UTF-16 by its byte-order mark, else UTF-8 where its valid
-// characters outnumber its invalid bytes, else code page 437.
+// characters outnumber its invalid bytes, else the DOS bytes as they are (cp437: stored so in
+// every code page).
 enum class Encoding { detect, cp437, utf8, utf16, latin1, cp1252, iso8859_15, cp850 };
 
 // The encoding a name on the command line means (case and '-' / '_' aside: "UTF-8", "utf8",

@@ -227,8 +227,8 @@ void LineSplitter::take(std::string_view bytes, bool odd) {
 }
 
 // Each form that differs from the bytes as they are starts from them, once bytes come that it
-// reads otherwise: the converted forms at a tab or a byte beyond ASCII, the code page 437 one at
-// a tab.
+// reads otherwise: the converted forms at a tab or a byte beyond ASCII, the one of the bytes as
+// they are at a tab.
 void LineSplitter::start_writers(std::string_view bytes) {
   if (!converted_on_ && (open_ & ~readings_437) != 0) {
     converted_.start(candidates_.kept(), piece_size_, at_start_);
@@ -439,7 +439,7 @@ TextReading LineSplitter::reading_of(Reading reading) const {
     how.encoding = converted ? Encoding::utf8 : Encoding::cp437;
   else
     how.encoding = rules_.encoding;
-  // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
+  // A Linux text's bytes beyond ASCII are the code page's only by a guess; a DOS text's are that.
   how.guessed = checks_utf8_ && !converted && linux && utf8_.beyond_ascii();
   how.unmarked_utf16 = unmarked_utf16_;
   const Losses& losses = losses_[reading];

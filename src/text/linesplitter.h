@@ -24,7 +24,7 @@ enum class LoadResult { loaded, too_many_lines, stopped };
 // other by the DOS rules. Unless its encoding is named, a text that begins with a byte-order
 // mark of UTF-16, or whose first bytes have a NUL every second byte, is UTF-16; else its UTF-8
 // characters beyond ASCII and its bytes of no character are counted, and it is UTF-8 where the
-// first outnumber the second, else code page 437.
+// first outnumber the second, else the DOS bytes as they are.
 //
 // Neither choice is known before the text ends, so each line is kept in the form of each way of
 // reading it that is still open (candidates.h), where those differ: a line of ASCII without a
@@ -108,7 +108,7 @@ class LineSplitter {
   // limit); where they read otherwise, written by these once a tab or byte beyond ASCII comes.
   uint64_t piece_size_ = 0;
   bool odd_ = false;  // it holds a tab or a byte beyond ASCII
-  LineWriter tabs_;   // in code page 437, tabs widened
+  LineWriter tabs_;   // the bytes as they are, tabs widened
   LineWriter converted_;
   bool tabs_on_ = false;
   bool converted_on_ = false;
