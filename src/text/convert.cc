@@ -208,7 +208,10 @@ void LineWriter::character(char32_t ch) {
     if (ch != '\t') letter_ = at;
   } else if (const char* plain = plain_form(ch)) {
     letter_ = -1;
-    out_.append(plain, std::min(limit_ - out_.size(), std::strlen(plain)));
+    const size_t size = std::strlen(plain), room = limit_ - out_.size();
+    out_.append(plain, std::min(room, size));
+    ++lost_.plain;
+    if (size > room) cut();  // the plain form did not fit whole
   } else if (int code = text_byte(ch); code >= 0) {
     letter_ = -1;
     out_.push_back(static_cast<char>(code));

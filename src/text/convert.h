@@ -36,6 +36,7 @@ struct Converted {
   int replaced = 0;  // characters that code page 437 lacks, stored as '?'
   int invalid = 0;   // bytes of UTF-8 that are part of no character, stored as '?'
   int dropped = 0;   // combining marks that compose with their letter to nothing it holds
+  int plain = 0;     // typographic characters stored as their plain forms (a dash as '-')
   bool cut = false;  // more of the line came once limit bytes were stored
 };
 

@@ -335,7 +335,7 @@ void LineSplitter::add_dos_line() {
 // What a line of each of readings lost, on the line it is by that reading's rules; to wrap, its
 // bytes, which may make more lines than a table holds.
 void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) {
-  const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.cut;
+  const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.plain || lost.cut;
   if (!lost_any && !rules_.wrap) return;
   for (unsigned reading = 0; reading < reading_count; ++reading) {
     if (!(readings & 1u << reading)) continue;
@@ -345,6 +345,7 @@ void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) 
       losses.replaced.add(lost.replaced, line);
       losses.invalid.add(lost.invalid, line);
       losses.dropped.add(lost.dropped, line);
+      losses.plain.add(lost.plain, line);
       losses.cut.add(lost.cut, line);
     }
     if (rules_.wrap && (stored_[reading] += size) > wrap_room) drop(1u << reading);
@@ -445,6 +446,7 @@ TextReading LineSplitter::reading_of(Reading reading) const {
   how.replaced = losses.replaced;
   how.invalid = losses.invalid;
   how.dropped = losses.dropped;
+  how.plain = losses.plain;
   how.cut = losses.cut;
   if (text_after_end_) {
     // What follows is counted by the rules the text is read by; one with no CR is a Linux text,

@@ -55,13 +55,15 @@ struct TextReading {
   Loss replaced;                            // characters code page 437 lacks, stored as '?'
   Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'
   Loss dropped;             // combining marks that compose to nothing code page 437 holds
+  Loss plain;               // typographic characters stored as their plain forms
   Loss cut;                 // lines longer than line_bytes, cut there
   int ctrl_z_line = 0;      // the line a Ctrl-Z ended the text on, where text came after it,
   int lines_after_end = 0;  // and how many lines that text held, not read
   // A Linux text has its tabs widened to every 8 columns.
   bool linux_text() const { return lf_line_ends || encoding != Encoding::cp437; }
-  // It ended lines both ways, so one of them was read otherwise than its writer meant.
-  bool mixed_line_ends() const { return crs > 0 && lone_lfs > 0; }
+  // It ended lines both ways and was read by the DOS rules, so its lone LFs stayed inside lines
+  // (the Linux rules end a line at each of a CR, a CR LF and an LF, as their writers meant).
+  bool lone_lfs_kept() const { return !lf_line_ends && crs > 0 && lone_lfs > 0; }
 };
 
 class LineSplitter;

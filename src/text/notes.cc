@@ -10,12 +10,6 @@ std::string counted(int count, const std::string& what) {
 }
 
 std::string line_ends_note(const std::string& name, const TextReading& reading) {
-  if (reading.lf_line_ends) {
-    return name + " mixes line ends (" + counted(reading.lone_lfs, "lone LF") + ", " +
-           counted(reading.crs, "CR") +
-           "): read as a Linux text, each of them ending a line; --dos keeps lone LFs inside "
-           "their lines.";
-  }
   return name + " mixes line ends (" + counted(reading.crs, "CR") + ", " +
          counted(reading.lone_lfs, "lone LF") +
          "): read by the DOS rules, each lone LF inside its line; --linux ends a line at each.";
@@ -25,7 +19,7 @@ std::string line_ends_note(const std::string& name, const TextReading& reading) 
 
 std::vector<TextNote> reading_notes(const std::string& name, const TextReading& reading) {
   std::vector<TextNote> notes;
-  if (reading.mixed_line_ends()) notes.push_back({line_ends_note(name, reading), true});
+  if (reading.lone_lfs_kept()) notes.push_back({line_ends_note(name, reading), true});
   if (reading.ctrl_z_line > 0) {
     notes.push_back({name + ": a Ctrl-Z on line " + std::to_string(reading.ctrl_z_line) +
                          " ends the text; " + counted(reading.lines_after_end, "line") +
@@ -44,6 +38,8 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
   loss(reading.invalid, "byte", "of no UTF-8 character", "became ?");
   loss(reading.replaced, "character", "that code page 437 lacks", "became ?");
   loss(reading.dropped, "accent", "with no code page 437 letter", "dropped");
+  loss(reading.plain, "typographic character", "that code page 437 lacks",
+       "stored as plain forms (- ' \" ... *)");
   loss(reading.cut, "line", "longer than 80 characters", "cut there", " (--wrap wraps them)");
   if (reading.unmarked_utf16) {
     notes.push_back({name + " has a NUL in every second byte and no byte-order mark: read as " +
@@ -56,7 +52,7 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
                          " holds bytes that are no UTF-8: read as code page 437; --encoding "
                          "names its encoding (" +
                          encoding_names() + ").",
-                     false});
+                     true});
   }
   return notes;
 }

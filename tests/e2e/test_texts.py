@@ -40,6 +40,8 @@ CTRL_Z = numbered(1000, lambda n: b"\n").replace(b"line 10\n", b"line\x1a 10\n")
 CTRL_Z_NOTE = "TEXT.TXT: a Ctrl-Z on line 10 ends the text; 991 lines after it were not read."
 WORDS = b"Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor inci"
 MIXED = b"a\r\nb\nc\r\nd\r\n"
+PLAIN = ("TEXT.TXT: %d typographic character%s that code page 437 lacks: stored as plain forms "
+         "(- ' \" ... *), the first on line %d.")
 
 
 def note(words):
@@ -48,9 +50,8 @@ def note(words):
 
 # label, text, options, stored lines (None: nothing written), notes, status
 CASES = [
-    ("LF lines with one CR LF", numbered(40, lambda n: b"\r\n" if n == 7 else b"\n"), [], FORTY,
-     [note("TEXT.TXT mixes line ends (39 lone LFs, 1 CR): read as a Linux text, each of them "
-           "ending a line; --dos keeps lone LFs inside their lines.")], 0),
+    ("--strict, LF lines with one CR LF", numbered(40, lambda n: b"\r\n" if n == 7 else b"\n"),
+     ["--strict"], FORTY, [], 0),
     ("CR LF lines with one lone LF", numbered(40, lambda n: b"\n" if n == 7 else b"\r\n"), [],
      FORTY[:6] + [b"line 7\nline 8"] + FORTY[8:],
      [note("TEXT.TXT mixes line ends (39 CRs, 1 lone LF): read by the DOS rules, each lone LF "
@@ -69,7 +70,8 @@ CASES = [
      [WORDS[:78], WORDS[79:]] * 2, [], 0),
     ("UTF-8 with one bad byte", "Caf\u00e9 \u2014 \u201cq\u201d".encode() + b" \xff!\n", [],
      [b"Caf\x82 - \"q\" ?!"],
-     [note("TEXT.TXT: 1 byte of no UTF-8 character: became ?, the first on line 1.")], 0),
+     [note("TEXT.TXT: 1 byte of no UTF-8 character: became ?, the first on line 1."),
+      note(PLAIN % (3, "s", 1))], 0),
     ("UTF-16 little-endian", utf16("Caf\u00e9\r\nok\r\n", False), [], [b"Caf\x82", b"ok"], [], 0),
     ("UTF-16 little-endian without a byte-order mark", "Caf\u00e9\r\nok\r\n".encode("utf-16-le"),
      [], [b"Caf\x82", b"ok"],
@@ -87,7 +89,8 @@ CASES = [
     ("latin1 named", "Caf\u00e9 \u00bd\n".encode("latin1"), ["--encoding", "latin1"],
      [b"Caf\x82 \xab"], [], 0),
     ("cp1252 named", "\u201cq\u201d \u20ac\n".encode("cp1252"), ["-e", "cp1252"], [b"\"q\" ?"],
-     [note("TEXT.TXT: 1 character that code page 437 lacks: became ?, the first on line 1.")], 0),
+     [note("TEXT.TXT: 1 character that code page 437 lacks: became ?, the first on line 1."),
+      note(PLAIN % (2, "s", 1))], 0),
     ("cp850 named", "\u00a2 \u2554\u2550\u2557\r\n".encode("cp850"), ["--encoding=cp850"],
      [b"\x9b \xc9\xcd\xbb"], [], 0),
     ("decomposed accents", "Cafe\u0301 nin\u0303o x\u0323\n".encode(), [],
@@ -98,6 +101,14 @@ CASES = [
     ("bytes beyond ASCII that are no UTF-8, in a Linux text", b"Caf\xe9\n", [], [b"Caf\xe9"],
      [note("TEXT.TXT holds bytes that are no UTF-8: read as code page 437; --encoding names its "
            "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850).")], 0),
+    ("--strict, Latin-1 guessed as code page 437", "Gr\u00fc\u00dfe\n".encode("latin1"),
+     ["--strict", "--quiet"], None,
+     [note("TEXT.TXT holds bytes that are no UTF-8: read as code page 437; --encoding names its "
+           "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850)."),
+      note("--strict: TEXT.TXT would not be kept as it is written; nothing was written.")], 1),
+    ("--strict, a dash given its plain form", "a \u2014 b\n".encode(), ["--strict"], None,
+     [note(PLAIN % (1, "", 1)),
+      note("--strict: TEXT.TXT would not be kept as it is written; nothing was written.")], 1),
     ("--quiet", MIXED, ["--quiet"], [b"a", b"b\nc", b"d"], [], 0),
     ("--strict, a text kept as written", b"a\r\nb\r\n", ["--strict"], [b"a", b"b"], [], 0),
     ("--strict, mixed line ends and a character replaced",

@@ -32,10 +32,8 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
       {"a DOS text", "abc\r\ndef\r\n", {}},
       {"an LF text read as expected", "abc\ndef\n", {}},
       {"UTF-8 that code page 437 holds", "Caf\xC3\xA9\n", {}},
-      {"mixed, read by LF",
-       "a\nb\nc\r\nd\n",
-       {"notes.txt mixes line ends (3 lone LFs, 1 CR): read as a Linux text, each of them ending "
-        "a line; --dos keeps lone LFs inside their lines."}},
+      {"mixed, read by LF: each line ends as written", "a\nb\nc\r\nd\n", {}},
+      {"a lone CR, read by LF", "a\nb\rc\nd\n", {}},
       {"mixed, read by the DOS rules",
        "a\r\nb\nc\r\n",
        {"notes.txt mixes line ends (2 CRs, 1 lone LF): read by the DOS rules, each lone LF inside "
@@ -49,6 +47,8 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
            std::string(90, 'y') + "\n",
        {"notes.txt: 1 byte of no UTF-8 character: became ?, the first on line 1.",
         "notes.txt: 1 accent with no code page 437 letter: dropped, the first on line 2.",
+        "notes.txt: 3 typographic characters that code page 437 lacks: stored as plain forms (- "
+        "' \" ... *), the first on line 1.",
         "notes.txt: 1 line longer than 80 characters: cut there, the first on line 3 (--wrap "
         "wraps them)."}},
       {"a DOS text's long lines",
@@ -59,7 +59,22 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
       {"a Linux text's bytes beyond ASCII that are no UTF-8",
        "Caf\x82\n",
        {"notes.txt holds bytes that are no UTF-8: read as code page 437; --encoding names its "
-        "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850). (no loss)"}},
+        "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850)."}},
+      {"Latin-1 guessed as code page 437",
+       "Gr\xFC\xDF"
+       "e\n",
+       {"notes.txt holds bytes that are no UTF-8: read as code page 437; --encoding names its "
+        "encoding (cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850)."}},
+      {"an ellipsis whose plain form fills the line",
+       std::string(77, 'x') + "\xE2\x80\xA6\n",
+       {"notes.txt: 1 typographic character that code page 437 lacks: stored as plain forms (- ' "
+        "\" ... *), the first on line 1."}},
+      {"an ellipsis whose plain form passes 80 bytes",
+       "a\n" + std::string(78, 'x') + "\xE2\x80\xA6\n",
+       {"notes.txt: 1 typographic character that code page 437 lacks: stored as plain forms (- ' "
+        "\" ... *), the first on line 2.",
+        "notes.txt: 1 line longer than 80 characters: cut there, the first on line 2 (--wrap "
+        "wraps them)."}},
       {"the encoding named", "Caf\xE9\r\n", {}, {.encoding = Encoding::latin1}},
       {"text after a Ctrl-Z",
        "a\r\nb\x1a"
