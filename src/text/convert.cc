@@ -20,6 +20,7 @@ void Utf8Check::feed(std::string_view bytes) {
       if (at == end) return;
     }
     const uint8_t byte = *at++;
+    if (byte >= 0x80 && byte < 0xA0) c1_ |= 1u << (byte - 0x80);
     if (need_ > 0) {
       if (byte >= low_ && byte <= high_) {
         ++held_;

@@ -22,10 +22,20 @@ class Utf8Check {
   bool mid_character() const { return need_ > 0; }
   // Whether it holds any byte beyond ASCII.
   bool beyond_ascii() const { return valid_ > 0 || invalid_ > 0 || held_ > 0; }
+  // Whether its bytes 0x80-0x9F are all, and at least one, what Windows' ANSI code page (cp1252)
+  // makes its punctuation there: the euro, the ellipsis, curly quotes, the bullet, the dashes
+  // and the trade mark. Code page 437 has letters there, and a text in it seldom does without
+  // the others.
+  bool looks_cp1252() const {
+    // 0x80, 0x85, 0x91-0x97 and 0x99.
+    constexpr uint32_t punctuation = 1u << 0x00 | 1u << 0x05 | 0x7Fu << 0x11 | 1u << 0x19;
+    return c1_ != 0 && (c1_ & ~punctuation) == 0;
+  }
 
  private:
   uint64_t valid_ = 0;
   uint64_t invalid_ = 0;
+  uint32_t c1_ = 0;                   // the bytes 0x80-0x9F seen, a bit each
   int need_ = 0;                      // continuation bytes still to come
   int held_ = 0;                      // bytes of the character begun so far
   uint8_t low_ = 0x80, high_ = 0xBF;  // the range of the next continuation byte

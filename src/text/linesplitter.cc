@@ -441,6 +441,10 @@ TextReading LineSplitter::reading_of(Reading reading) const {
     how.encoding = rules_.encoding;
   // A Linux text's bytes beyond ASCII are code page 437 only by a guess; a DOS text's are that.
   how.guessed = checks_utf8_ && !converted && linux && utf8_.beyond_ascii();
+  // A DOS text's are too where they look like Windows' ANSI code page, as old Windows editors
+  // wrote it.
+  how.looks_cp1252 = checks_utf8_ && !converted && utf8_.beyond_ascii() && utf8_.looks_cp1252();
+  how.guessed = how.guessed || how.looks_cp1252;
   how.unmarked_utf16 = unmarked_utf16_;
   const Losses& losses = losses_[reading];
   how.replaced = losses.replaced;

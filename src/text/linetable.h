@@ -51,6 +51,7 @@ struct TextReading {
   int lone_lfs = 0;           // counted where its own line ends chose its rules
   Encoding encoding = Encoding::cp437;  // what its bytes were read as
   bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as code page 437 unasked
+  bool looks_cp1252 = false;  // and they look like Windows' ANSI code page (convert.h)
   std::optional<ByteOrder> unmarked_utf16;  // read as UTF-16 by its NULs, having no mark
   Loss replaced;                            // characters code page 437 lacks, stored as '?'
   Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'

@@ -47,7 +47,12 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
                          "-endian UTF-16.",
                      false});
   }
-  if (reading.guessed) {
+  if (reading.looks_cp1252) {
+    notes.push_back({name + " holds bytes that are no UTF-8 and look like Windows' cp1252 (curly "
+                            "quotes, dashes): read as code page 437; --encoding cp1252 reads them "
+                            "so, --encoding cp437 as they are.",
+                     true});
+  } else if (reading.guessed) {
     notes.push_back({name +
                          " holds bytes that are no UTF-8: read as code page 437; --encoding "
                          "names its encoding (" +

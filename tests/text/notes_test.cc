@@ -75,6 +75,21 @@ TEST(ReadingNotes, SayOnlyWhatWasNotKeptAsWritten) {
         "\" ... *), the first on line 2.",
         "notes.txt: 1 line longer than 80 characters: cut there, the first on line 2 (--wrap "
         "wraps them)."}},
+      {"a CR LF text in Windows' ANSI code page",
+       "\x93Hi\x94 \x96 \x85\r\nok\r\n",
+       {"notes.txt holds bytes that are no UTF-8 and look like Windows' cp1252 (curly quotes, "
+        "dashes): read as code page 437; --encoding cp1252 reads them so, --encoding cp437 as "
+        "they are."}},
+      {"an LF text in it",
+       "\x93Hi\x94\n",
+       {"notes.txt holds bytes that are no UTF-8 and look like Windows' cp1252 (curly quotes, "
+        "dashes): read as code page 437; --encoding cp1252 reads them so, --encoding cp437 as "
+        "they are."}},
+      {"code page 437 letters at 0x80-0x9F besides those",
+       "K\x94ln \x81"
+       "ber\r\n",
+       {}},
+      {"code page 437 named", "\x93Hi\x94\r\n", {}, {.encoding = Encoding::cp437}},
       {"the encoding named", "Caf\xE9\r\n", {}, {.encoding = Encoding::latin1}},
       {"text after a Ctrl-Z",
        "a\r\nb\x1a"
