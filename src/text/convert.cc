@@ -184,7 +184,7 @@ size_t LineWriter::decode(std::string_view text, bool line_ends) {
     } else if (ch.kind == Utf8Char::Kind::incomplete && !line_ends) {
       return i;
     } else {
-      no_character();  // each byte of no character is one '?'
+      no_character(static_cast<uint8_t>(text[i]));  // each byte of no character is one '?'
       ++i;
     }
   }
@@ -212,6 +212,7 @@ void LineWriter::character(char32_t ch) {
     const size_t size = std::strlen(plain), room = limit_ - out_.size();
     out_.append(plain, std::min(room, size));
     ++lost_.plain;
+    lost_.plain_chars.add(ch);
     if (size > room) cut();  // the plain form did not fit whole
   } else if (int code = text_byte(ch); code >= 0) {
     letter_ = -1;
@@ -220,26 +221,30 @@ void LineWriter::character(char32_t ch) {
     letter_ = -1;
     out_.push_back('?');
     ++lost_.replaced;
+    lost_.replaced_chars.add(ch);
   }
 }
 
 // A mark after an ASCII letter may make it a letter of the code page; any other is dropped.
 void LineWriter::mark(char32_t ch) {
   const int code = letter_ >= 0 ? composed(out_[static_cast<size_t>(letter_)], ch) : -1;
-  if (code >= 0)
+  if (code >= 0) {
     out_[static_cast<size_t>(letter_)] = static_cast<char>(code);
-  else
+  } else {
     ++lost_.dropped;
+    lost_.dropped_marks.add(ch);
+  }
   letter_ = -1;
 }
 
-void LineWriter::no_character() {
+void LineWriter::no_character(uint8_t byte) {
   at_mark_ = false;
   began_ = true;
   if (full()) return cut();
   letter_ = -1;
   out_.push_back('?');
   ++lost_.invalid;
+  lost_.invalid_bytes.add(byte);
 }
 
 void LineWriter::blanks(size_t count) {

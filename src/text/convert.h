@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/encodings.h"
+#include "text/linetable.h"
 
 // Counts the UTF-8 of a text fed in pieces: its multi-byte characters, and the bytes that are
 // part of none (each one, as the conversion makes each one '?').
@@ -48,6 +49,8 @@ struct Converted {
   int dropped = 0;   // combining marks that compose with their letter to nothing it holds
   int plain = 0;     // typographic characters stored as their plain forms (a dash as '-')
   bool cut = false;  // more of the line came once limit bytes were stored
+  // The first of each, for the notes (a byte of no character as its value).
+  LostChars replaced_chars{}, invalid_bytes{}, dropped_marks{}, plain_chars{};
 };
 
 // Builds the stored form of one line from its bytes, fed in as many pieces as they come in. The
@@ -80,7 +83,7 @@ class LineWriter {
   void byte(char ch);
   void character(char32_t ch);
   void mark(char32_t ch);
-  void no_character();
+  void no_character(uint8_t byte);
   void blanks(size_t count);
   void cut();
 

@@ -342,10 +342,10 @@ void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) 
     const int line = as_count((dos_readings & 1u << reading) ? dos_lines_ : linux_lines_);
     Losses& losses = losses_[reading];
     if (lost_any) {
-      losses.replaced.add(lost.replaced, line);
-      losses.invalid.add(lost.invalid, line);
-      losses.dropped.add(lost.dropped, line);
-      losses.plain.add(lost.plain, line);
+      losses.replaced.add(lost.replaced, line, lost.replaced_chars);
+      losses.invalid.add(lost.invalid, line, lost.invalid_bytes);
+      losses.dropped.add(lost.dropped, line, lost.dropped_marks);
+      losses.plain.add(lost.plain, line, lost.plain_chars);
       losses.cut.add(lost.cut, line);
     }
     if (rules_.wrap && (stored_[reading] += size) > wrap_room) drop(1u << reading);

@@ -2,6 +2,8 @@
 // The line table: the input text as it is shown and written, read once. Each line is stored in
 // its final form; nothing is read or converted after the load.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,13 +36,45 @@ struct TextRules {
   bool strict = false;  // a text not stored as it was written is refused
 };
 
-// What a text lost in one way: how often, and the first line where.
+// How many of the characters a loss is of, and of its lines, a note names.
+constexpr size_t named_characters = 5;
+constexpr size_t named_lines = 3;
+
+// The first characters a loss is of, each once, with the line it first came on (0 where a
+// line's conversion names them, before the line has its number).
+struct LostChars {
+  struct Char {
+    char32_t ch;
+    int line;
+  };
+  std::array<Char, named_characters> first{};
+  size_t size = 0;
+  void add(char32_t ch, int line = 0) {
+    if (size == named_characters) return;
+    for (size_t at = 0; at < size; ++at) {
+      if (first[at].ch == ch) return;
+    }
+    first[size++] = {ch, line};
+  }
+};
+
+// What a text lost in one way: how often, the first lines where, and the characters lost.
 struct Loss {
   int count = 0;
   int first_line = 0;
+  std::array<int, named_lines> lines{};
+  size_t line_count = 0;
+  LostChars chars;
   void add(int more, int line) {
-    if (more > 0 && count == 0) first_line = line;
+    if (more <= 0) return;
+    if (count == 0) first_line = line;
     count += more;
+    if (line_count < named_lines && (line_count == 0 || lines[line_count - 1] != line))
+      lines[line_count++] = line;
+  }
+  void add(int more, int line, const LostChars& which) {
+    add(more, line);
+    for (size_t at = 0; at < which.size; ++at) chars.add(which.first[at].ch, line);
   }
 };
 
