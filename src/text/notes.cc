@@ -52,7 +52,7 @@ std::string named(const Loss& lost, Shown shown) {
     text += items[at];
   }
   if (more > 0) text += " and " + std::to_string(more) + " more";
-  return text + (shown == Shown::lines ? " (--wrap wraps them)" : "");
+  return text;
 }
 
 }  // namespace
@@ -70,10 +70,10 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
   // "notes.txt: 2 characters that code page 437 lacks, stored as '?': '€' (U+20AC) on line 3
   // and 1 more."
   auto loss = [&](const Loss& lost, const std::string& what, const std::string& which,
-                  const std::string& how, Shown shown) {
+                  const std::string& how, Shown shown, const std::string& after = "") {
     if (lost.count == 0) return;
     notes.push_back({name + ": " + counted(lost.count, what) + " " + which + ", " + how + ": " +
-                         named(lost, shown) + ".",
+                         named(lost, shown) + after + ".",
                      true});
   };
   loss(reading.invalid, "byte", "of no UTF-8 character", "stored as '?'", Shown::byte);
@@ -82,7 +82,8 @@ std::vector<TextNote> reading_notes(const std::string& name, const TextReading& 
   loss(reading.dropped, "accent", "with no code page 437 letter", "dropped", Shown::code);
   loss(reading.plain, "typographic character", "that code page 437 lacks", "stored as plain forms",
        Shown::character);
-  loss(reading.cut, "line", "longer than 80 characters", "cut there", Shown::lines);
+  loss(reading.cut, "line", "longer than 80 characters", "cut there", Shown::lines,
+       " (--wrap wraps them)");
   if (reading.unmarked_utf16) {
     notes.push_back({name + " has a NUL in every second byte and no byte-order mark: read as " +
                          (*reading.unmarked_utf16 == ByteOrder::little ? "little" : "big") +
