@@ -20,6 +20,7 @@ void Utf8Check::feed(std::string_view bytes) {
       if (at == end) return;
     }
     const uint8_t byte = *at++;
+    if (byte >= 0x80 && byte < 0xA0) c1_ |= 1u << (byte - 0x80);
     if (need_ > 0) {
       if (byte >= low_ && byte <= high_) {
         ++held_;
@@ -156,7 +157,7 @@ size_t LineWriter::decode(std::string_view text, bool line_ends) {
     } else if (ch.kind == Utf8Char::Kind::incomplete && !line_ends) {
       return i;
     } else {
-      no_character();  // each byte of no character is one '?'
+      no_character(static_cast<uint8_t>(text[i]));  // each byte of no character is one '?'
       ++i;
     }
   }
@@ -186,12 +187,19 @@ void LineWriter::character(char32_t ch) {
     out_.push_back(static_cast<char>(code));
   } else if (const char* plain = plain_form(ch)) {
     letter_ = -1;
-    out_.append(plain, std::min(limit_ - out_.size(), std::strlen(plain)));
+    const size_t size = std::strlen(plain), room = limit_ - out_.size();
+    out_.append(plain, std::min(room, size));
+    ++lost_.plain;
+    lost_.plain_chars.add(ch);
+    if (size > room) cut();  // the plain form did not fit whole
   } else {
     letter_ = at;  // a mark may yet make a letter the page holds of it (І and ̈: Ї)
     letter_lacked_ = true;
     out_.push_back('?');
     ++lost_.replaced;
+    const size_t named = lost_.replaced_chars.size;
+    lost_.replaced_chars.add(ch);
+    letter_named_ = lost_.replaced_chars.size > named;
   }
 }
 
@@ -201,20 +209,25 @@ void LineWriter::mark(char32_t ch) {
   const int code = accented != 0 ? text_byte(page_, accented) : -1;
   if (code >= 0) {
     out_[static_cast<size_t>(letter_)] = static_cast<char>(code);
-    if (letter_lacked_) --lost_.replaced;
+    if (letter_lacked_) {  // the letter is no loss after all
+      --lost_.replaced;
+      if (letter_named_) --lost_.replaced_chars.size;
+    }
   } else {
     ++lost_.dropped;
+    lost_.dropped_marks.add(ch);
   }
   letter_ = -1;
 }
 
-void LineWriter::no_character() {
+void LineWriter::no_character(uint8_t byte) {
   at_mark_ = false;
   began_ = true;
   if (full()) return cut();
   letter_ = -1;
   out_.push_back('?');
   ++lost_.invalid;
+  lost_.invalid_bytes.add(byte);
 }
 
 void LineWriter::blanks(size_t count) {

@@ -8,6 +8,7 @@
 
 #include "platform/codepages.h"
 #include "text/encodings.h"
+#include "text/linetable.h"
 
 // Counts the UTF-8 of a text fed in pieces: its multi-byte characters, and the bytes that are
 // part of none (each one, as the conversion makes each one '?').
@@ -23,10 +24,20 @@ class Utf8Check {
   bool mid_character() const { return need_ > 0; }
   // Whether it holds any byte beyond ASCII.
   bool beyond_ascii() const { return valid_ > 0 || invalid_ > 0 || held_ > 0; }
+  // Whether its bytes 0x80-0x9F are all, and at least one, what Windows' ANSI code page (cp1252)
+  // makes its punctuation there: the euro, the ellipsis, curly quotes, the bullet, the dashes
+  // and the trade mark. Code page 437 has letters there, and a text in it seldom does without
+  // the others.
+  bool looks_cp1252() const {
+    // 0x80, 0x85, 0x91-0x97 and 0x99.
+    constexpr uint32_t punctuation = 1u << 0x00 | 1u << 0x05 | 0x7Fu << 0x11 | 1u << 0x19;
+    return c1_ != 0 && (c1_ & ~punctuation) == 0;
+  }
 
  private:
   uint64_t valid_ = 0;
   uint64_t invalid_ = 0;
+  uint32_t c1_ = 0;                   // the bytes 0x80-0x9F seen, a bit each
   int need_ = 0;                      // continuation bytes still to come
   int held_ = 0;                      // bytes of the character begun so far
   uint8_t low_ = 0x80, high_ = 0xBF;  // the range of the next continuation byte
@@ -37,7 +48,10 @@ struct Converted {
   int replaced = 0;  // characters that the code page lacks, stored as '?'
   int invalid = 0;   // bytes of UTF-8 that are part of no character, stored as '?'
   int dropped = 0;   // combining marks that compose with their letter to nothing it holds
+  int plain = 0;     // typographic characters stored as their plain forms (a dash as '-')
   bool cut = false;  // more of the line came once limit bytes were stored
+  // The first of each, for the notes (a byte of no character as its value).
+  LostChars replaced_chars{}, invalid_bytes{}, dropped_marks{}, plain_chars{};
 };
 
 // Builds the stored form of one line from its bytes, fed in as many pieces as they come in. The
@@ -70,7 +84,7 @@ class LineWriter {
   void byte(char ch);
   void character(char32_t ch);
   void mark(char32_t ch);
-  void no_character();
+  void no_character(uint8_t byte);
   void blanks(size_t count);
   void cut();
 
@@ -82,7 +96,8 @@ class LineWriter {
   std::string held_;            // the first bytes of a UTF-8 character, until the rest comes
   int letter_ = -1;             // where the last character stored stands, while a mark may join it,
   char32_t letter_char_ = 0;    // and which character it is
-  bool letter_lacked_ = false;  // the page lacks it: it stands as '?'
+  bool letter_lacked_ = false;  // the page lacks it: it stands as '?',
+  bool letter_named_ = false;   // and it was first named among the lost characters there
   bool done_ = false;           // cut: nothing more of the line matters
   bool at_mark_ = false;        // the next character may be the text's byte-order mark
   bool began_ = false;

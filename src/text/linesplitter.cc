@@ -335,16 +335,17 @@ void LineSplitter::add_dos_line() {
 // What a line of each of readings lost, on the line it is by that reading's rules; to wrap, its
 // bytes, which may make more lines than a table holds.
 void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) {
-  const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.cut;
+  const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.plain || lost.cut;
   if (!lost_any && !rules_.wrap) return;
   for (unsigned reading = 0; reading < reading_count; ++reading) {
     if (!(readings & 1u << reading)) continue;
     const int line = as_count((dos_readings & 1u << reading) ? dos_lines_ : linux_lines_);
     Losses& losses = losses_[reading];
     if (lost_any) {
-      losses.replaced.add(lost.replaced, line);
-      losses.invalid.add(lost.invalid, line);
-      losses.dropped.add(lost.dropped, line);
+      losses.replaced.add(lost.replaced, line, lost.replaced_chars);
+      losses.invalid.add(lost.invalid, line, lost.invalid_bytes);
+      losses.dropped.add(lost.dropped, line, lost.dropped_marks);
+      losses.plain.add(lost.plain, line, lost.plain_chars);
       losses.cut.add(lost.cut, line);
     }
     if (rules_.wrap && (stored_[reading] += size) > wrap_room) drop(1u << reading);
@@ -441,11 +442,16 @@ TextReading LineSplitter::reading_of(Reading reading) const {
     how.encoding = rules_.encoding;
   // A Linux text's bytes beyond ASCII are the code page's only by a guess; a DOS text's are that.
   how.guessed = checks_utf8_ && !converted && linux && utf8_.beyond_ascii();
+  // A DOS text's are too where they look like Windows' ANSI code page, as old Windows editors
+  // wrote it.
+  how.looks_cp1252 = checks_utf8_ && !converted && utf8_.beyond_ascii() && utf8_.looks_cp1252();
+  how.guessed = how.guessed || how.looks_cp1252;
   how.unmarked_utf16 = unmarked_utf16_;
   const Losses& losses = losses_[reading];
   how.replaced = losses.replaced;
   how.invalid = losses.invalid;
   how.dropped = losses.dropped;
+  how.plain = losses.plain;
   how.cut = losses.cut;
   if (text_after_end_) {
     // What follows is counted by the rules the text is read by; one with no CR is a Linux text,

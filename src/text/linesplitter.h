@@ -58,7 +58,7 @@ class LineSplitter {
     }
   };
   struct Losses {
-    Loss replaced, invalid, dropped, cut;
+    Loss replaced, invalid, dropped, plain, cut;
   };
 
   void start_text(std::string_view head);

@@ -2,6 +2,8 @@
 // The line table: the input text as it is shown and written, read once. Each line is stored in
 // its final form; nothing is read or converted after the load.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,13 +38,45 @@ struct TextRules {
   bool strict = false;  // a text not stored as it was written is refused
 };
 
-// What a text lost in one way: how often, and the first line where.
+// How many of the characters a loss is of, and of its lines, a note names.
+constexpr size_t named_characters = 5;
+constexpr size_t named_lines = 3;
+
+// The first characters a loss is of, each once, with the line it first came on (0 where a
+// line's conversion names them, before the line has its number).
+struct LostChars {
+  struct Char {
+    char32_t ch;
+    int line;
+  };
+  std::array<Char, named_characters> first{};
+  size_t size = 0;
+  void add(char32_t ch, int line = 0) {
+    if (size == named_characters) return;
+    for (size_t at = 0; at < size; ++at) {
+      if (first[at].ch == ch) return;
+    }
+    first[size++] = {ch, line};
+  }
+};
+
+// What a text lost in one way: how often, the first lines where, and the characters lost.
 struct Loss {
   int count = 0;
   int first_line = 0;
+  std::array<int, named_lines> lines{};
+  size_t line_count = 0;
+  LostChars chars;
   void add(int more, int line) {
-    if (more > 0 && count == 0) first_line = line;
+    if (more <= 0) return;
+    if (count == 0) first_line = line;
     count += more;
+    if (line_count < named_lines && (line_count == 0 || lines[line_count - 1] != line))
+      lines[line_count++] = line;
+  }
+  void add(int more, int line, const LostChars& which) {
+    add(more, line);
+    for (size_t at = 0; at < which.size; ++at) chars.add(which.first[at].ch, line);
   }
 };
 
@@ -53,18 +87,21 @@ struct TextReading {
   int lone_lfs = 0;           // counted where its own line ends chose its rules
   Encoding encoding = Encoding::cp437;  // what its bytes were read as
   CodePage page = CodePage::cp437;      // the code page its lines are stored in
-  bool guessed = false;  // bytes beyond ASCII that are no UTF-8, taken as the page's unasked
+  bool guessed = false;       // bytes beyond ASCII that are no UTF-8, taken as the page's unasked
+  bool looks_cp1252 = false;  // and they look like Windows' ANSI code page (convert.h)
   std::optional<ByteOrder> unmarked_utf16;  // read as UTF-16 by its NULs, having no mark
   Loss replaced;                            // characters the page lacks, stored as '?'
   Loss invalid;             // bytes of UTF-8 that are part of no character, stored as '?'
   Loss dropped;             // combining marks that compose to nothing the page holds
+  Loss plain;               // typographic characters stored as their plain forms
   Loss cut;                 // lines longer than line_bytes, cut there
   int ctrl_z_line = 0;      // the line a Ctrl-Z ended the text on, where text came after it,
   int lines_after_end = 0;  // and how many lines that text held, not read
   // A Linux text has its tabs widened to every 8 columns.
   bool linux_text() const { return lf_line_ends || encoding != Encoding::cp437; }
-  // It ended lines both ways, so one of them was read otherwise than its writer meant.
-  bool mixed_line_ends() const { return crs > 0 && lone_lfs > 0; }
+  // It ended lines both ways and was read by the DOS rules, so its lone LFs stayed inside lines
+  // (the Linux rules end a line at each of a CR, a CR LF and an LF, as their writers meant).
+  bool lone_lfs_kept() const { return !lf_line_ends && crs > 0 && lone_lfs > 0; }
 };
 
 class LineSplitter;

@@ -1307,8 +1307,7 @@ class ScreenTest(E2ETest):
             self.ended_cleanly(run, names=[empty, "LONG.TXT"], notes=name)
             if name == "LONG.TXT":
                 self.assertEqual(run.stderr, b"qorvamel: LONG.TXT: 1 line longer than 80 "
-                                 b"characters: cut there, the first on line 1 (--wrap wraps "
-                                 b"them).\n")
+                                 b"characters, cut there: line 1 (--wrap wraps them).\n")
             peak[name] = run.rusage.ru_maxrss  # KiB
         self.assertLess(peak["LONG.TXT"] - peak[empty], 4 * 1024, peak)
 

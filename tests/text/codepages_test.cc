@@ -88,7 +88,10 @@ TEST(StoredInCodePages, TextsOfEachPage) {
        cp866,
        in("CP1252", "“Grüße” – 5 €\n"),
        {"\"Gr??e\" - 5 ?"},
-       {"T: 3 characters that code page 866 lacks: became ?, the first on line 1. (refused by "
+       {"T: 3 characters that code page 866 lacks, stored as '?': 'ü' (U+00FC) on line 1, 'ß' "
+        "(U+00DF) on line 1 and '€' (U+20AC) on line 1. (refused by --strict)",
+        "T: 3 typographic characters that code page 866 lacks, stored as plain forms: '“' "
+        "(U+201C) on line 1, '”' (U+201D) on line 1 and '–' (U+2013) on line 1. (refused by "
         "--strict)"},
        Encoding::cp1252},
       {"865 from cp850", cp865, in("CP850", "Blåbær\r\n"), {"Blåbær"}, {}, Encoding::cp850},
@@ -102,13 +105,14 @@ TEST(StoredInCodePages, TextsOfEachPage) {
        cp852,
        "Привет, Ærø\n",
        {"??????, ?r?"},
-       {"T: 8 characters that code page 852 lacks: became ?, the first on line 1. (refused by "
-        "--strict)"}},
+       {"T: 8 characters that code page 852 lacks, stored as '?': 'П' (U+041F) on line 1, 'р' "
+        "(U+0440) on line 1, 'и' (U+0438) on line 1, 'в' (U+0432) on line 1, 'е' (U+0435) on "
+        "line 1 and 3 more. (refused by --strict)"}},
       {"a letter and its mark become the page's letter",
        cp852,
        "Za\u0307 z\u0307o\u0301l c\u030c\n",
        {"Za żól č"},
-       {"T: 1 accent with no code page 852 letter: dropped, the first on line 1. (refused by "
+       {"T: 1 accent with no code page 852 letter, dropped: U+0307 on line 1. (refused by "
         "--strict)"}},
       {"the marks of Cyrillic and Greek letters",
        cp866,
@@ -118,8 +122,8 @@ TEST(StoredInCodePages, TextsOfEachPage) {
        cp866,
        "\u0406\u0308\u0436\u0430\u043a \u0406\n",
        {"Їжак ?"},
-       {"T: 1 character that code page 866 lacks: became ?, the first on line 1. (refused by "
-        "--strict)"}},
+       {"T: 1 character that code page 866 lacks, stored as '?': 'І' (U+0406) on line 1. "
+        "(refused by --strict)"}},
       {"Greek tonos", cp737, "\u03b1\u0301\u03bf\u0301 \u03b9\u0308\n", {"άό ϊ"}},
       {"DOS bytes as they are, whatever the page",
        cp866,
@@ -132,7 +136,7 @@ TEST(StoredInCodePages, TextsOfEachPage) {
        "\x8F\xE0\xA8\xA2\xA5\xE2\n",
        {"Привет"},
        {"T holds bytes that are no UTF-8: read as code page 866; --encoding names its encoding "
-        "(cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850)."}},
+        "(cp437, utf-8, utf-16, latin1, cp1252, iso-8859-15, cp850). (refused by --strict)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -76,14 +76,16 @@ TEST(ConvertLine, EncodingsInCodePage437) {
     std::string line;
     int replaced = 0, invalid = 0, dropped = 0;
     bool cut = false;
+    int plain = 0;
   } cases[] = {
       {"code page 437 as it is", "Caf\x82\tx", Encoding::cp437, "Caf\x82    x"},
       {"latin1", "Caf\xE9 \xA9", Encoding::latin1, "Caf\x82 ?", 1},
-      {"cp1252's quotes and euro", "\x93q\x94 \x80", Encoding::cp1252, "\"q\" ?", 1},
+      {"cp1252's quotes and euro", "\x93q\x94 \x80", Encoding::cp1252, "\"q\" ?", 1, 0, 0, false,
+       2},
       {"iso-8859-15's euro is not latin1's currency sign", "\xA4", Encoding::iso8859_15, "?", 1},
       {"cp850 box drawing and accents", "\xC9\xCD\xBB \x82", Encoding::cp850, "\xC9\xCD\xBB \x82"},
       {"UTF-8 with one bad byte", "Caf\xC3\xA9 \xE2\x80\x94 \xFF!", Encoding::utf8, "Caf\x82 - ?!",
-       0, 1},
+       0, 1, 0, false, 1},
       {"a character broken off: each of its bytes", "a\xE2\x82z", Encoding::utf8, "a??z", 0, 2},
       {"a decomposed accent becomes the letter", "Cafe\xCC\x81 nin\xCC\x83o", Encoding::utf8,
        "Caf\x82 ni\xA4o"},
@@ -109,6 +111,10 @@ TEST(ConvertLine, EncodingsInCodePage437) {
        true},
       {"a tab that ends at 80 is no cut", std::string(78, 'x') + "\t", Encoding::cp437,
        std::string(80, 'x').replace(78, 2, "  ")},
+      {"an ellipsis that fits", std::string(77, 'x') + "\xE2\x80\xA6", Encoding::utf8,
+       std::string(77, 'x') + "...", 0, 0, 0, false, 1},
+      {"an ellipsis cut after its second dot", std::string(78, 'x') + "\xE2\x80\xA6",
+       Encoding::utf8, std::string(78, 'x') + "..", 0, 0, 0, true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -118,6 +124,7 @@ TEST(ConvertLine, EncodingsInCodePage437) {
     EXPECT_EQ(lost.invalid, c.invalid);
     EXPECT_EQ(lost.dropped, c.dropped);
     EXPECT_EQ(lost.cut, c.cut);
+    EXPECT_EQ(lost.plain, c.plain);
   }
 }
 
