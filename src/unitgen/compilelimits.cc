@@ -22,27 +22,35 @@ constexpr long segment_bytes = 65536;
 struct Model {
   long code_base;
   long code_per_line;
-  long code_per_char_line;  // a one-character line is written as a character
+  long code_per_char_line;   // a one-character line is written as a character
+  long code_per_empty_line;  // and an empty one as none
+  // The fixed code is this much more where a line has two characters or more, or else where one
+  // has one: so measured, exact for a text of one kind of line, a few bytes over for the others.
+  long code_with_lines;
+  long code_with_char_lines;
   long data_base;
 };
 
-// What each kind of unit takes. linhas is one case statement, which Free Pascal on x86_64 finds
-// "too complex" beyond x86_64_most_lines. The portable unit writes its lines into a file of its
-// own, a call that takes less code than one to the program's output: more lines fit, beside a
-// larger fixed part.
+// How complex Free Pascal on x86_64 (and i386) finds a unit's case of lines: each line of two
+// characters or more counts per_line, a shorter one per_short_line; over most is "too complex".
+struct Complexity {
+  long base;
+  long per_line;
+  long per_short_line;
+  long most;
+};
+
+// What each kind of unit takes. The DOS unit writes each line with writeln; the portable one
+// copies its literal into a string, less code a line, beside a larger fixed part.
 struct Limits {
-  int x86_64_most_lines;
+  Complexity complexity;
   Model small;
   Model large;
 };
-constexpr Limits dos_limits{10919, {18941, 48, 48, 7160}, {1182, 76, 72, 3174}};
-constexpr Limits portable_limits{16379, {19067, 41, 41, 7152}, {1333, 55, 51, 3174}};
-
-// 32-bit DOS (go32v2), which only the portable unit is for: its COFF objects count a section's
-// relocations in 16 bits, and each line of linhas takes 7 of them, a one-character line 6.
-constexpr long coff_most_relocations = 65535;
-constexpr long relocations_per_line = 7;
-constexpr long relocations_per_char_line = 6;
+constexpr Limits dos_limits{
+    {0, 1, 1, 10919}, {18941, 48, 48, 48, 0, 0, 7160}, {1182, 76, 72, 76, 0, 0, 3174}};
+constexpr Limits portable_limits{
+    {20, 4, 1, 65535}, {21018, 24, 16, 15, 7, 1, 7250}, {3400, 34, 22, 21, 3, 0, 3260}};
 
 // The most data the literals may take with each target's fixed data beside them.
 constexpr long data_room =
@@ -110,8 +118,18 @@ long distinct_literal_bytes(const LineTable& table, long count) {
 }
 
 long code_bytes(const LineSizes& sizes, const Model& model) {
-  return model.code_base + sizes.one_char_lines() * model.code_per_char_line +
-         (sizes.lines() - sizes.one_char_lines()) * model.code_per_line;
+  const long longer = sizes.lines() - sizes.one_char_lines() - sizes.empty_lines();
+  const long fixed = longer > 0                   ? model.code_with_lines
+                     : sizes.one_char_lines() > 0 ? model.code_with_char_lines
+                                                  : 0;
+  return model.code_base + fixed + longer * model.code_per_line +
+         sizes.one_char_lines() * model.code_per_char_line +
+         sizes.empty_lines() * model.code_per_empty_line;
+}
+
+long complexity(const LineSizes& sizes, const Complexity& limit) {
+  const long shorter = sizes.one_char_lines() + sizes.empty_lines();
+  return limit.base + (sizes.lines() - shorter) * limit.per_line + shorter * limit.per_short_line;
 }
 
 LineSizes sizes_of(const LineTable& table) {
@@ -151,6 +169,7 @@ std::string target_name(Target target) {
 void LineSizes::add(std::string_view line) {
   ++lines_;
   one_char_lines_ += line.size() == 1;
+  empty_lines_ += line.empty();
   literal_bytes_ += literal_size(line.size());
 }
 
@@ -170,11 +189,17 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
 
 std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
   const Limits& limits = kind == UnitKind::portable ? portable_limits : dos_limits;
+  const bool portable = kind == UnitKind::portable;
   std::vector<Refusal> found;
-  if (sizes.lines() > limits.x86_64_most_lines)
-    found.push_back({Target::x86_64, "more than " + with_thousands(limits.x86_64_most_lines) +
-                                         " lines make linhas too complex"});
-  const long lines = sizes.lines();
+  // The DOS unit counts every line alike; the portable one each line of two characters or more,
+  // with four shorter ones as one.
+  const long most_lines =
+      (limits.complexity.most - limits.complexity.base) / limits.complexity.per_line;
+  const std::string too_complex = "more than " + with_thousands(most_lines) +
+                                  " lines make linhas too complex" +
+                                  (portable ? " (four of one character or none count as one)" : "");
+  const bool complex = complexity(sizes, limits.complexity) > limits.complexity.most;
+  if (complex) found.push_back({Target::x86_64, too_complex});
   const long data = sizes.literal_data();
   std::string small =
       dos_reason(code_bytes(sizes, limits.small), limits.small.data_base + data, "the program's");
@@ -182,12 +207,8 @@ std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
   std::string large =
       dos_reason(code_bytes(sizes, limits.large), limits.large.data_base + data, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
-  const long relocations = sizes.one_char_lines() * relocations_per_char_line +
-                           (lines - sizes.one_char_lines()) * relocations_per_line;
-  if (kind == UnitKind::portable && relocations > coff_most_relocations)
-    found.push_back(
-        {Target::go32v2, "linhas needs " + with_thousands(relocations) + " relocations, over the " +
-                             with_thousands(coff_most_relocations) + " of one COFF section"});
+  // The portable unit is for 32-bit DOS too, whose compiler finds the same case too complex.
+  if (portable && complex) found.push_back({Target::go32v2, too_complex});
   return found;
 }
 

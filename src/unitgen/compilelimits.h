@@ -21,9 +21,9 @@ struct Refusal {
 // The name of target as users know it.
 std::string target_name(Target target);
 
-// What a unit's lines come to, counted as they go by: how many there are and are one character
-// long, and the data their literals take (length byte, the bytes, a terminating zero, to an
-// even size; none for empty and one-character lines), each literal counted and equal ones
+// What a unit's lines come to, counted as they go by: how many there are, are one character long
+// and are empty, and the data their literals take (length byte, the bytes, a terminating zero, to
+// an even size; none for empty and one-character lines), each literal counted and equal ones
 // counted once, as the compilers store them.
 class LineSizes {
  public:
@@ -33,6 +33,7 @@ class LineSizes {
 
   long lines() const { return lines_; }
   long one_char_lines() const { return one_char_lines_; }
+  long empty_lines() const { return empty_lines_; }
   // The data of the literals as the compilers store them: equal ones once where that can decide
   // a refusal (the lines added are then read from the table again), else each counted.
   long literal_data() const;
@@ -41,6 +42,7 @@ class LineSizes {
   const LineTable* table_;
   long lines_ = 0;
   long one_char_lines_ = 0;
+  long empty_lines_ = 0;
   long literal_bytes_ = 0;  // each literal counted
 };
 

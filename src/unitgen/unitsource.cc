@@ -11,6 +11,7 @@
 
 #include "dos_template.h"
 #include "platform/codepages.h"
+#include "platform/standins.h"
 #include "platform/utf8.h"
 #include "portable_template.h"
 #include "unitgen/words.h"
@@ -19,9 +20,21 @@ namespace {
 
 // The holes of a template (templates/*.pas, embedded by templates/embed.cmake), each named in a
 // Pascal comment, "{@" name "}", in the order of hole_names; a name not among them is unknown.
-enum class Hole { unitname, lines, title, glyphs, codepage, number, line, unknown, none };
-constexpr std::string_view hole_names[] = {"unitname", "lines",  "title", "glyphs",
-                                           "codepage", "number", "line"};
+enum class Hole {
+  unitname,
+  lines,
+  title,
+  glyphs,
+  codepage,
+  casepairs,
+  standins,
+  number,
+  line,
+  unknown,
+  none
+};
+constexpr std::string_view hole_names[] = {"unitname",  "lines",    "title",  "glyphs", "codepage",
+                                           "casepairs", "standins", "number", "line"};
 
 // A hole of a template's text: where it begins, which it is, and where the text goes on after it;
 // at the text's end, none.
@@ -44,9 +57,10 @@ constexpr HoleAt next_hole(std::string_view text, size_t from) {
 // A unit's template, split around the row that is written once per stored line: that row begins
 // with {@number}, the line's number in 5 columns, and holds {@line}, the line as a literal. The
 // rows before and after it hold the other holes: {@unitname}, {@lines} (the number of lines in 5
-// columns), {@title} (quotes doubled), {@glyphs} (the glyph table's rows) and {@codepage} (the
-// number of the code page the text is stored in). The words are the identifiers of its text, in
-// lower case, sorted.
+// columns), {@title} (quotes doubled), {@glyphs} (the glyph table's rows), {@codepage} (the
+// number of the code page the text is stored in), {@casepairs} (each capital of the page and its
+// small letter) and {@standins} (the ASCII stand-ins of the page's glyphs outside ASCII), the last
+// two as literals. The words are the identifiers of its text, in lower case, sorted.
 struct UnitTemplate {
   std::string_view before;          // the rows before the line row
   std::string_view number_to_line;  // the line row between the number and the literal
@@ -245,6 +259,43 @@ void append_glyph_rows(SourceOut& out, CodePage page) {
   }
 }
 
+// bytes as one Pascal literal: printable ASCII between quotes (a quote doubled), any other byte by
+// its code.
+void append_literal(SourceOut& out, std::string_view bytes) {
+  bool quoted = false;
+  for (char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool printable = byte >= 0x20 && byte < 0x7F;
+    if (printable != quoted) out.append("'");
+    quoted = printable;
+    if (!printable) {
+      out.append("#" + std::to_string(byte));
+    } else {
+      out.append(ch == '\'' ? "''" : std::string_view(&ch, 1));
+    }
+  }
+  if (quoted) out.append("'");
+}
+
+// Each capital of page followed by its small letter.
+std::string case_pairs(CodePage page) {
+  std::string pairs;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto capital = static_cast<uint8_t>(byte);
+    const uint8_t small = code_page_lower(page, capital);
+    if (small != capital) pairs += {static_cast<char>(capital), static_cast<char>(small)};
+  }
+  return pairs;
+}
+
+// The ASCII stand-ins of page's glyphs 0x00-0x1F, 0x7F and 0x80-0xFF, in that order.
+std::string stand_ins(CodePage page) {
+  std::string ascii;
+  for (int byte = 0; byte < 256; ++byte)
+    if (byte < 0x20 || byte >= 0x7F) ascii += ascii_stand_in(page, static_cast<uint8_t>(byte));
+  return ascii;
+}
+
 }  // namespace
 
 bool unit_uses_word(std::string_view word, UnitKind kind) {
@@ -280,6 +331,12 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
           break;
         case Hole::codepage:
           out.append(std::to_string(static_cast<int>(table.reading().page)));
+          break;
+        case Hole::casepairs:
+          append_literal(out, case_pairs(table.reading().page));
+          break;
+        case Hole::standins:
+          append_literal(out, stand_ins(table.reading().page));
           break;
         default:
           return;  // the text's end: the others are not there (well_formed)

@@ -5,10 +5,11 @@
 # test's printback) and, for Windows, one that also copies what the console then shows
 # (readback.pas) and one that calls scroll with keys (keys.pas). With "wine", the win64 programs
 # run under wine: printback into a file, the others on a pty (wine_pty.py). What printback writes
-# and readback copies must be the text itself (each case's text is lines ended by CR LF, as both
-# write them; one is in code page 866, which linhas must set the console to while it writes, and
-# put the old one back); scroll must show the help text's pages, and the Russian one's, as its keys
-# move them, and Esc must leave it with the console's code page as it was.
+# must be the text itself (each case's text is lines ended by CR LF, as it writes them), and what
+# readback copies the text's glyphs in UTF-8 (one text is in code page 866, which linhas must set
+# the console to while it writes, and put the old one back); scroll must show the help text's
+# pages, and the Russian one's, as its keys move them, at 80x25 and 100x30, say so in a window too
+# small for it, and leave the console's code page and input mode as they were.
 # go32v2 is compiled only: DOSBox has no DPMI host to run it.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
@@ -77,11 +78,9 @@ text_russian() {
 }
 # The texts stored in a code page other than 437, and the page.
 declare -A pages=([russian]=866)
-# As many full rows as the compiler takes in one linhas: on go32v2 its COFF objects count a
-# section's relocations in 16 bits, and each line of linhas takes 7.
+# As many full rows as the compilers take in the unit's case of lines, on win64 and go32v2 alike.
 text_long() {
-  local most=16379
-  [[ $target == go32v2 ]] && most=9362
+  local most=16378
   awk -v most="$most" 'BEGIN {
     for (n = 1; n <= most; n++) printf "line %05d of a long text, %53s\r\n", n, "filled to eighty bytes"
   }' >"$text_file"
@@ -97,10 +96,24 @@ keys_move_pages() {
     # shellcheck disable=SC2086  # the keys are words
     "${wine_pty[@]}" page --codepage "$page" text.txt "$top" keys.exe $keys || return 1
   done
-  if ! "${wine_pty[@]}" run keys.exe pgdn esc || [[ $(tr -d '\r' <keys.txt) != 850 ]]; then
-    echo "Esc did not leave scroll with code page 850 back: $(cat keys.txt 2>/dev/null)"
+  if ! "${wine_pty[@]}" run keys.exe pgdn esc ||
+    [[ $(tr -d '\r' <keys.txt) != "850 input mode as before" ]]; then
+    echo "Esc did not leave scroll with code page 850 and the input mode back: $(cat keys.txt 2>/dev/null)"
     return 1
   fi
+}
+
+# larger_and_smaller: in the help case's folder, a larger window shows more lines, one too small
+# says so until Esc.
+larger_and_smaller() {
+  local last_top row top keys
+  last_top=$(($(wc -l <text.txt) - 27))
+  for row in "1" "29 pgdn" "$last_top end"; do
+    read -r top keys <<<"$row"
+    # shellcheck disable=SC2086  # the keys are words
+    "${wine_pty[@]}" page --size=100x30 text.txt "$top" keys.exe $keys || return 1
+  done
+  "${wine_pty[@]}" notice show.exe
 }
 
 failures=0
@@ -142,17 +155,19 @@ for text in help code_page_437 quotes russian long; do
     fail "$text" "printback failed under wine" wine.log
   elif ! cmp text.txt printback.txt; then
     fail "$text" "printback wrote other lines than the stored ones"
-  # crt writes the console a character at a time, which takes wine about 0.2 ms each: the long
-  # text would take minutes there.
-  elif [[ $text != long ]] && ! "${wine_pty[@]}" run readback.exe "$page" >wine.log 2>&1; then
+  # Read back from wine's console line by line, the long text would take about a minute (3 ms a
+  # line): printback has written it.
+  elif [[ $text != long ]] && ! "${wine_pty[@]}" run readback.exe >wine.log 2>&1; then
     fail "$text" "readback failed under wine" wine.log
-  elif [[ $text != long ]] && ! cmp text.txt readback.txt; then
-    fail "$text" "the console shows other lines than the stored ones"
+  elif [[ $text != long ]] && ! iconv -f "CP$page" -t UTF-8 text.txt | cmp - readback.txt; then
+    fail "$text" "the console shows other glyphs than the stored lines' in code page $page"
   elif [[ $text == help ]] && ! keys_move_pages 437 1 "$(($(wc -l <text.txt) - 22)) end" \
     "25 pgdn down" "$(($(wc -l <text.txt) - 23)) end up" "1 end home"; then
     fail "$text" "scroll does not take its keys under wine"
   elif [[ $text == russian ]] && ! keys_move_pages "$page" 1 "1 end"; then
     fail "$text" "scroll does not take its keys under wine"
+  elif [[ $text == help ]] && ! larger_and_smaller; then
+    fail "$text" "scroll does not take the window's size under wine"
   else
     echo "ok $text (under wine)"
   fi

@@ -1,6 +1,7 @@
 { Puts the keys named on the command line (up, down, pgup, pgdn, home, end, esc) into the
   console's input as a keyboard's presses, then calls scroll, which reads them one by one. The
-  console is set to code page 850 first; what it is after scroll is written to keys.txt. }
+  console is set to code page 850 first; what it is after scroll is written to keys.txt, and
+  whether the console's input mode is as it was before (Ctrl-C a break, lines and echo). }
 program keys;
 
 uses windows, helptext;
@@ -29,9 +30,11 @@ var
   n: integer;
   name: string;
   shown: text;
+  before, after: DWORD;
 
 begin
   SetConsoleOutputCP(850);
+  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), before);
   for n := 1 to ParamCount do
   begin
     name := ParamStr(n);
@@ -45,8 +48,13 @@ begin
     else Halt(2);
   end;
   scroll;
+  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), after);
   Assign(shown, 'keys.txt');
   Rewrite(shown);
-  writeln(shown, GetConsoleOutputCP);
+  write(shown, GetConsoleOutputCP);
+  if (after = before) and (after and ENABLE_PROCESSED_INPUT <> 0) then
+    writeln(shown, ' input mode as before')
+  else
+    writeln(shown, ' input mode ', before, ' became ', after);
   Close(shown);
 end.

@@ -1,14 +1,19 @@
-"""Runs a Windows console program under wine on an 80x25 pty: wine gives a program a console only
-on a terminal, and the program's screen is read through a terminal emulator (pyte).
+"""Runs a Windows console program under wine on a pty, 80x25 unless --size says otherwise: wine
+gives a program a console only on a terminal, and the program's screen is read through a terminal
+emulator (pyte).
 
 Usage: wine_pty.py run EXE [ARG...]
            runs EXE to its end, at most 300 s; its status is this one's.
-       wine_pty.py page [--codepage N] TEXT TOP EXE [ARG...]
+       wine_pty.py page [--size=COLSxROWS] [--codepage N] TEXT TOP EXE [ARG...]
            EXE calls scroll on the unit of TEXT (code page N, 437 unless given; lines ended by
            CR LF), and must come to show the page whose top row is line TOP within 60 s, in the
-           DOS colours, and then wait for a key. The keys come from EXE itself, through the console's input: wine
-           hands the terminal's to a program only when it waits in a read, and crt's ReadKey
-           polls.
+           DOS colours, and then wait for a key. The keys come from EXE itself, through the
+           console's input.
+       wine_pty.py notice EXE [ARG...]
+           EXE calls scroll in a window of 79x25, and must say that the window is too small;
+           Esc typed on the terminal must then end it, with status 0.
+Wine hands a program the keys typed on its terminal; the programs of page put theirs into the
+console's input themselves, so that each page is the one its keys make.
 """
 
 import fcntl
@@ -24,12 +29,24 @@ import time
 import pyte
 
 ROWS, COLUMNS = 25, 80
+BAR = "Commands: \u2191 \u2193 PgUp PgDn Home End Esc"
+NOTICE = "This help needs a window of at least 80 x 5"
+# The glyphs of the control codes 0x01-0x1F as the PC screen shows them.
+LOW_GLYPHS = ("\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b"
+              "\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190"
+              "\u221f\u2194\u25b2\u25bc")
 
 
-def start(command):
+def glyphs(line, code_page):
+    """A line of the code page as the PC screen shows it."""
+    return "".join(LOW_GLYPHS[b - 1] if 0 < b < 32 else "\u2302" if b == 127
+                   else bytes([b]).decode("cp" + code_page) for b in line)
+
+
+def start(command, columns=COLUMNS, rows=ROWS):
     pid, fd = pty.fork()
     if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         os.environ["TERM"] = "xterm-256color"
         os.execvp("wine", ["wine", *command])
     return pid, fd
@@ -65,27 +82,30 @@ def run(command):
 def page_faults(screen, lines, top):
     """What the screen shows wrong of scroll's page from line top, or [] when it shows it all."""
     faults = []
-    expected = {1: "On-line help for YOUR PROGRAM", ROWS: "PgUp PgDn Home End Esc"}
-    for number, line in enumerate(lines[top - 1 : top + ROWS - 3], start=2):
+    rows = screen.lines
+    expected = {1: "On-line help for YOUR PROGRAM", rows: BAR}
+    for number, line in enumerate(lines[top - 1 : top + rows - 3], start=2):
         expected[number] = line.rstrip()
     for number, text in expected.items():
         shown = screen.display[number - 1].rstrip()
-        bar = number in (1, ROWS)  # a bar holds its words among others
+        bar = number in (1, rows)  # a bar holds its words among others
         if (text not in shown) if bar else (shown != text):
             faults.append(f"row {number} shows {shown!r}, not {text!r}")
-    colours = {1: ("black", "white"), 2: ("white", "blue"), ROWS: ("black", "white")}
+    colours = {1: ("black", "white"), 2: ("white", "blue"), rows: ("black", "white")}
     for number, (fg, bg) in colours.items():
-        cell = screen.buffer[number - 1][1]
-        if (cell.fg, cell.bg) != (fg, bg):
-            faults.append(f"row {number} is {cell.fg} on {cell.bg}, not {fg} on {bg}")
+        for column in (1, screen.columns - 1):  # the bars and the text rows the window's width
+            cell = screen.buffer[number - 1][column]
+            if (cell.fg, cell.bg) != (fg, bg):
+                faults.append(f"row {number}, column {column + 1} is {cell.fg} on {cell.bg}, "
+                              f"not {fg} on {bg}")
     return faults
 
 
-def page(text_path, code_page, top, command):
+def page(text_path, code_page, top, command, columns=COLUMNS, rows=ROWS):
     with open(text_path, "rb") as text:
-        lines = [line.decode("cp" + code_page) for line in text.read().split(b"\r\n")]
-    pid, fd = start(command)
-    screen = pyte.Screen(COLUMNS, ROWS)
+        lines = [glyphs(line, code_page) for line in text.read().split(b"\r\n")]
+    pid, fd = start(command, columns, rows)
+    screen = pyte.Screen(columns, rows)
     stream = pyte.ByteStream(screen)
     deadline = time.monotonic() + 60
     running = True
@@ -107,12 +127,43 @@ def page(text_path, code_page, top, command):
     return 1
 
 
+def notice(command):
+    pid, fd = start(command, COLUMNS - 1, ROWS)
+    screen = pyte.Screen(COLUMNS - 1, ROWS)
+    stream = pyte.ByteStream(screen)
+    deadline = time.monotonic() + 60
+    while NOTICE not in screen.display[0] and time.monotonic() < deadline:
+        if not read(fd, stream, 0.5):
+            break
+    said = NOTICE in screen.display[0]
+    if said:
+        # Wine's console takes a lone ESC from its terminal for the start of a sequence: two
+        # make the Esc key.
+        os.write(fd, b"\x1b\x1b")
+        deadline = time.monotonic() + 60
+        while read(fd, stream, 0.5) and time.monotonic() < deadline:
+            pass
+    else:
+        print(f"{' '.join(command)} did not say the window is too small:")
+        print("\n".join(row.rstrip() for row in screen.display))
+    if time.monotonic() >= deadline:
+        os.kill(pid, signal.SIGKILL)
+        print(f"{' '.join(command)} did not end on Esc")
+    status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+    return status if said else 1
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["run"] and len(sys.argv) >= 3:
         sys.exit(run(sys.argv[2:]))
-    args, code_page = sys.argv[2:], "437"
-    if args[:1] == ["--codepage"] and len(args) >= 2:
-        args, code_page = args[2:], args[1]
-    if sys.argv[1:2] == ["page"] and len(args) >= 3:
-        sys.exit(page(args[0], code_page, int(args[1]), args[2:]))
+    if sys.argv[1:2] == ["page"]:
+        args, size, code_page = sys.argv[2:], (COLUMNS, ROWS), "437"
+        if args[:1] and args[0].startswith("--size="):
+            size = tuple(int(n) for n in args.pop(0)[7:].split("x"))
+        if args[:1] == ["--codepage"] and len(args) >= 2:
+            args, code_page = args[2:], args[1]
+        if len(args) >= 3:
+            sys.exit(page(args[0], code_page, int(args[1]), args[2:], *size))
+    if sys.argv[1:2] == ["notice"] and len(sys.argv) >= 3:
+        sys.exit(notice(sys.argv[2:]))
     sys.exit(__doc__)

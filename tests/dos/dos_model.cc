@@ -7,8 +7,9 @@
 //   dos_model screen [--portable] [--size COLSxROWS] [--codepage PAGE] TEXT KEY...
 //
 // PAGE is the code page the text is stored in, as --codepage takes it (437 unless given).
-// KEY is one of up down pgup pgdn home end enter esc backspace space, window=COLSxROWS (the
-// window takes that size: for screen), or a word typed character by character. The DOS unit's
+// KEY is one of up down pgup pgdn home end enter esc backspace ctrlu space, window=COLSxROWS (the
+// window takes that size: for screen), U+XXXX (that character typed on a Unicode terminal: for
+// screen), or a word typed character by character. The DOS unit's
 // scroll is modelled on its own; with --portable, the portable unit's, which is the viewer's
 // pager (viewer/pager.h) under the unit's bars: its letters, its search, its rows written without
 // a line end, in any window. scroll checks DUMP (the screen once the keys were handled, then the
@@ -81,10 +82,13 @@ std::vector<Key> keys_named(const std::string& name) {
       {"enter", {key::enter, 0x1C00 | key::enter}},
       {"esc", {key::esc, 0x0100 | key::esc}},
       {"backspace", {key::backspace, 0x0E00 | key::backspace}},
+      {"ctrlu", {key::ctrl_u, 0x1600 | key::ctrl_u}},
       {"space", {' ', 0x3900 | ' '}},
   };
   if (auto found = named.find(name); found != named.end()) return {found->second};
   if (name.starts_with("window=")) return {{key_resize, 0, size_named(name.substr(7))}};
+  if (name.starts_with("U+") && name.size() > 2)  // a character typed on a Unicode terminal
+    return {{typed_char(static_cast<char32_t>(std::stoul(name.substr(2), nullptr, 16))), 0}};
   std::vector<Key> typed;
   for (unsigned char ch : name) typed.push_back({ch, ch});
   return typed;

@@ -143,12 +143,32 @@ scroll_cases=(
   "utf8 same"
   "polish same"
 )
+# The portable unit writes its rows without a line end: where a line end scrolls the DOS unit's
+# screen, it shows the screen the viewer does. It knows the pager's letters and finds text too.
+portable_cases=(
+  "full_rows same / @ enter"
+  "forty same space j f k b G g > < end"
+  "hundred same / line space 09 enter n n"
+  "hundred same end / line space 00 enter"
+  "hundred same / LINE space 05 enter / nothing enter"
+  "hundred same / nothing enter down"
+  "hundred same / abc backspace ctrlu line space 07 esc"
+  "box_drawing same / $(printf '\x90')T enter"
+)
 
 texts=(one short page page_and_one forty hundred long quotes control_bytes nul every_byte line_feed
   line_feed_row24 full_rows box_drawing utf8 polish)
 
-# Both kinds of unit, the DOS one and the portable one, show the same DOS screens.
+# Both kinds of unit, the DOS one and the portable one.
 kinds=(dos portable)
+# cases KIND: the key runs of that kind of unit, one a line.
+cases() {
+  if [[ $1 == dos ]]; then
+    printf '%s\n' "${scroll_cases[@]}"
+  else
+    printf '%s\n' "${scroll_cases[@]/ scrolled/ same}" "${portable_cases[@]}"
+  fi
+}
 # kind_takes KIND TEXT: whether that kind of unit is made of the text.
 kind_takes() { [[ $1 == portable || -z ${pages[$2]:-} ]]; }
 # page_of TEXT: the options that give the text's code page.
@@ -194,12 +214,13 @@ job() {
   runs+=("$run")
 }
 for kind in "${kinds[@]}"; do
-  for i in "${!scroll_cases[@]}"; do
-    read -r text _ keys <<<"${scroll_cases[$i]}"
+  i=0
+  while read -r text _ keys; do
+    i=$((i + 1))
     kind_takes "$kind" "$text" || continue
     # shellcheck disable=SC2086  # keys are words
     job "$text" "scroll$i" < <("$dos_model" job $keys)
-  done
+  done < <(cases "$kind")
   for text in "${texts[@]}"; do
     kind_takes "$kind" "$text" || continue
     ends='\r'  # the line end: CR in a DOS text, LF in the tool's Linux texts
@@ -262,16 +283,20 @@ if row2 != first.ljust(80, b" "):
 EOF
 }
 for kind in "${kinds[@]}"; do
-  for i in "${!scroll_cases[@]}"; do
-    read -r text expect keys <<<"${scroll_cases[$i]}"
+  model=()
+  [[ $kind == portable ]] && model=(--portable)
+  i=0
+  while read -r text expect keys; do
+    i=$((i + 1))
     kind_takes "$kind" "$text" || continue
     screen=$work/$text/$kind-scroll$i/c/SCREEN.BIN
     # shellcheck disable=SC2046,SC2086  # the options and keys are words
     check "$kind unit: scroll $text ($expect) after: ${keys:-no key}" \
-      "$dos_model" scroll $(page_of "$text") "$work/$text/text.txt" "$screen" "$expect" $keys
+      "$dos_model" scroll "${model[@]}" $(page_of "$text") "$work/$text/text.txt" "$screen" \
+      "$expect" $keys
     [[ -z ${pages[$text]:-} ]] || check "$kind unit: $text in code page ${pages[$text]}" \
       check_page_bytes "$screen"
-  done
+  done < <(cases "$kind")
   for text in "${texts[@]}"; do
     kind_takes "$kind" "$text" || continue
     run=$work/$text/$kind-linhas/c

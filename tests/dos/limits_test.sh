@@ -22,15 +22,16 @@ case $targets in
       exit 77
     }
     rows=("x86_64 10919 2" "x86_64 10919 80")
-    [[ $kind == portable ]] && rows=("x86_64 16379 2" "x86_64 16379 80")
+    [[ $kind == portable ]] && rows=("x86_64 16378 2" "x86_64 16378 80")
     ;;
   dos)
     toolchain=$(bash "$here/toolchain.sh") || exit $?
     rows=("large 846 40" "large 893 1" "large 846 0" "large 760 80" "large 846 80 same"
       "small 970 40" "small 970 1" "small 711 80" "small 810 70")
     [[ $kind == portable ]] &&
-      rows=("large 1167 40" "large 1258 1" "large 1167 0" "large 760 80" "large 1167 80 same"
-        "small 1133 40" "small 1133 1" "small 712 80" "small 810 70")
+      rows=("large 1827 2" "large 2824 1" "large 2958 0" "large 759 80" "large 1482 40"
+        "large 1827 80 same" "small 1854 2" "small 2782 1" "small 2967 0" "small 710 80"
+        "small 809 70" "small 1387 40")
     ;;
   go32v2)
     [[ $kind == portable ]] || {
@@ -38,7 +39,7 @@ case $targets in
       exit 2
     }
     toolchain=$(bash "$here/../cross/toolchain.sh" go32v2) || exit $?
-    rows=("go32v2 9362 80" "go32v2 9362 0" "go32v2 10922 1" "go32v2 9362 80 same")
+    rows=("go32v2 16378 80" "go32v2 16378 2" "go32v2 16378 80 same")
     ;;
   *)
     echo "usage: limits_test.sh x86_64|dos|go32v2 UNIT_LIMITS MAKE_UNIT [portable]" >&2

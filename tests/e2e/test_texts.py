@@ -10,14 +10,16 @@ import unittest
 
 from harness import E2ETest
 
-ROW = re.compile(rb"^ +\d+ : writeln\((.*)\);\r$", re.M)
+# A line's row: the DOS unit writes the literal, the portable unit takes it as the line.
+ROW = re.compile(rb"^ +\d+ : (?:writeln\((.*)\)|helpline := (.*));\r$", re.M)
 TOKEN = re.compile(rb"'((?:[^']|'')*)'|#(\d+)")
 
 
 def stored_lines(unit):
     """The lines a unit's linhas writes, as bytes: its rows' literals read back."""
     lines = []
-    for literal in ROW.findall(unit):
+    for written, taken in ROW.findall(unit):
+        literal = written or taken
         line = b""
         for quoted, code in TOKEN.findall(literal):
             line += bytes([int(code)]) if code else quoted.replace(b"''", b"'")

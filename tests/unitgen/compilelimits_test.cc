@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -72,10 +73,11 @@ TEST(CompileLimits, AgreeWithTheMeasuredBoundaries) {
   }
 }
 
-// The portable unit's lines take less code, and x86_64 takes more of them; go32v2 counts the
-// relocations of linhas.
+// The portable unit's lines take less code, the shorter ones less again; x86_64 and go32v2 find
+// its case of lines too complex alike, four lines of one character or none counting as one.
 TEST(CompileLimits, ThePortableUnitsBoundaries) {
   using enum Target;
+  const std::vector<Target> both = {msdos_small, msdos_large};
   const struct {
     const char* label;
     int lines;
@@ -83,26 +85,45 @@ TEST(CompileLimits, ThePortableUnitsBoundaries) {
     bool same;
     std::vector<Target> targets;
   } rows[] = {
-      {"large-model code fits", 1167, 40, false, {msdos_small}},
-      {"large-model code over", 1168, 40, false, {msdos_small, msdos_large}},
-      {"small-model code fits", 1133, 40, false, {}},
-      {"small-model code over", 1134, 40, false, {msdos_small}},
-      {"one-byte lines, large-model code fits", 1258, 1, false, {msdos_small}},
-      {"one-byte lines, large-model code over", 1259, 1, false, {msdos_small, msdos_large}},
-      {"80-byte literals fit the small model", 712, 80, false, {}},
-      {"80-byte literals over in the small model", 713, 80, false, {msdos_small}},
-      {"80-byte literals over in the large model", 761, 80, false, {msdos_small, msdos_large}},
-      {"equal literals are stored once", 1167, 80, true, {msdos_small}},
-      {"go32v2 takes the most relocations it can", 9362, 2, false, {msdos_small, msdos_large}},
-      {"go32v2 over", 9363, 2, false, {msdos_small, msdos_large, go32v2}},
-      {"go32v2, one-byte lines take fewer", 10922, 1, false, {msdos_small, msdos_large}},
-      {"go32v2, one-byte lines over", 10923, 1, false, {msdos_small, msdos_large, go32v2}},
-      {"x86_64 takes the most lines it can", 16379, 2, false, {msdos_small, msdos_large, go32v2}},
-      {"x86_64 over", 16380, 2, false, {x86_64, msdos_small, msdos_large, go32v2}},
+      {"large-model code fits", 1827, 2, false, {}},
+      {"large-model code over", 1828, 2, false, {msdos_large}},
+      {"small-model code fits", 1854, 2, false, {msdos_large}},
+      {"small-model code over", 1855, 2, false, both},
+      {"one-byte lines, large-model code fits", 2824, 1, false, {msdos_small}},
+      {"one-byte lines, large-model code over", 2825, 1, false, both},
+      {"one-byte lines, small-model code fits", 2782, 1, false, {}},
+      {"one-byte lines, small-model code over", 2783, 1, false, {msdos_small}},
+      {"empty lines, large-model code fits", 2958, 0, false, {}},
+      {"empty lines, large-model code over", 2959, 0, false, {msdos_large}},
+      {"empty lines, small-model code fits", 2967, 0, false, {msdos_large}},
+      {"empty lines, small-model code over", 2968, 0, false, both},
+      {"40-byte literals fit the large model", 1482, 40, false, {msdos_small}},
+      {"40-byte literals over in the large model", 1483, 40, false, both},
+      {"40-byte literals fit the small model", 1387, 40, false, {}},
+      {"40-byte literals over in the small model", 1388, 40, false, {msdos_small}},
+      {"80-byte literals fit the small model", 710, 80, false, {}},
+      {"80-byte literals over in the small model", 711, 80, false, {msdos_small}},
+      {"70-byte literals fit the small model", 809, 70, false, {}},
+      {"70-byte literals over in the small model", 810, 70, false, {msdos_small}},
+      {"80-byte literals over in the large model", 760, 80, false, both},
+      {"equal literals are stored once", 1827, 80, true, {}},
+      {"x86_64 and go32v2 take the most lines they can", 16378, 2, false, both},
+      {"x86_64 and go32v2 over", 16379, 2, false, {x86_64, msdos_small, msdos_large, go32v2}},
+      {"empty lines count a quarter", 32766, 0, false, both},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(refused(text_of(row.lines, row.length, row.same), UnitKind::portable), row.targets);
+  }
+  // Longer lines and shorter ones together: 16,000 of two bytes leave room for 1,515 more.
+  for (const int shorter : {1515, 1516}) {
+    SCOPED_TRACE(shorter);
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 16000; ++n)
+      lines.push_back(std::to_string(n % 100).append("x").substr(0, 2));
+    for (int n = 0; n < shorter; ++n) lines.push_back(n % 2 ? "" : "x");
+    EXPECT_EQ(std::ranges::count(refused(table_of(lines), UnitKind::portable), x86_64),
+              shorter == 1516);
   }
 }
 

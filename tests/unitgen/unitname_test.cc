@@ -102,7 +102,7 @@ TEST(UnitName, WhichNamesAreTaken) {
 // The portable unit's own words and the units its compile needs on Unix, Windows and go32v2 are
 // refused there; its words are taken for the DOS unit, which has none of them.
 TEST(UnitName, ThePortableUnitsWords) {
-  for (const char* word : {"fpSelect", "TextRec", "helpout", "scrshow", "glyphs"}) {
+  for (const char* word : {"fpSelect", "TextRec", "helpline", "scrshow", "glyphs"}) {
     SCOPED_TRACE(word);
     const UnitName name = parse_unitname(word);
     EXPECT_EQ(unitname_fault(name, UnitKind::portable), "is a word the unit itself uses");

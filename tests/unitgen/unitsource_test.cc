@@ -191,7 +191,7 @@ TEST(UnitSource, PortableUnitCarriesItsCodePage) {
   const std::vector<std::string> cp866 = unit(CodePage::cp866, UnitKind::portable);
   ASSERT_EQ(cp866.size(), cp437.size());
   const auto glyphs =
-      std::find(cp866.begin(), cp866.end(), "const glyphs : array[0..255] of string[3] = (");
+      std::find(cp866.begin(), cp866.end(), "      glyphs : array[0..255] of string[3] = (");
   ASSERT_NE(glyphs, cp866.end());
   // Eight glyphs a row: the row of 0x80-0x87, АБВГДЕЖЗ.
   EXPECT_EQ(
@@ -202,8 +202,11 @@ TEST(UnitSource, PortableUnitCarriesItsCodePage) {
     SCOPED_TRACE("row " + std::to_string(n + 1) + ": " + cp866[n]);
     const bool glyph_row = n > static_cast<size_t>(glyphs - cp866.begin()) &&
                            n <= static_cast<size_t>(glyphs - cp866.begin()) + 32;
-    EXPECT_TRUE(glyph_row ||
-                (cp866[n] == "SetConsoleOutputCP(866);" && cp437[n] == "SetConsoleOutputCP(437);"));
+    // The page's letters in either case and the ASCII stand-ins of its glyphs are its own too.
+    EXPECT_TRUE(
+        glyph_row || cp866[n].starts_with("const casepairs = ") ||
+        cp866[n].starts_with("      standins = ") ||
+        (cp866[n] == "  SetConsoleOutputCP(866);" && cp437[n] == "  SetConsoleOutputCP(437);"));
   }
 }
 

@@ -6,10 +6,6 @@
 
 #include "platform/codepages.h"
 
-// A printable ASCII stand-in for a byte of page, for terminals without Unicode: a look-alike of
-// its glyph, the letter of an accented letter, a Latin letter for a Greek or Cyrillic one.
-char ascii_stand_in(CodePage page, uint8_t byte);
-
 // The character a terminal draws for a byte of page: its glyph when the terminal shows Unicode
 // and the glyph takes one column there (wcwidth, so LC_CTYPE must be set), else its ASCII
 // stand-in.

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <string>
 
+#include "platform/standins.h"
+
 namespace {
 
 constexpr CodePage kPages[] = {CodePage::cp437, CodePage::cp737, CodePage::cp850, CodePage::cp852,
