@@ -111,7 +111,28 @@ do begin
              end
    else begin
         c := readkey;
+        key := ord(c);
+        case key of
+             72 : action := lineup;
+             80 : action := linedown;
+             73 : action := pageup;
+             81 : action := pagedown;
+             71 : action := gohome;
+             79 : action := goend;
+             end;
+        end;
+
+   { process action }
+   case action of
 {@include shared/scroll_moves.pas}
+        quit : fim := true;
+        end;
+
+   end;
+
+
+
+1 :
 
 textcolor(lightgray);
 textbackground(black);

@@ -1,16 +1,3 @@
-        key := ord(c);
-        case key of
-             72 : action := lineup;
-             80 : action := linedown;
-             73 : action := pageup;
-             81 : action := pagedown;
-             71 : action := gohome;
-             79 : action := goend;
-             end;
-        end;
-
-   { process action }
-   case action of
         lineup : if currline > 1
                  then currline := currline - 1
                  else action := none;
@@ -33,11 +20,3 @@
         goend : if currline <> lastpageline
                 then currline := lastpageline
                 else action := none;
-        quit : fim := true;
-        end;
-
-   end;
-
-
-
-1 :
