@@ -1,8 +1,8 @@
 // Fuzzes the unit writer on texts loaded by the line rules, for the DOS unit or, when the first
 // byte is odd, the portable one: every row ends with CR LF and holds no other CR or LF, there is
-// one case row per stored line, and each case row is "NNNNN : writeln(" (the portable unit's
-// "NNNNN : writeln(helpout, ") + one well-formed literal + ");" whose decoding is the stored line,
-// with no raw NUL in it (the compiler reads one as a blank).
+// one case row per stored line, and each case row is "NNNNN : writeln(" + one well-formed
+// literal + ");" (the portable unit's "NNNNN : helpline := " + literal + ";") whose decoding is the
+// stored line, with no raw NUL in it (the compiler reads one as a blank).
 
 #include <algorithm>
 #include <cstddef>
@@ -76,9 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       unit_source(unitname, LineTable(), default_title, UnitKind::dos),
       unit_source(unitname, LineTable(), default_title, UnitKind::portable)};
   const std::vector<std::string_view> fixed = split_rows(empty_units[kind == UnitKind::portable]);
+  const bool portable = kind == UnitKind::portable;
   const size_t first_case_row =
-      std::find(fixed.begin(), fixed.end(), "case writeline of") - fixed.begin() + 1;
-  const std::string call = kind == UnitKind::portable ? " : writeln(helpout, " : " : writeln(";
+      std::find(fixed.begin(), fixed.end(), portable ? "case n of" : "case writeline of") -
+      fixed.begin() + 1;
+  const size_t lines_row = static_cast<size_t>(
+      std::find_if(fixed.begin(), fixed.end(),
+                   [](std::string_view row) { return row.starts_with("const lines ="); }) -
+      fixed.begin());
+  const std::string call = portable ? " : helpline := " : " : writeln(";
+  const std::string_view close = portable ? ";" : ");";
+  const std::string_view case_end = portable ? "   else helpline := '';" : "   end;";
 
   LineTable table;
   load_text(std::string_view(reinterpret_cast<const char*>(data), size), table);
@@ -88,15 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int lines = table.lines();
   require(rows.size() == fixed.size() + lines, "the rows without a line plus one per line");
   require(rows[3] == "UNIT " + std::string(unitname) + ";", "the unit row names the unit");
-  require(rows[9] == "const lines =" + number5(lines) + ";", "the lines row counts the lines");
+  require(rows[lines_row] == "const lines =" + number5(lines) + ";",
+          "the lines row counts the lines");
   for (int n = 1; n <= lines; ++n) {
     std::string_view row = rows[first_case_row + n - 1];
     const std::string head = number5(n) + call;
-    require(row.starts_with(head), "a case row opens with its number and writeln(");
+    require(row.starts_with(head), "a case row opens with its number and its call");
     row.remove_prefix(head.size());
     require(decode_literal(row) == table.line(n), "the literal stands for the stored line");
-    require(row == ");", "the literal is followed by ); and nothing else");
+    require(row == close, "the literal is followed by the call's end and nothing else");
   }
-  require(rows[first_case_row + lines] == "   end;", "the case rows end where the case does");
+  require(rows[first_case_row + lines] == case_end, "the case rows end where the case does");
   return 0;
 }
