@@ -168,7 +168,7 @@ TEST_F(FilesTest, OutOfMemoryWhileBuildingKeepsTheOldFileAndLeavesNothing) {
   EXPECT_EQ(entries_in(dir_), 1);
 }
 
-// The text being converted can end the run half way, when it was changed by another program.
+// A run that ends half way through the write (a report, a signal acted on) keeps the old file.
 TEST_F(FilesTest, RunEndedDuringTheWriteKeepsTheOldFileAndLeavesNothing) {
   if (!unnamed_files_can_be_refused()) GTEST_SKIP() << "this kernel refuses seccomp filters";
   std::ofstream(dir_ + "/U.pas") << "old unit";
