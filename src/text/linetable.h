@@ -13,6 +13,7 @@
 
 #include "platform/codepages.h"
 #include "text/encodings.h"
+#include "text/topics.h"
 
 // The most lines a table holds: the generated unit's 16-bit sums (line + 23) stay in range.
 constexpr int max_lines = 32766;
@@ -36,6 +37,7 @@ struct TextRules {
   bool wrap = false;    // a line longer than wrap_width goes on over the next stored lines
   bool quiet = false;   // no notes on how it was read
   bool strict = false;  // a text not stored as it was written is refused
+  bool topics = false;  // its topic markup is read (topics.h); else it is plain text
 };
 
 // How many of the characters a loss is of, and of its lines, a note names.
@@ -116,6 +118,8 @@ class LineTable {
     return {bytes_.get() + starts_[n - 1], starts_[n] - starts_[n - 1]};
   }
   const TextReading& reading() const { return reading_; }
+  // Its topics and links, read with TextRules::topics; else none.
+  const Topics& topics() const { return topics_; }
   // Gives back the storage of every line: the table is empty after.
   void release() { *this = LineTable(); }
 
@@ -125,4 +129,5 @@ class LineTable {
   std::unique_ptr<char[]> bytes_;  // the lines back to back
   std::vector<uint32_t> starts_;   // where each begins, and where the last ends
   TextReading reading_;
+  Topics topics_;
 };
