@@ -44,7 +44,7 @@ PAGES, STEPS = 20, 20
 # The text of a conversion's floor: one line (the start, the durable replace and the exit that
 # every conversion takes).
 ONE_LINE = "text1.txt"
-# The most lines a portable unit takes on x86_64 (one line of one character or none counts less).
+# The most lines a portable unit takes on x86_64 (four of one character or none count as one).
 PORTABLE_LINES = 16378
 
 WORDS = """the of and to in is that it was for on are as with his they at be this from have or by
@@ -629,7 +629,7 @@ DETAILS = [
     ("rss_convert", "peak memory converting", "KiB", "data2inc"),
 ]
 
-
+# The rows of the portable unit's scroll.
 PORTABLE_DETAILS = [
     ("bytes_first", "portable scroll: terminal bytes, first frame", "B", "less"),
     ("pgdn", "portable scroll: terminal bytes per PgDn", "B", "less"),
