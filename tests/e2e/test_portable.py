@@ -400,7 +400,7 @@ class PortableUnit(E2ETest):
         """Each Down and PgDn sends the rows that come in (where the terminal paints an erase, only
         their text), each after CR LF, and the indicator's digits that change, reached through a
         saved cursor, and nothing more: on xterm no more than less sends for its j and f. The
-        figures go to the log, for the bench."""
+        figures also go to the log; `make bench` measures them in its own pty."""
         with open(self.text("prose"), "rb") as f:
             lines = f.read().split(b"\r\n")
         # Save the cursor, address the indicator, set its colours, restore the cursor.
