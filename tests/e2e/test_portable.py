@@ -354,7 +354,7 @@ class PortableUnit(E2ETest):
         for cols, rows in ((79, 25), (80, 4)):
             with self.subTest(cols=cols, rows=rows):
                 run = self.show("hundred", rows=rows, cols=cols)
-                run.wait_text("needs a window of at least 80 x 5", row=1)
+                run.wait_text("the window at least 80 x 5", row=1)
                 run.keys(XTERM_KEYS["pgdn"] + b"xq")  # only Esc acts meanwhile
                 run.wait_for(lambda: self.unread(run) == 0, "the keys read while it is small")
                 run.resize(24, 80)
@@ -362,7 +362,7 @@ class PortableUnit(E2ETest):
                 run.keys(XTERM_KEYS["end"])
                 self.wait_model(run, self.model("hundred", ["end"], 80, 24), "after End")
                 run.resize(rows, cols)
-                run.wait_text("needs a window of at least 80 x 5", row=1)
+                run.wait_text("the window at least 80 x 5", row=1)
                 self.leave(run)
 
     def test_the_terminal_is_asked_nothing_and_sent_ascii_alone_outside_utf8(self):
