@@ -4,7 +4,8 @@
     scroll K...   puts the keys K (scan code * 256 + character code) into the BIOS keyboard
                   buffer, calls scroll, and writes SCREEN.BIN: the 4,000 bytes at $B800:0000
                   once scroll has handled every key (then Esc is put in the buffer), and the
-                  4,000 bytes after scroll returned.
+                  4,000 bytes after scroll returned. Compiled with -dOWNWORDS, for the portable
+                  unit, it sets the unit's words and colours first.
     linhas N...   for each N: clears the screen, calls linhas(N) and appends the screen to
                   SCREEN.BIN; OUT.TXT gets a line "N column row" with the cursor after it.
     calls         OUT.TXT gets the cursor shape (INT 10h AH=3) before and after cursoroff and
@@ -108,6 +109,13 @@ begin
   done := false;
   getintvec($1C, oldtimer);
   setintvec($1C, @tick);
+{$IFDEF OWNWORDS}
+  { A program's own words and colours, with the portable unit: a Polish command word, grey text
+    and a match in the text's colours. }
+  helpwords.commands := 'Polecenia:';
+  helpcolors.text := $07;
+  helpcolors.match := $07;
+{$ENDIF}
   scroll;
   setintvec($1C, oldtimer);
   assign(f, 'SCREEN.BIN');
