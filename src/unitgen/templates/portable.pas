@@ -1654,7 +1654,7 @@ do begin
 
    end;
 
-scrattr( $07 );   { light grey on black, as the screen was }
+scrattr( $07 );   { the screen left light grey on black }
 scrclear;
 scrend;
 cursoron;
