@@ -20,6 +20,12 @@ void hold_signals();
 // then the signals let through; one that came meanwhile is noted now.
 void release_signals();
 
+// On POSIX, a descriptor that is readable once a noted signal has come since the last
+// drain_signal_wakes (-1 before the handlers are installed): a wait for input that waits on it
+// too wakes for a signal that comes just before it begins. Drain it before looking at what came.
+int signal_wake_fd();
+void drain_signal_wakes();
+
 // True once SIGINT has arrived: the break.
 bool break_pending();
 

@@ -1,6 +1,7 @@
 #include "platform/signals.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -38,6 +39,25 @@ TEST(Signals, HeldUntilTheirHandlersAreThereThenNoted) {
         release_signals();
         const bool noted = ending_signal() != 0 && take_resize() && handled(SIGTSTP);
         _exit(only_the_break && crashes_caught && none_yet && noted ? 0 : 1);
+      },
+      ExitedWithCode(0), "");
+}
+
+// A signal that comes after the run last looked and before it waits for input wakes the wait:
+// the wait watches the wake descriptor too, which stays readable until drained.
+TEST(Signals, OneThatCameBeforeTheWaitWakesIt) {
+  EXPECT_EXIT(
+      {
+        install_signal_handlers();
+        pollfd wake = {};
+        wake.fd = signal_wake_fd();
+        wake.events = POLLIN;
+        const bool quiet = poll(&wake, 1, 0) == 0;
+        raise(SIGWINCH);
+        const bool woken = poll(&wake, 1, -1) == 1 && take_resize();
+        drain_signal_wakes();
+        const bool drained = poll(&wake, 1, 0) == 0;
+        _exit(quiet && woken && drained ? 0 : 1);
       },
       ExitedWithCode(0), "");
 }

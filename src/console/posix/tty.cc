@@ -127,10 +127,14 @@ void Tty::send(std::string_view bytes) {
 }
 
 ByteSource::Wait Tty::read(int timeout_ms, std::string& bytes) {
-  pollfd ready{fd_, POLLIN, 0};
-  int polled = poll(&ready, 1, timeout_ms);
+  // A noted signal wakes the wait, and the caller looks at it before it waits again.
+  pollfd ready[2] = {{fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+  int polled = poll(ready, 2, timeout_ms);
   if (polled == 0) return Wait::timeout;
-  if (polled < 0) return Wait::interrupted;
+  if (polled < 0 || (ready[1].revents & POLLIN) != 0) {
+    drain_signal_wakes();
+    return Wait::interrupted;
+  }
   char buffer[256];
   ssize_t got = ::read(fd_, buffer, sizeof buffer);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;

@@ -1,8 +1,10 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -11,6 +13,10 @@ volatile sig_atomic_t got_break = 0;
 volatile sig_atomic_t got_ending = 0;
 volatile sig_atomic_t got_resize = 0;
 volatile sig_atomic_t got_suspend = 0;
+
+// A pipe that each noted signal writes a byte to: a wait for input that also waits on it cannot
+// miss a signal that comes just before the wait begins.
+int wake_pipe[2] = {-1, -1};
 
 std::atomic<CrashRestore> crash_restore = nullptr;
 static_assert(std::atomic<CrashRestore>::is_always_lock_free, "the crash handler reads it");
@@ -24,6 +30,16 @@ void note_signal(int sig) {
     got_suspend = 1;
   else
     got_ending = sig;
+  const int saved = errno;
+  if (wake_pipe[1] >= 0 && write(wake_pipe[1], "", 1) < 0) {
+    // full: a byte already waits, and one wakes the wait as well as many
+  }
+  errno = saved;
+}
+
+void open_wake_pipe() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    wake_pipe[0] = wake_pipe[1] = -1;
 }
 
 void crash(int sig) {
@@ -83,12 +99,14 @@ sigset_t held_signals() {
 }  // namespace
 
 void install_signal_handlers(Suspend suspend) {
+  open_wake_pipe();
   handle(SIGINT, note_signal);
   handle_the_others(suspend);
   handle_crashes();
 }
 
 void catch_break() {
+  open_wake_pipe();
   handle(SIGINT, note_signal);
 }
 
@@ -103,6 +121,16 @@ void release_signals() {
   handle_the_others(Suspend::by_run);
   const sigset_t held = held_signals();
   sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+int signal_wake_fd() {
+  return wake_pipe[0];
+}
+
+void drain_signal_wakes() {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool break_pending() {
