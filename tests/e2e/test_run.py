@@ -325,6 +325,9 @@ class CommandLineTest(TempDirTest):
         _, scratch = self.scripted(["-p", "HELP.TXT", "OUT"], ["U"])
         with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
             portable_unit = f.read()
+        _, scratch = self.scripted(["--topics", "HELP.TXT", "OUT"], ["U"])
+        with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
+            topics_unit = f.read()
         wrote = b"qorvamel: wrote OUT.pas (30 lines, unit OUT%s)\n" % DOS_CODE
         cases = [
             ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit, wrote),
@@ -332,6 +335,7 @@ class CommandLineTest(TempDirTest):
              wrote),
             ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit, wrote),
             ("portable", ["-ufp", "HELP.TXT", "OUT"], portable_unit, b""),
+            ("topics", ["-uf", "--topics", "HELP.TXT", "OUT"], topics_unit, b""),
         ]
         for label, args, unit, said in cases:
             with self.subTest(label):
