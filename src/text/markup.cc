@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/words.h"
 #include "text/candidates.h"
@@ -25,6 +26,12 @@ std::string_view trimmed(std::string_view text) {
 bool topic_line(std::string_view line) {
   return line.starts_with(topic_word) &&
          (line.size() == topic_word.size() || blank(line[topic_word.size()]));
+}
+
+std::string lower_word(std::string_view word) {
+  std::string lower(word);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
+  return lower;
 }
 
 std::string quoted(std::string_view text) {
@@ -53,11 +60,9 @@ class TopicHeads {
   const std::vector<Topic>& heads() const { return heads_; }
   // The index among heads of the topic a name names, in any case.
   std::optional<size_t> named(std::string_view name) const {
-    for (size_t at = 0; at < heads_.size(); ++at) {
-      for (const std::string& own : heads_[at].names)
-        if (same_word(own, name)) return at;
-    }
-    return std::nullopt;
+    const auto found = by_name_.find(lower_word(name));
+    if (found == by_name_.end()) return std::nullopt;
+    return found->second;
   }
 
  private:
@@ -102,17 +107,21 @@ class TopicHeads {
                          " takes is out of range (" + std::to_string(first_topic_number) + " to " +
                          std::to_string(last_topic_number) + ")");
     topic.number = given ? *given : taken;
-    for (size_t at = 0; at < heads_.size(); ++at) {
-      if (heads_[at].number == topic.number)
-        return fail(n, "the number " + std::to_string(topic.number) + " is given twice, first to " +
-                           quoted(heads_[at].names[0]) + " on line " + std::to_string(lines_[at]));
-    }
+    if (const auto other = by_number_.find(topic.number); other != by_number_.end())
+      return fail(n, "the number " + std::to_string(topic.number) + " is given twice, first to " +
+                         quoted(heads_[other->second].names[0]) + " on line " +
+                         std::to_string(lines_[other->second]));
+    by_number_.emplace(topic.number, heads_.size());
+    for (const std::string& name : topic.names) by_name_.emplace(lower_word(name), heads_.size());
     heads_.push_back(std::move(topic));
     lines_.push_back(n);
   }
 
   std::vector<Topic> heads_;
   std::vector<int> lines_;  // the line of each head's .topic line
+  // Each head's index by its names, in small letters, and by its number.
+  std::unordered_map<std::string, size_t> by_name_;
+  std::unordered_map<int, size_t> by_number_;
   std::optional<MarkupFault> fault_;
 };
 
