@@ -459,6 +459,13 @@ def screen_up(run):
 
 
 LOADING = [
+    Case("--topics, a fault in the markup: its line, nothing written", ["--unit", "--topics",
+         "TOPICS.TXT"], status=1, stderr=b"^TOPICS\\.TXT:3: a link to no topic: 'Nope'\n$",
+         files={"TOPICS.TXT": b"Contents\r\n.topic Keys\r\nsee {Nope}\r\n"},
+         options=dict(pty=False)),
+    Case("--topics, a fault in the markup: nothing shown", ["--topics", "TOPICS.TXT"], status=1,
+         stderr=b"^TOPICS\\.TXT:1: 'my-help' is no Pascal identifier\n$",
+         files={"TOPICS.TXT": b".topic my-help\n"}, untouched=True),
     Case("a 10 TB input: Esc while it loads leaves, nothing shown", ["HUGE.TXT"],
          [LOAD_SHOWN, b"\x1b"], files=HUGE_INPUT, within=1.0),
     Case("a 10 TB input: Ctrl-\\ while it loads is the break", ["HUGE.TXT"],

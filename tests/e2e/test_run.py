@@ -88,6 +88,40 @@ class ViewerTest(E2ETest):
             self.assertTerminalRestored(run)
 
 
+class TopicsTest(E2ETest):
+    """The example text with topics: a link followed with Tab and Enter, Back to the same place,
+    the keys between topics as the terminal sends them; every screen equals the scripted
+    console's."""
+
+    TOPICS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                          "topics.txt")
+    # What is typed, the scripted console's word for it, and the topic's title on row 2 after.
+    STEPS = [(b"\t", "tab", "MENU"), (b"\t", "tab", "MENU"), (b"\r", "enter", "The keys"),
+             (b"\x1b[Z", "shift-tab", "The keys"), (b"\r", "enter", "Files"),
+             (b"\x7f", "backspace", "The keys"), (b"\x08", "backspace", "MENU"),
+             (b"\x1b[6;5~", "ctrl-pgdn", "Starting MENU"), (b"\x1bOP", "f1", "MENU"),
+             (b"\x1b[1;3P", "alt-f1", "Starting MENU"), (b"\x1b[5;5~", "ctrl-pgup", "MENU"),
+             (b"\x1b[11~", "f1", "MENU")]
+
+    def test_links_and_back_as_the_scripted_console(self):
+        for term in ["xterm-256color", "linux"]:
+            with self.subTest(term=term):
+                args = ["--topics", self.TOPICS]
+                run = self.start(args, term=term)
+                self.wait_screen(run, screen_dump(args))
+                pressed = []
+                for data, key, title in self.STEPS:
+                    with self.subTest(term=term, after=pressed + [key]):
+                        run.keys(data)
+                        pressed.append(key)
+                        self.wait_screen(run, screen_dump(args, pressed))
+                        self.assertTrue(run.row(2).startswith(title), run.row(2))
+                run.keys(b"\x1b")
+                self.assertEqual(run.wait_exit(), 0)
+                self.assertEqual((run.said(), run.stderr), (b"", b""))
+                self.assertTerminalRestored(run)
+
+
 class WindowTest(E2ETest):
     """Windows of other sizes than 80x25, the pager's letters, a search (hits in either case,
     one that wraps past the end, a miss) and a resize: every screen equals the scripted
@@ -291,6 +325,9 @@ class CommandLineTest(TempDirTest):
         _, scratch = self.scripted(["-p", "HELP.TXT", "OUT"], ["U"])
         with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
             portable_unit = f.read()
+        _, scratch = self.scripted(["--topics", "HELP.TXT", "OUT"], ["U"])
+        with open(os.path.join(scratch, "OUT.pas"), "rb") as f:
+            topics_unit = f.read()
         wrote = b"qorvamel: wrote OUT.pas (30 lines, unit OUT%s)\n" % DOS_CODE
         cases = [
             ("plain", ["--unit", "HELP.TXT", "OUT"], viewer_unit, wrote),
@@ -298,6 +335,7 @@ class CommandLineTest(TempDirTest):
              wrote),
             ("force over an existing unit", ["-uf", "HELP.TXT", "OUT"], viewer_unit, wrote),
             ("portable", ["-ufp", "HELP.TXT", "OUT"], portable_unit, b""),
+            ("topics", ["-uf", "--topics", "HELP.TXT", "OUT"], topics_unit, b""),
         ]
         for label, args, unit, said in cases:
             with self.subTest(label):
