@@ -366,7 +366,8 @@ void append_topic_names(SourceOut& out, const Topics& topics) {
   for (const Topic& topic : topics.list)
     for (const std::string& name : topic.names) {
       std::string capitals = name;
-      for (char& ch : capitals) ch = ascii_upper(ch);
+      for (char& ch : capitals)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
       out.append("\r\nif key = ");
       append_literal(out, capitals);
       out.append(" then topicnumber := " + std::to_string(topic.number) + ";");

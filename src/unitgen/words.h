@@ -8,10 +8,6 @@ inline char ascii_lower(char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-inline char ascii_upper(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 // A letter of an identifier, the underscore among them.
 inline bool word_letter(char ch) {
   return (ascii_lower(ch) >= 'a' && ascii_lower(ch) <= 'z') || ch == '_';
