@@ -355,7 +355,7 @@ void append_first_names(SourceOut& out, const Topics& topics) {
   for (size_t i = 0; i < topics.list.size(); ++i) {
     const Topic& topic = topics.list[i];
     if (topic.title_line != 0 || topic.names.empty()) continue;
-    out.append("\r\n  " + std::to_string(i + 1) + " : firstname := ");
+    out.append("\r\nif i = " + std::to_string(i + 1) + " then firstname := ");
     append_literal(out, topic.names.front());
     out.append(";");
   }

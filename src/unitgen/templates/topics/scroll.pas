@@ -22,9 +22,7 @@ const {@topictables}
   topics then shows. }
 function firstname(i : integer) : linetext;
 begin
-case i of{@firstnames}
-  else firstname := '';
-  end;
+firstname := '';{@firstnames}
 end;
 
 { The topic numbered context: its index in topiclist; 0 where none is. }
