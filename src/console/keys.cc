@@ -75,24 +75,42 @@ int number_key(int number) {
   return no_key;
 }
 
+// The number the digits at the front of text make, at most 1000.
+int leading_number(std::string_view text) {
+  int number = 0;
+  for (size_t i = 0; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    number = std::min(number * 10 + (text[i] - '0'), 1000);
+  return number;
+}
+
+// A key with the modifiers of its sequence's second parameter, xterm's 1 + Shift 1, Alt 2 and
+// Ctrl 4.
+int modified(int key, std::string_view params) {
+  const size_t semicolon = params.find(';');
+  if (semicolon == params.npos) return key;
+  const int held = leading_number(params.substr(semicolon + 1)) - 1;
+  if (held < 0) return key;
+  return with_modifiers(key, (held & 2) != 0, (held & 4) != 0);
+}
+
 // The key of "ESC [ params final"; private forms (mouse and other reports) make none.
 int csi_key(std::string_view params, char final) {
   if (params.find_first_not_of("0123456789;:") != params.npos) return no_key;
-  if (final != '~' && final != '^' && final != '$' && final != '@') return final_key(final);
-  int number = 0;  // the first parameter; the others are modifiers
-  for (size_t i = 0; i < params.size() && std::isdigit(params[i]); ++i) {
-    number = std::min(number * 10 + (params[i] - '0'), 1000);
-  }
-  return number_key(number);
+  if (final != '~' && final != '^' && final != '$' && final != '@')
+    return modified(final_key(final), params);
+  // The first parameter names the key; rxvt's ^ and @ are Ctrl held.
+  const int key = number_key(leading_number(params));
+  if (final == '^' || final == '@') return with_modifiers(key, false, true);
+  return modified(key, params);
 }
 
 // The key of "ESC O params final": cursor and F1-F4 keys, and the keypad in application mode,
 // whose j-y are the characters * + , - . / 0-9, M is Enter and X is =.
-int ss3_key(char final) {
+int ss3_key(std::string_view params, char final) {
   if (final >= 'j' && final <= 'y') return final - 'j' + '*';
   if (final == 'M') return '\r';
   if (final == 'X') return '=';
-  return final_key(final);
+  return modified(final_key(final), params);
 }
 
 // Reads "ESC [ ...": s starts after the "[". The final byte may also be rxvt's "$".
@@ -118,7 +136,7 @@ Step ss3(std::string_view s) {
   while (n < s.size() && is_param(s[n])) ++n;
   if (n == s.size()) return cut_short;
   if (!is_final(s[n])) return not_sequence;
-  return done(n + 1, ss3_key(s[n]));
+  return done(n + 1, ss3_key(s.substr(0, n), s[n]));
 }
 
 // Alt with a letter or digit, as the PC gives it (Alt-Q to Alt-P are scan codes 16-25, and so
@@ -154,12 +172,13 @@ Step escape_key(std::string_view s, bool final) {
     if (seq.kind == Step::cut_short && !final) return cut_short;
     return done(1, key::esc);
   }
-  if (c == esc) {  // rxvt sends Alt with a cursor key as ESC before the key's sequence
+  if (c == esc) {  // rxvt sends Alt with a cursor or function key as ESC before its sequence
     if (s.size() < 3) return final ? done(1, key::esc) : cut_short;
     if (s[2] != '[' && s[2] != 'O') return done(1, key::esc);
     Step inner = escape_key(s.substr(1), final);
     if (inner.kind == Step::cut_short) return inner;
-    return inner.used > 1 ? done(inner.used + 1, inner.key) : done(1, key::esc);
+    return inner.used > 1 ? done(inner.used + 1, with_modifiers(inner.key, true, false))
+                          : done(1, key::esc);
   }
   if (c == '\t') return done(2, key::shift_tab);  // the Linux console's Shift-Tab
   if (int key = alt_key(c)) return done(2, key);

@@ -24,15 +24,26 @@ constexpr int backspace = 8, enter = 13, ctrl_u = 21, esc = 27, erase = 127;
 
 constexpr int scan_shift_tab = 15, scan_f1 = 59, scan_home = 71, scan_up = 72, scan_pgup = 73,
               scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80, scan_pgdn = 81,
-              scan_insert = 82, scan_delete = 83, scan_f11 = 133, scan_f12 = 134;
+              scan_insert = 82, scan_delete = 83, scan_alt_f1 = 104, scan_ctrl_pgdn = 118,
+              scan_ctrl_pgup = 132, scan_f11 = 133, scan_f12 = 134;
 
 constexpr int shift_tab = extended(scan_shift_tab), f1 = extended(scan_f1),
               home = extended(scan_home), up = extended(scan_up), pgup = extended(scan_pgup),
               left = extended(scan_left), right = extended(scan_right), end = extended(scan_end),
               down = extended(scan_down), pgdn = extended(scan_pgdn),
               insert = extended(scan_insert), del = extended(scan_delete), f11 = extended(scan_f11),
-              f12 = extended(scan_f12);
+              f12 = extended(scan_f12), alt_f1 = extended(scan_alt_f1),
+              ctrl_pgdn = extended(scan_ctrl_pgdn), ctrl_pgup = extended(scan_ctrl_pgup);
 }  // namespace key
+
+// The key that key is with Alt or Ctrl held: the DOS keys of their own that the viewer reads
+// (Alt-F1, Ctrl-PgUp, Ctrl-PgDn); any other is the key alone.
+constexpr int with_modifiers(int key, bool alt, bool ctrl) {
+  if (key == key::f1 && alt) return key::alt_f1;
+  if (key == key::pgup && ctrl) return key::ctrl_pgup;
+  if (key == key::pgdn && ctrl) return key::ctrl_pgdn;
+  return key;
+}
 
 // A typed character that is no DOS key: one that code page 437 lacks, or one whose glyph sits at
 // a control code (a typed arrow, which as that code would be Esc). readkey gives it as a key

@@ -55,7 +55,8 @@ void console_keys(const ConsoleKeyEvent& event, std::vector<int>& keys) {
   else if (event.unit != 0)
     key = key_of_character(event.unit, event.controls);
   else
-    key = key_without_character(event.scan);
+    key = with_modifiers(key_without_character(event.scan), (event.controls & console_alt) != 0,
+                         (event.controls & console_ctrl) != 0);
   if (key == 0) return;
   for (int n = 0; n < (event.repeat == 0 ? 1 : event.repeat); ++n) keys.push_back(key);
 }

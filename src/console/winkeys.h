@@ -15,13 +15,14 @@ struct ConsoleKeyEvent {
   uint32_t controls = 0;  // the state of Shift, Ctrl, Alt and the locks
 };
 
-// The control state's Shift bits, as the console sets them.
-constexpr uint32_t console_shift = 0x0010;
+// The control state's bits of Shift, of either Alt and of either Ctrl, as the console sets them.
+constexpr uint32_t console_shift = 0x0010, console_alt = 0x0003, console_ctrl = 0x000C;
 // The virtual key of Ctrl-Break.
 constexpr uint16_t console_cancel = 0x03;
 
 // Appends the DOS keys that event gives, once for each repeat: a character as its code page 437
 // code (one the code page lacks, or whose glyph sits at a control code, gives none), Enter, Esc,
 // Backspace and the control characters as their codes, a key without a character that DOS
-// knows as extended(scan code), Ctrl-Break as key_break. Keys DOS does not know give none.
+// knows as extended(scan code) (Alt-F1, Ctrl-PgUp and Ctrl-PgDn as their own), Ctrl-Break as
+// key_break. Keys DOS does not know give none.
 void console_keys(const ConsoleKeyEvent& event, std::vector<int>& keys);

@@ -46,7 +46,8 @@ void report_title(const Options& options) {
       fail_run(input_name(options.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most a unit can hold; no unit was written.");
     case LoadResult::loaded:
-    case LoadResult::stopped:  // nothing here stops a load
+    case LoadResult::stopped:     // nothing here stops a load
+    case LoadResult::bad_markup:  // load_and_report ended the run
       break;
   }
   end_run(writeunit_at_once(options, table));

@@ -34,6 +34,8 @@ const char* const help_text =
     "                    portable unit alone (--portable)\n"
     "  -w, --wrap        wrap a line longer than 79 characters at its last blank (a longer\n"
     "                    word is broken), instead of cutting it at 80\n"
+    "      --topics      read the text's topic markup (.topic lines, {text:Name} links):\n"
+    "                    one topic shown at a time; writes the portable unit (as --portable)\n"
     "  -q, --quiet       no notes after the run on how the text was read (errors stay)\n"
     "      --strict      write nothing, status 1, for a text that would not be kept as\n"
     "                    written (a character replaced, mixed line ends, ...)\n"
@@ -123,6 +125,7 @@ constexpr Option options_known[] = {
     {'q', "quiet", &Options::quiet},
     {'w', "wrap", &Options::wrap},
     {0, "strict", &Options::strict},
+    {0, "topics", &Options::topics},
     {'e', "encoding", nullptr, take_encoding},
     {'c', "codepage", nullptr, take_codepage},
     {'t', "title", nullptr, take_title},
@@ -170,7 +173,9 @@ class Parser {
       else
         take_short(word);
     }
-    const Options& options = result_.options;
+    Options& options = result_.options;
+    // Only the portable unit holds topics.
+    options.portable = options.portable || options.topics;
     if (result_.command == Command::usage && options.dos && options.linux_rules)
       mistake("--dos and --linux name two ways to read one text");
     if (result_.command == Command::usage && options.dos && options.encoding != Encoding::detect &&
@@ -277,7 +282,8 @@ TextRules text_rules(const Options& options) {
           .page = options.page,
           .wrap = options.wrap,
           .quiet = options.quiet,
-          .strict = options.strict};
+          .strict = options.strict,
+          .topics = options.topics};
 }
 
 ViewSettings view_settings(const Options& options) {

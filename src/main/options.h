@@ -26,6 +26,7 @@ struct Options {
   Encoding encoding = Encoding::detect;  // the text's encoding, when the command line names it
   CodePage page = CodePage::cp437;       // the code page the text and the title are stored in
   bool wrap = false;                     // wrap long lines instead of cutting them
+  bool topics = false;                   // read its topic markup (and write the portable unit)
   int title_replaced = 0;                // characters of the title the page lacks, now '?'
 };
 

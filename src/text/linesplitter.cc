@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <variant>
 
+#include "text/markup.h"
 #include "text/textscan.h"
 
 namespace {
@@ -44,12 +46,13 @@ int as_count(uint64_t count) {
 
 LineSplitter::LineSplitter(TextRules rules, uint64_t size)
     : rules_(rules),
-      limit_(rules.wrap ? wrap_room + 1 : line_bytes),
+      whole_(rules.wrap || rules.topics),
+      limit_(whole_ ? wrap_room + 1 : line_bytes),
       open_(allowed(rules)),
       candidates_(static_cast<size_t>(std::min(size, most_stored))),
       checks_utf8_(rules.lines != LineRules::dos && rules.encoding == Encoding::detect),
-      tabs_(Encoding::cp437, rules.page, true, limit_),
-      converted_(converted_from(rules.encoding), rules.page, true, limit_),
+      tabs_(Encoding::cp437, rules.page, !rules.topics, limit_),
+      converted_(converted_from(rules.encoding), rules.page, !rules.topics, limit_),
       dos_converted_(converted_) {}
 
 bool LineSplitter::wanted() const {
@@ -115,7 +118,7 @@ void LineSplitter::split_part(std::string_view bytes) {
   size_t odd = scan_.next_odd(at);
   const uint16_t* ends = scan_.ends();
   for (size_t n = 0; n < scan_.end_count() && open_ != 0;) {
-    if (piece_size_ == 0 && !odd_ && !rules_.wrap) {
+    if (piece_size_ == 0 && !odd_ && !whole_) {
       n = plain_lines(bytes, n, at, odd);
       if (n == scan_.end_count()) break;
     }
@@ -223,7 +226,7 @@ void LineSplitter::take(std::string_view bytes, bool odd) {
     dos_size_ += bytes.size();
   }
   at_start_ = false;
-  if (rules_.wrap) check_room();
+  if (whole_) check_room();
 }
 
 // Each form that differs from the bytes as they are starts from them, once bytes come that it
@@ -333,10 +336,10 @@ void LineSplitter::add_dos_line() {
 }
 
 // What a line of each of readings lost, on the line it is by that reading's rules; to wrap, its
-// bytes, which may make more lines than a table holds.
+// bytes, which may make more lines than a table holds (or, read as topics, more than it stores).
 void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) {
   const bool lost_any = lost.replaced || lost.invalid || lost.dropped || lost.plain || lost.cut;
-  if (!lost_any && !rules_.wrap) return;
+  if (!lost_any && !whole_) return;
   for (unsigned reading = 0; reading < reading_count; ++reading) {
     if (!(readings & 1u << reading)) continue;
     const int line = as_count((dos_readings & 1u << reading) ? dos_lines_ : linux_lines_);
@@ -348,7 +351,7 @@ void LineSplitter::count(unsigned readings, const Converted& lost, size_t size) 
       losses.plain.add(lost.plain, line, lost.plain_chars);
       losses.cut.add(lost.cut, line);
     }
-    if (rules_.wrap && (stored_[reading] += size) > wrap_room) drop(1u << reading);
+    if (whole_ && (stored_[reading] += size) > wrap_room) drop(1u << reading);
   }
 }
 
@@ -478,8 +481,28 @@ LoadResult LineSplitter::finish(LineTable& table) {
   if (!ended_ && open_ != 0) end_text();
   const Reading reading = chosen();
   if (!open(reading)) return LoadResult::too_many_lines;
-  if (!candidates_.take(reading, rules_.wrap, table.bytes_, table.starts_))
+  if (!candidates_.take(reading, rules_.wrap && !rules_.topics, table.bytes_, table.starts_))
     return LoadResult::too_many_lines;
   table.reading_ = reading_of(reading);
+  return rules_.topics ? read_topics(table) : LoadResult::loaded;
+}
+
+// The lines loaded whole, with their tabs, are the text as written: its markup makes them the
+// lines as shown, cut or wrapped as those are.
+LoadResult LineSplitter::read_topics(LineTable& table) const {
+  auto read = read_markup(table, {.tabs = table.reading_.linux_text(), .wrap = rules_.wrap});
+  if (auto* fault = std::get_if<MarkupFault>(&read)) {
+    LineTable faulty;
+    faulty.fault_ = std::move(*fault);
+    table = std::move(faulty);
+    return LoadResult::bad_markup;
+  }
+  ShownText& shown = std::get<ShownText>(read);
+  if (shown.starts.size() > static_cast<size_t>(max_lines) + 1) return LoadResult::too_many_lines;
+  table.bytes_ = std::make_unique_for_overwrite<char[]>(shown.bytes.size());
+  std::copy(shown.bytes.begin(), shown.bytes.end(), table.bytes_.get());
+  table.starts_ = std::move(shown.starts);
+  table.topics_ = std::move(shown.topics);
+  table.reading_.cut = shown.cut;
   return LoadResult::loaded;
 }

@@ -13,8 +13,8 @@
 #include "text/linetable.h"
 #include "text/textscan.h"
 
-// How loading ended.
-enum class LoadResult { loaded, too_many_lines, stopped };
+// How loading ended: bad_markup when the text's topic markup is at fault (LineTable::fault).
+enum class LoadResult { loaded, too_many_lines, stopped, bad_markup };
 
 // Splits a text fed in blocks into lines and stores each, as it ends, in the form the viewer
 // shows and the unit holds. Ctrl-Z ends the text, the end ends the last line. DOS rules: CR ends
@@ -81,9 +81,11 @@ class LineSplitter {
   void drop(unsigned readings);
   bool open(Reading reading) const { return (open_ & bit(reading)) != 0; }
   Reading chosen() const;
+  LoadResult read_topics(LineTable& table) const;
   TextReading reading_of(Reading reading) const;
 
   const TextRules rules_;
+  const bool whole_;    // lines are kept whole: to be wrapped, or to have their markup read
   const size_t limit_;  // the bytes stored of a line: line_bytes, or to wrap all a table holds
   unsigned open_;       // the readings the rules allow that are within the table's limits
   Candidates candidates_;

@@ -120,6 +120,8 @@ class LineTable {
   const TextReading& reading() const { return reading_; }
   // Its topics and links, read with TextRules::topics; else none.
   const Topics& topics() const { return topics_; }
+  // Where and why its topic markup is at fault, when that stopped the load (it has no lines).
+  const std::optional<MarkupFault>& fault() const { return fault_; }
   // Gives back the storage of every line: the table is empty after.
   void release() { *this = LineTable(); }
 
@@ -130,4 +132,5 @@ class LineTable {
   std::vector<uint32_t> starts_;   // where each begins, and where the last ends
   TextReading reading_;
   Topics topics_;
+  std::optional<MarkupFault> fault_;
 };

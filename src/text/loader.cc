@@ -6,6 +6,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/run.h"
 #include "text/notes.h"
 
 namespace {
@@ -81,6 +83,13 @@ LoadResult load_file(const std::string& name, LineTable& table, TextRules rules,
 LoadResult load_and_report(const std::string& name, LineTable& table, TextRules rules,
                            const LoadProgress& progress) {
   const LoadResult result = load_file(name, table, rules, progress);
+  if (result == LoadResult::bad_markup) {
+    // As a compiler says it, so that an editor goes to the line.
+    const MarkupFault& fault = *table.fault();
+    complain_after_run(printable_name(input_name(name)) + ":" + std::to_string(fault.line) + ": " +
+                       fault.reason + "\n");
+    end_run(1);
+  }
   if (result == LoadResult::loaded) report_reading(input_name(name), table.reading(), rules);
   return result;
 }

@@ -23,7 +23,8 @@ LoadResult load_file(const std::string& name, LineTable& table, TextRules rules 
                      const LoadProgress& progress = {});
 
 // load_file, and once the text is loaded what the user is told of how it was read
-// (report_reading, notes.h): with rules.strict a text not kept as written ends the run.
+// (report_reading, notes.h): with rules.strict a text not kept as written ends the run, and a
+// fault in its topic markup ends it always, with status 1 and FILE:LINE: reason on stderr.
 LoadResult load_and_report(const std::string& name, LineTable& table, TextRules rules,
                            const LoadProgress& progress);
 

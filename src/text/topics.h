@@ -24,10 +24,11 @@ struct TopicLink {
 // One topic: its number, its names, and the stored lines it holds.
 struct Topic {
   int number = contents_number;
-  std::vector<std::string> names;  // as written, in the order of its .topic line; none for the contents
-  int first_line = 1;              // its first stored line, from 1
-  int lines = 0;                   // how many stored lines it holds (none is allowed)
-  int title_line = 0;              // its first stored line that is not blank; 0 when it has none
+  // As written, in the order of its .topic line; none for the contents.
+  std::vector<std::string> names;
+  int first_line = 1;  // its first stored line, from 1
+  int lines = 0;       // how many stored lines it holds (none is allowed)
+  int title_line = 0;  // its first stored line that is not blank; 0 when it has none
 };
 
 // The topics of a text in the order they are written (the contents first, where the text has
@@ -36,4 +37,10 @@ struct Topics {
   std::vector<Topic> list;
   std::vector<TopicLink> links;
   bool has_contents() const { return !list.empty() && list.front().number == contents_number; }
+};
+
+// What is wrong with a text's markup: the line of the file it is on, and why, in a few words.
+struct MarkupFault {
+  int line = 0;
+  std::string reason;
 };

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "unitgen/unitsource.h"
-#include "unitgen/words.h"
+#include "platform/words.h"
 
 namespace {
 

@@ -52,6 +52,7 @@ bool load(Console& console, const ViewSettings& settings, LineTable& table) {
       fail_run(input_name(settings.filein) + " has more than " + std::to_string(max_lines) +
                " lines, the most it can hold; nothing was shown.");
     case LoadResult::loaded:
+    case LoadResult::bad_markup:  // load_and_report ended the run
       break;
   }
   return true;

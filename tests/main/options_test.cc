@@ -21,6 +21,7 @@ std::string reading(const CommandLine& line) {
   if (o.quiet) out += " quiet";
   if (o.strict) out += " strict";
   if (o.wrap) out += " wrap";
+  if (o.topics) out += " topics";
   if (o.encoding != Encoding::detect) out += " encoding=" + std::string(encoding_name(o.encoding));
   if (o.page != CodePage::cp437) out += " page=" + std::to_string(static_cast<int>(o.page));
   return out;
@@ -68,6 +69,12 @@ TEST(CommandLine, Readings) {
        {"-lq", "--strict", "IN"},
        "view in=IN linux quiet strict"},
       {"--strict has no letter", {"-s", "IN"}, "mistake: unknown option '-s'"},
+      {"topics write the portable unit",
+       {"--unit", "--topics", "IN"},
+       "unit in=IN portable topics"},
+      {"topics in the viewer, in another code page",
+       {"--topics", "-c", "866", "IN"},
+       "view in=IN portable topics page=866"},
       {"wrap and an encoding", {"-w", "-e", "Latin1", "IN"}, "view in=IN wrap encoding=latin1"},
       {"an encoding joined", {"-ecp850", "--encoding=UTF-16", "IN"}, "view in=IN encoding=utf-16"},
       {"an unknown encoding",
@@ -151,12 +158,20 @@ TEST(CommandLine, ForceReachesTheViewer) {
   EXPECT_FALSE(view_settings(parse_command_line({"IN"}).options).replace);
 }
 
+// --topics reaches the reading of the text, and has U write the portable unit.
+TEST(CommandLine, TopicsReachTheTextAndTheUnit) {
+  const ViewSettings topics = view_settings(parse_command_line({"--topics", "IN"}).options);
+  EXPECT_TRUE(topics.rules.topics);
+  EXPECT_EQ(topics.unit.kind, UnitKind::portable);
+  EXPECT_FALSE(view_settings(parse_command_line({"IN"}).options).rules.topics);
+}
+
 TEST(CommandLine, Texts) {
   EXPECT_STREQ(usage_text, "\nUSAGE: qorvamel <filein> [fileout]\n");
   EXPECT_EQ(std::string(help_text).rfind("Usage: qorvamel [options] <filein> [fileout]\n", 0), 0u);
   for (const char* option :
        {"--unit", "--force", "--title", "--dos", "--portable", "--linux", "--quiet", "--strict",
-        "--wrap", "--encoding", "--codepage", "--help", "--version"})
+        "--wrap", "--topics", "--encoding", "--codepage", "--help", "--version"})
     EXPECT_NE(std::string(help_text).find(option), std::string::npos) << option;
   EXPECT_EQ(version_text().rfind("qorvamel ", 0), 0u);
 }
