@@ -88,9 +88,9 @@ std::vector<Key> keys_named(const std::string& name) {
       {"tab", {'\t', 0x0F00 | '\t'}},
       {"shifttab", {key::shift_tab, key::scan_shift_tab << 8}},
       {"f1", {key::f1, key::scan_f1 << 8}},
-      {"altf1", {extended(104), 104 << 8}},
-      {"ctrlpgdn", {extended(118), 118 << 8}},
-      {"ctrlpgup", {extended(132), 132 << 8}},
+      {"altf1", {key::alt_f1, key::scan_alt_f1 << 8}},
+      {"ctrlpgdn", {key::ctrl_pgdn, key::scan_ctrl_pgdn << 8}},
+      {"ctrlpgup", {key::ctrl_pgup, key::scan_ctrl_pgup << 8}},
   };
   if (auto found = named.find(name); found != named.end()) return {found->second};
   if (name.starts_with("window=")) return {{key_resize, 0, size_named(name.substr(7))}};
