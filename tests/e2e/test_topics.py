@@ -1,0 +1,175 @@
+"""A unit with topics on Linux: the example's text written by qorvamel --unit --topics, the
+example program compiled with fpc -Mtp and run in a pty, which opens the help at its keys topic,
+follows a link with Tab and Enter and comes back with Backspace, says where the help was left,
+opens it there again, shows the contents and the note for a screen without a topic; and a text
+without contents, whose F1 lists the topics' titles."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, terminal_faults
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+KEYS = dict(XTERM_KEYS, tab=b"\t", shifttab=b"\x1b[Z", enter=b"\r", backspace=b"\x7f",
+            f1=b"\x1bOP", altf1=b"\x1b[1;3P", ctrlpgdn=b"\x1b[6;5~", ctrlpgup=b"\x1b[5;5~",
+            esc=b"\x1b")
+
+PLAIN, LINK, SELECTED, BAR = "F1", "E1", "03", "07"
+
+COMMANDS = " Commands: \u2191 \u2193 PgUp PgDn Home End Esc Tab Enter Bksp F1"
+# Rows of the keys topic that hold a link.
+SEARCH_ROW = "  /, n             find a text (see Search), find it again"
+ABOUT_ROW = "same link selected, as they were when the topic was left: see About."
+
+# Three topics and no contents: F1 lists their titles (the first name where there is none).
+NO_CONTENTS = crlf_lines([b".topic First", b"  The first topic", b"See {Second}.",
+                          b".topic Second=7", b"The second", b".topic Empty"])
+
+
+def cells(colour, width):
+    return colour * width
+
+
+def marked(text, word, colour):
+    """The colours of a text row up to the end of word, which stands in colour."""
+    at = text.index(word)
+    return cells(PLAIN, at) + cells(colour, len(word))
+
+
+def command_bar(percent):
+    return (COMMANDS + "%22d %%" % percent, cells(BAR, 74) + cells("47", 3) + cells(BAR, 2))
+
+
+class TopicUnit(E2ETest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if not shutil.which("fpc"):
+            raise unittest.SkipTest("fpc is not installed")
+        cls.work = tempfile.mkdtemp(prefix="qorvamel-topics-")
+        shutil.copy(os.path.join(EXAMPLES, "topics.txt"), cls.work)
+        shutil.copy(os.path.join(EXAMPLES, "topicsdemo.pas"), cls.work)
+        with open(os.path.join(cls.work, "first.txt"), "wb") as f:
+            f.write(NO_CONTENTS)
+        with open(os.path.join(cls.work, "first.pas"), "w") as f:
+            f.write("uses FIRSTHELP; begin scroll;"
+                    " writeln('left at ', helpcontext, ' ', helpline) end.\n")
+        for text, unit in (("topics.txt", "DEMOHELP"), ("first.txt", "FIRSTHELP")):
+            subprocess.run([QORVAMEL, "--unit", "--topics", "--title", "TOPICS DEMO", text, unit],
+                           cwd=cls.work, check=True)
+        for program in ("topicsdemo", "first"):
+            built = subprocess.run(["fpc", "-Mtp", program + ".pas"], cwd=cls.work,
+                                   capture_output=True, text=True)
+            if built.returncode:
+                raise AssertionError(f"{program} does not compile:\n{built.stdout}")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def press(self, run, *keys):
+        run.keys(b"".join(KEYS.get(key, key.encode()) for key in keys))
+
+    def wait_rows(self, run, rows, what):
+        """Waits until each row numbered in rows shows its (text, colours); colours may be None,
+        and are the first len(colours) / 2 cells."""
+        def shown():
+            return all(run.row(n).rstrip() == text
+                       and (colours is None or run.colours(n)[:len(colours)] == colours)
+                       for n, (text, colours) in rows.items())
+        try:
+            run.wait_for(shown, what)
+        except AssertionError:
+            for n, (text, colours) in rows.items():
+                self.assertEqual((run.row(n).rstrip(), run.colours(n)[:len(colours or "")]),
+                                 (text, colours or ""), f"{what}: row {n}")
+            raise
+
+    def said(self, run, text):
+        run.wait_for(lambda: any(row.strip() == text for row in run.rows()), repr(text))
+
+    def test_the_example_opens_at_its_topic_follows_a_link_and_comes_back(self):
+        run = self.start([], program=os.path.join(self.work, "topicsdemo"), cwd=self.work)
+        # scrollat(hcKeys): the keys topic at its first line, its links yellow
+        self.wait_rows(run, {2: ("The keys", None),
+                             14: (SEARCH_ROW, marked(SEARCH_ROW, "Search", LINK)),
+                             25: command_bar(92)},
+                       "the keys topic")
+        # two lines down, then Tab: the first link from the top line on, Search
+        self.press(run, "down", "down", "tab")
+        self.wait_rows(run, {2: ("", None),
+                             12: (SEARCH_ROW, marked(SEARCH_ROW, "Search", SELECTED))},
+                       "Search selected")
+        # Tab again: About, on the last row; Enter opens its topic at its first line
+        self.press(run, "tab")
+        self.wait_rows(run, {24: (ABOUT_ROW, marked(ABOUT_ROW, "About", SELECTED))},
+                       "About selected")
+        self.press(run, "enter")
+        self.wait_rows(run, {2: ("About the help", PLAIN), 5: ("The program calls scrollat with"
+                             " the number of its screen, hcKeys for the", None)}, "About")
+        # Backspace: the keys again, at the same top line, About selected again
+        self.press(run, "backspace")
+        self.wait_rows(run, {2: ("", None), 3: ("  Up, Down         a line back, a line on", None),
+                             24: (ABOUT_ROW, marked(ABOUT_ROW, "About", SELECTED))},
+                       "back at line 3")
+        self.press(run, "esc")
+        self.said(run, "The help was left at topic 10, line 3.")
+        self.assertEqual(run.stderr, b"")
+        # scrollagain: where it was left, no link selected; F1 the contents
+        self.press(run, "enter")
+        self.wait_rows(run, {3: ("  Up, Down         a line back, a line on", None),
+                             24: (ABOUT_ROW, marked(ABOUT_ROW, "About", LINK))},
+                       "the keys again at line 3")
+        self.press(run, "f1")
+        self.wait_rows(run, {2: ("TOPICS DEMO  -  the help of a program, in topics", PLAIN),
+                             4: ("  Keys            the keys of the help",
+                                 marked("  Keys", "Keys", LINK) + PLAIN),
+                             5: ("  Finding a text  a text in any topic",
+                                 marked("  Finding a text", "Finding a text", LINK) + PLAIN)},
+                       "the contents")
+        self.press(run, "esc")
+        self.said(run, "The help was left at topic 0, line 1.")
+        # scrollat(999): the contents, the note on the bottom row until the next key
+        self.press(run, "enter")
+        self.wait_rows(run, {2: ("TOPICS DEMO  -  the help of a program, in topics", None),
+                             25: ("No help available in this context.", cells(BAR, 80))},
+                       "the note")
+        self.press(run, "down")
+        self.wait_rows(run, {25: command_bar(100)}, "the command bar back")
+        self.press(run, "esc")
+        self.said(run, "The help was left at topic 0, line 1.")
+        self.press(run, "enter")
+        self.said(run, "Topic Search is number 11.")
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(terminal_faults(run), [], run.output[-300:])
+
+    def test_without_contents_f1_lists_the_titles_of_the_topics(self):
+        run = self.start([], program=os.path.join(self.work, "first"), cwd=self.work)
+        self.wait_rows(run, {2: ("  The first topic", PLAIN), 3: ("See Second.", None)},
+                       "the first topic")
+        self.press(run, "f1")
+        self.wait_rows(run, {2: ("  The first topic", cells(LINK, 17) + PLAIN),
+                             3: ("The second", cells(LINK, 10) + PLAIN),
+                             4: ("Empty", cells(LINK, 5) + PLAIN), 5: ("", PLAIN)},
+                       "the list of the topics")
+        # Shift-Tab with none selected: the last link shown; Enter opens it, which has no lines
+        self.press(run, "shifttab")
+        self.wait_rows(run, {4: ("Empty", cells(SELECTED, 5) + PLAIN)}, "Empty selected")
+        self.press(run, "enter")
+        self.wait_rows(run, {2: ("", PLAIN), 25: command_bar(100)}, "the empty topic")
+        # Ctrl-PgUp: the topic before it; Alt-F1 back to the empty one, then to the list
+        self.press(run, "ctrlpgup")
+        self.wait_rows(run, {2: ("The second", PLAIN)}, "the second topic")
+        self.press(run, "altf1", "altf1")
+        self.wait_rows(run, {4: ("Empty", cells(SELECTED, 5) + PLAIN)}, "the list again")
+        self.press(run, "esc")
+        self.said(run, "left at 0 1")
+        self.assertEqual(run.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
