@@ -28,15 +28,18 @@ void top_bar(Console& console) {
   console.write(" unit");
 }
 
-void command_bar(Console& console) {
+// The keys, and U for the unit (with topics, their keys too, and U at column 60).
+void command_bar(Console& console, bool topics) {
+  const int row = layout(console).bottomstatusline;
   clear_bottom_bar(console);
-  console.gotoxy(2, layout(console).bottomstatusline);
+  console.gotoxy(2, row);
   console.write("Commands: \x18 \x19 PgUp PgDn Home End Esc");
+  if (topics) console.write(" Tab Enter Bksp F1");
   console.textcolor(red);
-  console.write("         U");
+  console.write(topics ? "    U" : "         U");
   console.textcolor(black);
   console.write("nit");
-  console.gotoxy(79, layout(console).bottomstatusline);
+  console.gotoxy(79, row);
   console.write("%");
 }
 
@@ -64,7 +67,8 @@ void viewfile(Console& console, const ViewSettings& settings) {
   LineTable table;
   if (!load(console, settings, table)) return;
   {
-    Pager pager(console, table, {top_bar, command_bar});
+    const bool topics = !table.topics().list.empty();
+    Pager pager(console, table, {top_bar, [topics](Console& c) { command_bar(c, topics); }});
     for (bool fim = false; !fim;) {
       const Action action = pager.next();
       if (action == Action::convert) writeunit(console, settings, table);
