@@ -4,7 +4,8 @@
 //   screen_dump [--ascii | --vt-frames] [--size COLSxROWS] ARG... -- KEY...
 //
 // ARG... are the program's arguments (options, the input file, the unit name), read as the
-// program reads them. Each KEY is one of up down pgup pgdn home end esc enter backspace space,
+// program reads them. Each KEY is one of up down pgup pgdn home end esc enter backspace space
+// tab shifttab f1 altf1 ctrlpgdn ctrlpgup,
 // window=COLSxROWS (the window takes that size), or else text typed character by character ("U"),
 // in UTF-8. The window is 80x25 at first, or as --size says. Prints the screen's rows of text
 // (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal draws them, then its rows of
@@ -33,10 +34,22 @@
 namespace {
 
 const std::map<std::string, int> kKeyNames = {
-    {"up", key::up},     {"down", key::down},   {"pgup", key::pgup},
-    {"pgdn", key::pgdn}, {"home", key::home},   {"end", key::end},
-    {"esc", key::esc},   {"enter", key::enter}, {"backspace", key::backspace},
+    {"up", key::up},
+    {"down", key::down},
+    {"pgup", key::pgup},
+    {"pgdn", key::pgdn},
+    {"home", key::home},
+    {"end", key::end},
+    {"esc", key::esc},
+    {"enter", key::enter},
+    {"backspace", key::backspace},
     {"space", ' '},
+    {"tab", '\t'},
+    {"shifttab", key::shift_tab},
+    {"f1", key::f1},
+    {"altf1", key::alt_f1},
+    {"ctrlpgdn", key::ctrl_pgdn},
+    {"ctrlpgup", key::ctrl_pgup},
 };
 
 // "COLSxROWS" as a size.

@@ -2,7 +2,8 @@
 example program compiled with fpc -Mtp and run in a pty, which opens the help at its keys topic,
 follows a link with Tab and Enter and comes back with Backspace, says where the help was left,
 opens it there again, shows the contents and the note for a screen without a topic; and a text
-without contents, whose F1 lists the topics' titles."""
+without contents, whose F1 lists the topics' titles. The unit's screens are the tool's viewer's
+(--topics) after the same keys, and U there writes the unit --unit --topics writes."""
 
 import os
 import shutil
@@ -10,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, terminal_faults
+from harness import QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, screen_dump, terminal_faults
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
@@ -58,10 +59,12 @@ class TopicUnit(E2ETest):
         with open(os.path.join(cls.work, "first.pas"), "w") as f:
             f.write("uses FIRSTHELP; begin scroll;"
                     " writeln('left at ', helpcontext, ' ', helpline) end.\n")
+        with open(os.path.join(cls.work, "contents.pas"), "w") as f:
+            f.write("uses DEMOHELP; begin scroll end.\n")
         for text, unit in (("topics.txt", "DEMOHELP"), ("first.txt", "FIRSTHELP")):
             subprocess.run([QORVAMEL, "--unit", "--topics", "--title", "TOPICS DEMO", text, unit],
                            cwd=cls.work, check=True)
-        for program in ("topicsdemo", "first"):
+        for program in ("topicsdemo", "first", "contents"):
             built = subprocess.run(["fpc", "-Mtp", program + ".pas"], cwd=cls.work,
                                    capture_output=True, text=True)
             if built.returncode:
@@ -169,6 +172,66 @@ class TopicUnit(E2ETest):
         self.press(run, "esc")
         self.said(run, "left at 0 1")
         self.assertEqual(run.wait_exit(), 0)
+
+    def test_the_screens_are_the_viewers_after_the_same_keys(self):
+        example, first = ("topics.txt", "contents"), ("first.txt", "first")
+        cases = [
+            (example, (80, 25), []),
+            (example, (80, 25), ["tab", "tab", "enter"]),
+            (example, (80, 25), ["tab", "enter", "pgdn", "down", "tab", "tab"]),
+            (example, (80, 25), ["tab", "enter", "down", "down", "tab", "tab", "enter",
+                                 "backspace"]),
+            (example, (80, 25), ["tab", "enter", "end", "shifttab", "shifttab", "enter",
+                                 "altf1"]),
+            (example, (80, 25), ["f1", "ctrlpgdn", "ctrlpgdn", "ctrlpgup", "ctrlpgup",
+                                 "ctrlpgup"]),
+            (example, (80, 25), ["shifttab", "shifttab", "enter", "f1", "backspace",
+                                 "backspace"]),
+            (example, (80, 25), ["/", "Backspace", "enter", "n"]),
+            (example, (80, 25), ["tab", "enter", "/", "nowhere", "enter"]),
+            (example, (80, 8), ["tab", "enter", "tab", "tab", "shifttab"]),
+            (example, (100, 30), ["tab", "enter", "end", "tab", "enter", "backspace"]),
+            (first, (80, 25), ["f1"]),
+            (first, (80, 25), ["f1", "shifttab", "enter", "ctrlpgup", "altf1", "tab"]),
+            (first, (80, 25), ["f1", "/", "second", "enter", "backspace"]),
+        ]
+        for (text, program), (cols, rows), keys in cases:
+            with self.subTest(text=text, size=(cols, rows), keys=keys):
+                viewer = screen_dump(["--topics", os.path.join(self.work, text)], keys,
+                                     size=(cols, rows))
+                run = self.start([], program=os.path.join(self.work, program), cwd=self.work,
+                                 rows=rows, cols=cols)
+                self.press(run, *keys)
+                # the top bars are each program's own, and the viewer's bottom row adds its Unit
+                shown = lambda: (
+                    [run.row(n) for n in range(2, rows)]
+                    + [run.colours(n, cols) for n in range(2, rows)],
+                    without_unit(run.row(rows), run.colours(rows, cols)))
+                want = (viewer[1:rows - 1] + viewer[rows + 1:2 * rows - 1],
+                        without_unit(viewer[rows - 1], viewer[2 * rows - 1]))
+                try:
+                    run.wait_for(lambda: shown() == want, "the viewer's screen")
+                except AssertionError:
+                    self.assertEqual(shown(), want)
+                    raise
+
+    def test_u_writes_the_unit_that_unit_topics_writes(self):
+        run = self.start(["--topics", "--title", "TOPICS DEMO", "topics.txt", "VIEWHELP"],
+                         cwd=self.work)
+        run.wait_text("TOPICS DEMO  -  the help of a program, in topics")
+        run.keys(b"U")
+        self.assertEqual(run.wait_exit(), 0)
+        with open(os.path.join(self.work, "VIEWHELP.pas"), "rb") as viewer:
+            written = viewer.read()
+        subprocess.run([QORVAMEL, "--unit", "--force", "--topics", "--title", "TOPICS DEMO",
+                        "topics.txt", "VIEWHELP"], cwd=self.work, check=True)
+        with open(os.path.join(self.work, "VIEWHELP.pas"), "rb") as unit:
+            self.assertEqual(written, unit.read())
+
+
+def without_unit(text, colours):
+    """The bottom row without the viewer's Unit and the blanks before it, columns 56 to 63."""
+    return text[:55] + text[63:], colours[:110] + colours[126:]
 
 
 if __name__ == "__main__":
