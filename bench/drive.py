@@ -1,4 +1,5 @@
-"""Side-by-side benchmark of qorvamel against less (viewing) and data2inc (conversion).
+"""Side-by-side benchmark of qorvamel against less (viewing) and data2inc (conversion), and of the
+portable unit's scroll against less (terminal bytes).
 
 Run by bench/run.sh with /usr/bin/python3. Every viewer runs in its own raw 80x25 pseudo-terminal
 (no terminal emulator in the loop), session leader of it, with the same small environment; a
@@ -40,6 +41,11 @@ LAST_MARK = b"{<|>}"
 QUIET = 0.02  # seconds without output that count as a settled screen (traffic runs only)
 DEADLINE = 20.0
 PAGES, STEPS = 20, 20
+# The text of a conversion's floor: one line (the start, the durable replace and the exit that
+# every conversion takes).
+ONE_LINE = "text1.txt"
+# The most lines a portable unit takes on x86_64 (four of one character or none count as one).
+PORTABLE_LINES = 16378
 
 WORDS = """the of and to in is that it was for on are as with his they at be this from have or by
 one had not but what all were when we there can an your which their said if do will each about how
@@ -278,6 +284,15 @@ class Terminfo:
         if seq.startswith(b"\x1bO") and not application:
             seq = b"\x1b[" + seq[2:]
         return seq
+
+
+def key_sender(terminfo):
+    """The keys_of of the drivers: a tool's key by name, as terminfo gives it where the tool names
+    a terminfo key (in the keypad mode that the tool's output so far has set)."""
+    def keys_of(tool, name, output):
+        key = tool.keys[name]
+        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+    return keys_of
 
 
 class Screen(pyte.Screen):
@@ -552,11 +567,15 @@ def version(argv):
 
 class Goal:
     """One row of the goal table: the measure, its peer, the ratio it must stay under at a size
-    (None where the row sets none), and for bytes how close to the floor it must come."""
+    (None where the row sets none), for bytes how close to the floor it must come, and for a
+    conversion how many ms over its floor it may take at a size (None where it sets none)."""
 
-    def __init__(self, key, label, peer, text, limit, floor=None):
+    def __init__(self, key, label, peer, text, limit, floor=None, over_floor=None):
         self.key, self.label, self.peer, self.text = key, label, peer, text
-        self.limit, self.floor = limit, floor
+        self.limit, self.floor, self.over_floor = limit, floor, over_floor
+
+    def margin(self, size):
+        return self.over_floor(size) if self.over_floor else None
 
 
 GOALS = [
@@ -570,8 +589,10 @@ GOALS = [
     # The text is held whole once it is read: twice less's memory at the most lines.
     Goal("rss_view", "peak memory viewing", "less", "<= 1.0 at 1,000, <= 2.0 at 32,766",
          lambda n: 1.0 if n <= 1000 else 2.0 if n >= 32766 else None),
+    # A small text's conversion is bound by what the floor takes: judged by the time over it.
     Goal("convert", "conversion (no viewer, fsync kept)", "data2inc -b -s",
-         "<= 0.8 at 1,000, <= 0.5 from 8,000", lambda n: 0.8 if n < 8000 else 0.5),
+         "<= 0.2 ms over the floor at 1,000, <= 0.5 from 8,000",
+         lambda n: None if n < 8000 else 0.5, over_floor=lambda n: 0.2 if n <= 1000 else None),
     Goal("rss_convert", "peak memory converting", "data2inc", "<= 1.0 from 8,000",
          lambda n: None if n < 8000 else 1.0),
 ]
@@ -583,6 +604,12 @@ NO_BCE_GOALS = [
     Goal("pgdn", "terminal bytes per PgDn", "less", "", lambda n: None),
     Goal("down", "terminal bytes per Down", "less", "within 5% of the floor", lambda n: None,
          floor=1.05),
+]
+
+# The portable unit's scroll sends at most what less sends per key.
+PORTABLE_GOALS = [
+    Goal("pgdn", "portable scroll's terminal bytes per PgDn", "less", "<= 1.0", lambda n: 1.0),
+    Goal("down", "portable scroll's terminal bytes per Down", "less", "<= 1.0", lambda n: 1.0),
 ]
 
 # Rows of the detail table: key, label, unit, peer.
@@ -600,6 +627,13 @@ DETAILS = [
     ("convert", "conversion, spawn to unit written", "ms", "data2inc"),
     ("convert_cpu", "  CPU user+sys", "ms", "data2inc"),
     ("rss_convert", "peak memory converting", "KiB", "data2inc"),
+]
+
+# The rows of the portable unit's scroll.
+PORTABLE_DETAILS = [
+    ("bytes_first", "portable scroll: terminal bytes, first frame", "B", "less"),
+    ("pgdn", "portable scroll: terminal bytes per PgDn", "B", "less"),
+    ("down", "portable scroll: terminal bytes per Down", "B", "less"),
 ]
 
 
@@ -640,16 +674,21 @@ class Results:
 
     def met(self, goal, size):
         """None where the goal sets no limit at size, else whether it is met."""
-        limit = goal.limit(size)
-        if limit is None and goal.floor is None:
+        limit, margin = goal.limit(size), goal.margin(size)
+        if limit is None and goal.floor is None and margin is None:
             return None
         ok = limit is None or self.ratio(size, goal.key) <= limit
         if goal.floor is not None:
             ok = ok and self.of_floor(size, goal.key) <= goal.floor
+        if margin is not None:
+            ok = ok and self.over_floor(size, goal.key) <= margin
         return ok
 
     def of_floor(self, size, key):
         return self.median(size, "qorvamel", key) / self.median(size, "qorvamel", key + "_floor")
+
+    def over_floor(self, size, key):
+        return self.median(size, "qorvamel", key) - self.median(size, "qorvamel", key + "_floor")
 
     def goal_table(self, goals):
         head = "| measure | " + " | ".join(f"{size:,}" for size in self.sizes) + " | goal | met |"
@@ -660,7 +699,9 @@ class Results:
                 lo, hi = self.spread(size, goal.key)
                 cell = f"{self.ratio(size, goal.key):.2f} ({lo:.2f}-{hi:.2f})"
                 if goal.key + "_floor" in self.samples[size]["qorvamel"]:
-                    cell += f", {self.of_floor(size, goal.key):.2f} of floor"
+                    cell += (f", {self.over_floor(size, goal.key):.2f} ms over floor"
+                             if goal.over_floor else
+                             f", {self.of_floor(size, goal.key):.2f} of floor")
                 met = self.met(goal, size)
                 if met is not None:
                     judged += 1
@@ -689,6 +730,8 @@ class Results:
                     limit, met = goal.limit(size), self.met(goal, size)
                     if limit is None and goal.floor is not None:
                         limit = f"{goal.floor} of floor"
+                    elif limit is None and goal.margin(size) is not None:
+                        limit = f"floor + {goal.margin(size)} ms"
                 out.append(f"| {size:,} | {label}, {unit} | {fmt(q)} | {peer} | {fmt(p)} | "
                            f"{q / p:.2f} | {lo:.2f}-{hi:.2f} | {floor} | "
                            f"{'' if limit is None else f'<= {limit}'} | "
@@ -702,10 +745,7 @@ def viewers_on(term, args, binary, env, texts):
     env = dict(env, TERM=term)
     qorvamel, less = make_tools(binary, env, args.escdelay)
     terminfo = Terminfo(term)
-
-    def keys_of(tool, name, output):
-        key = tool.keys[name]
-        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+    keys_of = key_sender(terminfo)
 
     results = Results(list(texts))
     print(f"bench: {term}", file=sys.stderr, flush=True)
@@ -727,10 +767,7 @@ def in_window(args, binary, env, texts):
     cols, rows = (int(n) for n in args.window.split("x"))
     qorvamel, less = make_tools(binary, env, args.escdelay, rows)
     terminfo = Terminfo(args.term)
-
-    def keys_of(tool, name, output):
-        key = tool.keys[name]
-        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+    keys_of = key_sender(terminfo)
 
     size = max(texts)
     text, lines = texts[size]
@@ -741,6 +778,40 @@ def in_window(args, binary, env, texts):
             results.add(size, "qorvamel" if tool is qorvamel else "peer",
                         traffic_run(tool, text, lines, keys_of, terminfo, (rows, cols)))
     return results, rows
+
+
+def portable_scroll(args, binary, env, texts):
+    """The bytes of the portable unit's scroll beside less's: each text within the unit's limit
+    written by `--unit --portable`, compiled by fpc -Mtp with a program that only calls scroll,
+    and driven as the viewer is (the program takes no arguments and ignores the text's name after
+    it); traffic rounds alone."""
+    qorvamel, less = make_tools(binary, env, args.escdelay)
+    terminfo = Terminfo(args.term)
+    keys_of = key_sender(terminfo)
+    sizes = [size for size in texts if size <= PORTABLE_LINES]
+    programs = {}
+    for size in sizes:
+        folder = f"portable{size}"
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([binary, "--unit", "--portable", "--force", "--quiet",
+                        os.path.join("..", texts[size][0]), "benchunit"],
+                       cwd=folder, env=env, capture_output=True, check=True)
+        with open(os.path.join(folder, "show.pas"), "w") as f:
+            f.write("uses benchunit;\nbegin scroll end.\n")
+        subprocess.run(["/usr/bin/fpc", "-Mtp", "show.pas"], cwd=folder, env=env,
+                       capture_output=True, check=True)
+        programs[size] = Tool("portable", [os.path.abspath(os.path.join(folder, "show"))],
+                              qorvamel.env, qorvamel.keys, qorvamel.top_row, qorvamel.page)
+    results = Results(sizes)
+    print("bench: the portable unit's scroll", file=sys.stderr, flush=True)
+    for run in range(args.memory_runs):
+        for size in sizes:
+            text, lines = texts[size]
+            pair = (programs[size], less)
+            for tool in pair if run % 2 == 0 else reversed(pair):
+                results.add(size, "peer" if tool is less else "qorvamel",
+                            traffic_run(tool, text, lines, keys_of, terminfo))
+    return results
 
 
 def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label=""):
@@ -762,6 +833,7 @@ def rounds(args, texts, qorvamel, less, converter, env, keys_of, terminfo, label
                 results.add(size, "qorvamel",
                             {"first_floor": first_frame_run([args.floor], text, less.env)})
             jobs = [("qorvamel", lambda: converter.run(text)),
+                    ("qorvamel", lambda: {"convert_floor": converter.run(ONE_LINE)["convert"]}),
                     ("peer", lambda: convert_data2inc(text, env))]
             for who, job in jobs if first_q else reversed(jobs):
                 results.add(size, who, job())
@@ -784,20 +856,19 @@ def benchmark(args):
     binary = os.path.abspath(args.bin)
     results_path = os.path.abspath(args.results)
     args.floor = args.floor and os.path.abspath(args.floor)
-    for need in ("/usr/bin/less", "/usr/bin/data2inc", "/usr/bin/time"):
+    for need in ("/usr/bin/less", "/usr/bin/data2inc", "/usr/bin/fpc", "/usr/bin/time"):
         if not os.access(need, os.X_OK):
-            sys.exit(f"bench: {need} is needed (Debian packages less, fp-utils, time)")
+            sys.exit(f"bench: {need} is needed (Debian packages less, fp-utils, fp-compiler, "
+                     "time)")
     os.makedirs(args.work, exist_ok=True)
     os.chdir(args.work)
     env = {"PATH": "/usr/bin:/bin", "HOME": os.getcwd(), "TERM": args.term, "LANG": args.lang}
     qorvamel, less = make_tools(binary, env, args.escdelay)
     terminfo = Terminfo(args.term)
-
-    def keys_of(tool, name, output):
-        key = tool.keys[name]
-        return key if isinstance(key, bytes) else terminfo.key(key, bytes(output))
+    keys_of = key_sender(terminfo)
 
     sizes = args.sizes or SIZES
+    write_text(ONE_LINE, prose_lines(1))
     texts, wide_texts = {}, {}
     for size in sizes:
         texts[size] = (f"text{size}.txt", prose_lines(size))
@@ -814,6 +885,7 @@ def benchmark(args):
     if args.no_bce_term:
         other = viewers_on(args.no_bce_term, args, binary, env, texts)
     window = in_window(args, binary, env, texts) if args.window else None
+    portable = portable_scroll(args, binary, env, texts)
 
     load = f"load average {load_before:.1f} at the start, {os.getloadavg()[0]:.1f} at the end"
     report = "\n".join([
@@ -848,7 +920,9 @@ def benchmark(args):
         + (" The floor of the first frame is the same spawn to first frame of `bench/floor.c`, "
            "a static program that only reads the text in 16 KB blocks and counts its line ends "
            "before it writes a frame: the least a viewer that counts its text first can take "
-           "here." if args.floor else ""),
+           "here." if args.floor else "")
+        + " The floor of a conversion is qorvamel's conversion of a one-line text, run beside "
+        "each: the start, the durable replace and the exit that every conversion takes.",
         "",
         "## Goals",
         "",
@@ -859,7 +933,8 @@ def benchmark(args):
         results.detail_table(DETAILS, GOALS),
         "",
     ] + wide_report(wide) + (no_bce_report(args.no_bce_term, *other) if other else [])
-      + (window_report(args.window, *window) if window else []))
+      + (window_report(args.window, *window) if window else [])
+      + (portable_report(portable) if portable.sizes else []))
     print(report)
     with open(results_path, "w") as f:
         f.write(report)
@@ -890,6 +965,22 @@ def window_report(window, results, rows):
         results.goal_table(GOALS[2:4]),
         "",
         results.detail_table(details, GOALS[2:4]),
+        "",
+    ]
+
+
+def portable_report(results):
+    return [
+        "## The portable unit's scroll",
+        "",
+        "The traffic runs alone for the scroll of a unit written by `--unit --portable` and "
+        "compiled by `fpc -Mtp` with a program that only calls it, in the same raw pty, beside "
+        f"less on the same texts. The unit takes at most {PORTABLE_LINES:,} lines on x86_64, so "
+        "the texts above that have no column here.",
+        "",
+        results.goal_table(PORTABLE_GOALS),
+        "",
+        results.detail_table(PORTABLE_DETAILS, PORTABLE_GOALS),
         "",
     ]
 

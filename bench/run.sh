@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # make bench: builds an optimised qorvamel into build-bench/ and measures it side by side with
 # less (viewing: first frame, last page, terminal bytes, memory) and data2inc (conversion time
-# and memory). Prints the tables and writes them, with the machine they ran on, to
-# bench/results.md. Extra arguments go to drive.py (e.g. --runs 11, --sizes 1000 8000, or
-# --profile view --wrap 'perf record -g -o FILE'). Not part of `make test`: timing is no test.
+# and memory), and the portable unit's scroll, compiled with fpc, beside less (terminal bytes).
+# Prints the tables and writes them, with the machine they ran on, to bench/results.md. Extra
+# arguments go to drive.py (e.g. --runs 11, --sizes 1000 8000, or --profile view --wrap
+# 'perf record -g -o FILE'). Not part of `make test`: timing is no test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -50,7 +50,7 @@ struct Limits {
 constexpr Limits dos_limits{
     {0, 1, 1, 10919}, {18941, 48, 48, 48, 0, 0, 7160}, {1182, 76, 72, 76, 0, 0, 3174}};
 constexpr Limits portable_limits{
-    {20, 4, 1, 65535}, {21018, 24, 16, 15, 7, 1, 7250}, {3400, 34, 22, 21, 3, 0, 3260}};
+    {20, 4, 1, 65535}, {21880, 24, 16, 15, 7, 1, 7740}, {4080, 34, 22, 21, 3, 0, 3750}};
 
 // What the topics of a text add in a DOS model, measured with a program that calls each of the
 // unit's routines (topicnumber's comparisons count only where it is called): the fixed code of

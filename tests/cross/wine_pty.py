@@ -30,7 +30,7 @@ import pyte
 
 ROWS, COLUMNS = 25, 80
 BAR = "Commands: \u2191 \u2193 PgUp PgDn Home End Esc"
-NOTICE = "This help needs a window of at least 80 x 5"
+NOTICE = "Make the window at least 80 x 5"
 # The glyphs of the control codes 0x01-0x1F as the PC screen shows them.
 LOW_GLYPHS = ("\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b"
               "\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190"

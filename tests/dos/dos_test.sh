@@ -201,6 +201,15 @@ for text in "${texts[@]}"; do
   done
 done
 
+# The Polish text's portable unit with a harness that sets the unit's words and colours.
+mkdir -p "$work/polish/build-words"
+cp "$work/polish/build-portable/helptext.pas" "$here/harness.pas" "$work/polish/build-words/"
+if ! (cd "$work/polish/build-words" && "${ppc[@]}" -dOWNWORDS harness.pas) >"$work/words.log" 2>&1; then
+  echo "FAIL polish: the harness that sets the words does not compile for DOS"
+  cat "$work/words.log"
+  exit 1
+fi
+
 runs=()
 # job TEXT NAME: a run folder for the harness of TEXT with the unit of $kind, its job file read
 # from stdin.
@@ -230,6 +239,7 @@ for kind in "${kinds[@]}"; do
   done
   job forty calls <<<calls
 done
+kind=words job polish scroll < <("$dos_model" job / Bud enter)
 
 # DOSBox always exits 0; what the harness wrote is all that counts.
 printf '%s\n' "${runs[@]}" | HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
@@ -282,6 +292,24 @@ if row2 != first.ljust(80, b" "):
     sys.exit(f"row 2 holds {row2!r}, not the code page 852 bytes {first!r}")
 EOF
 }
+# check_own_words SCREEN: the command bar with the program's word before the keys, the text rows
+# grey on black, the match on line 2 ("Bud") reversed, as the harness set them.
+check_own_words() {
+  /usr/bin/python3 - "$1" <<'EOF'
+import sys
+screen = open(sys.argv[1], "rb").read()[:4000]
+chars, attrs = screen[0::2], screen[1::2]
+bar = b" Polecenia: \x18 \x19 PgUp PgDn Home End Esc".ljust(74) + b"100 % "
+if chars[1920:] != bar or attrs[1920:] != bytes([0x70] * 74 + [0x74] * 3 + [0x70] * 3):
+    sys.exit(f"row 25 holds {chars[1920:]!r} in {attrs[1920:].hex()}")
+text = [0x07] * 80 * 23
+text[80 + 16:80 + 19] = [0x70] * 3
+if attrs[80:1920] != bytes(text):
+    sys.exit(f"rows 2 to 24 are in {attrs[80:1920].hex()}")
+EOF
+}
+check "portable unit: the program's words and colours" check_own_words \
+  "$work/polish/words-scroll/c/SCREEN.BIN"
 for kind in "${kinds[@]}"; do
   model=()
   [[ $kind == portable ]] && model=(--portable)

@@ -4,7 +4,8 @@
     scroll K...   puts the keys K (scan code * 256 + character code) into the BIOS keyboard
                   buffer, calls scroll, and writes SCREEN.BIN: the 4,000 bytes at $B800:0000
                   once scroll has handled every key (then Esc is put in the buffer), and the
-                  4,000 bytes after scroll returned.
+                  4,000 bytes after scroll returned. Compiled with -dOWNWORDS, for the portable
+                  unit, it sets the unit's words and colours first.
     scrollat C K... the same for scrollat(C), with a unit that has topics (compiled with
                   -dTOPICS); OUT.TXT gets "helpcontext H helpline L" once it returned.
     linhas N...   for each N: clears the screen, calls linhas(N) and appends the screen to
@@ -115,6 +116,13 @@ begin
   done := false;
   getintvec($1C, oldtimer);
   setintvec($1C, @tick);
+{$IFDEF OWNWORDS}
+  { A program's own words and colours, with the portable unit: a Polish command word, grey text
+    and a match in the text's colours. }
+  helpwords.commands := 'Polecenia:';
+  helpcolors.text := $07;
+  helpcolors.match := $07;
+{$ENDIF}
 {$IFDEF TOPICS}
   if at then scrollat(context) else
 {$ENDIF}

@@ -32,13 +32,13 @@ case $targets in
     rows=("large 846 40" "large 893 1" "large 846 0" "large 760 80" "large 846 80 same"
       "small 970 40" "small 970 1" "small 711 80" "small 810 70")
     [[ $kind == portable ]] &&
-      rows=("large 1827 2" "large 2824 1" "large 2958 0" "large 759 80" "large 1482 40"
-        "large 1827 80 same" "small 1854 2" "small 2782 1" "small 2967 0" "small 710 80"
-        "small 809 70" "small 1387 40")
+      rows=("large 1807 2" "large 2793 1" "large 2926 0" "large 753 80" "large 1471 40"
+        "large 1807 80 same" "small 1818 2" "small 2728 1" "small 2910 0" "small 704 80"
+        "small 802 70" "small 1376 40")
     [[ $kind == topics ]] &&
-      rows=("large 1703 2 40/100" "large 2638 1 40/0" "large 2700 0 40/0" "large 741 80 40/100"
-        "large 1328 40 200/400" "small 1688 2 40/100" "small 2540 1 40/0" "small 692 80 40/100"
-        "small 788 70 40/100" "small 1233 40 200/400")
+      rows=("large 1683 2 40/100" "large 2607 1 40/0" "large 2668 0 40/0" "large 735 80 40/100"
+        "large 1317 40 200/400" "small 1652 2 40/100" "small 686 80 40/100" "small 782 70 40/100"
+        "small 867 60 100/300" "small 1223 40 200/400")
     ;;
   go32v2)
     [[ $kind == portable || $kind == topics ]] || {

@@ -1,6 +1,7 @@
 """The example in examples/, as a user takes it: its Makefile keeps the unit up to date and builds
 the program with fpc, whose menu opens the help in a pty once; fpmake.pp builds it too, and
-the Lazarus line writes the same unit."""
+the Lazarus line writes the same unit. The Russian example shows its help in its own words and
+colours."""
 
 import glob
 import os
@@ -66,6 +67,26 @@ class ExampleTest(E2ETest):
         run.keys(b"\x1b")
         run.wait_text("  H  Help")
         run.keys(b"q")
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_the_russian_example_shows_its_words_in_grey(self):
+        folder = self.copy()
+        status, said = self.run_in(folder, "make", "russian")
+        self.assertEqual(status, 0, said)
+        self.assertIn("--codepage 866 --title МЕНЮ RUHELP.TXT RUHELP", said)
+        run = self.start([], program=os.path.join(folder, "russian"), cwd=folder)
+        run.wait_text(" Команды: \u2191 \u2193 PgUp PgDn Home End Esc", row=25)
+        self.assertEqual(run.row(1).strip(), "Справка для МЕНЮ")
+        self.assertIn("справка на русском языке", run.row(3))
+        # Light grey on black for the text, black on light grey for the bars, the title white.
+        self.assertEqual([run.colours(n) for n in (2, 3, 24)], ["70" * 80] * 3)
+        self.assertEqual(run.colours(25), "07" * 74 + "F7" * 3 + "07" * 3)
+        self.assertEqual(run.colours(1)[2 * 35:2 * 40], "F7" * 5)  # " МЕНЮ"
+        run.keys(b"/\xd0\xbd\xd0\xb5\xd1\x82")  # нет, typed
+        run.wait_text("Найти: нет", row=25)
+        run.keys(b"\r")
+        run.wait_text("Не найдено: нет", row=25)
+        run.keys(b"\x1b")
         self.assertEqual(run.wait_exit(), 0)
 
     def test_fpmake_and_the_lazarus_line_write_the_unit_make_writes(self):

@@ -89,6 +89,64 @@ PROGRAMS = {
            " if ran then writeln('own handler') end.",
 }
 
+# Programs that set the unit's words and colours before scroll, built for one text each: "words"
+# in the unit's code page 866, as the program's source holds them; "set" takes them from its
+# environment, HELP_ and the field's name: a word after a leading "|", a colour as a number.
+OWN = {
+    ("russian", "words"): "uses helptext; begin helpwords.commands := 'Команды:';"
+                          " helpwords.toosmall := 'Окно мало'; helpcolors.text := $07;"
+                          " scroll end.".encode("cp866"),
+    ("search", "set"): b"""uses dos, helptext;
+function said(const name, was : string) : string;
+begin
+if getenv('HELP_' + name) = '' then said := was else said := copy(getenv('HELP_' + name), 2, 255);
+end;
+function shade(const name : string; was : byte) : byte;
+var value, fault : integer;
+begin
+val(getenv('HELP_' + name), value, fault);
+if fault = 0 then shade := value else shade := was;
+end;
+begin
+helpwords.helpfor := said('HELPFOR', helpwords.helpfor);
+helpwords.commands := said('COMMANDS', helpwords.commands);
+helpwords.find := said('FIND', helpwords.find);
+helpwords.notfound := said('NOTFOUND', helpwords.notfound);
+helpcolors.text := shade('TEXT', helpcolors.text);
+helpcolors.bars := shade('BARS', helpcolors.bars);
+helpcolors.accent := shade('ACCENT', helpcolors.accent);
+helpcolors.match := shade('MATCH', helpcolors.match);
+scroll
+end.""",
+}
+
+# The keys the command bar names after its word, and the columns it may take: from 2 to 73, a
+# blank before the indicator.
+BAR_KEYS = " \u2191 \u2193 PgUp PgDn Home End Esc"
+BAR_ROOM = 72
+
+
+def command_bar(model_row, word):
+    """Row 25 of the model with the command bar's word in place of Commands:."""
+    return " " + (word + BAR_KEYS)[:BAR_ROOM].ljust(BAR_ROOM) + model_row[1 + BAR_ROOM:]
+
+
+def top_bar(helpfor):
+    """Row 1, its text and its colours, with helpfor before the title, both cut at column 80."""
+    shown = helpfor[:56]
+    title = " YOUR PROGRAM"[:56 - len(shown)]
+    rest = 56 - len(shown) - len(title)
+    return " " * 24 + shown + title + " " * rest, "07" * (24 + len(shown)) + "47" * len(title) + "07" * rest
+
+
+def recoloured(screen, colours):
+    """A model's screen in other colours: each cell's default colours (text F1, bars 07, accent
+    47, match 03) as colours maps them."""
+    rows = len(screen) // 2
+    return screen[:rows] + ["".join(colours.get(row[x:x + 2], row[x:x + 2])
+                                    for x in range(0, len(row), 2)) for row in screen[rows:]]
+
+
 MOVES = ["pgdn", "down", "end", "up", "pgup", "home", "pgdn", "down", "down", "pgup"]
 PAGER = ["space", "j", "f", "k", "b", "G", "g", ">", "<", "end", "up", "pgup", "home"]
 
@@ -145,6 +203,14 @@ class PortableUnit(E2ETest):
                                        capture_output=True, text=True)
                 if built.returncode:
                     raise AssertionError(f"{name}/{program} does not compile:\n{built.stdout}")
+        for (name, program), source in OWN.items():
+            folder = os.path.join(cls.work, name)
+            with open(os.path.join(folder, program + ".pas"), "wb") as f:
+                f.write(source + b"\n")
+            built = subprocess.run(["fpc", "-Mtp", program + ".pas"], cwd=folder,
+                                   capture_output=True, text=True)
+            if built.returncode:
+                raise AssertionError(f"{name}/{program} does not compile:\n{built.stdout}")
 
     @classmethod
     def tearDownClass(cls):
@@ -308,6 +374,85 @@ class PortableUnit(E2ETest):
         subprocess.run(tmux + ["send-keys", "Escape"], check=True, env=env)
         wait_pane(lambda rows: "LEFT" in rows, "the end of the show")
 
+    def test_the_programs_words_and_colours_in_code_page_866(self):
+        """Команды: on the command bar and the text rows grey, as the program set them before
+        scroll, as xterm and tmux are sent them; the size notice in its words."""
+        for term in ("xterm-256color", "tmux-256color"):
+            with self.subTest(term=term):
+                run = self.show("russian", program="words", term=term)
+                for n, keys in enumerate(([], ["end"])):
+                    want = recoloured(self.model("russian", keys), {"F1": "70"})
+                    want[24] = command_bar(want[24], "Команды:")
+                    if keys:
+                        run.keys(sequences(term)[keys[0]])
+                    self.wait_model(run, want, f"the screen after {keys}")
+                    if not keys:
+                        self.assertEqual(run.rows()[1].rstrip(), "Привет мир")
+                self.leave(run)
+        run = self.show("russian", program="words", cols=79)
+        run.wait_text("Окно мало", row=1)
+        self.leave(run)
+
+    def test_the_bars_take_longer_words_within_the_row(self):
+        """A word longer or shorter than the English one moves what follows it; the command bar
+        stops before the indicator, the title bar at column 80, the question leaves room for
+        the cursor (its typed text cut) and the note of a miss stays on the row."""
+        needle = ["/", "=" + "z" * 20]
+        cases = [
+            ("a shorter command word", {"COMMANDS": "Keys:"}, [], {25: "Keys:"}),
+            ("a command word that takes the bar's room", {"COMMANDS": "K" * 48}, [], {25: "K" * 48}),
+            ("a command word of 60", {"COMMANDS": "K" * 60}, ["end"], {25: "K" * 60}),
+            ("a shorter helpfor", {"HELPFOR": "Help on"}, [], {1: "Help on"}),
+            ("a helpfor of 60", {"HELPFOR": "H" * 60}, [], {1: "H" * 60}),
+            ("a find word of 60", {"FIND": "F" * 60}, needle, {25: "F" * 60 + " " + "z" * 13}),
+            ("no find word, a note of 60", {"FIND": "", "NOTFOUND": "N" * 60}, needle + ["enter"],
+             {25: "N" * 60 + " " + "z" * 18}),
+        ]
+        for label, words, keys, rows in cases:
+            with self.subTest(label):
+                run = self.show("search", program="set",
+                                env={"HELP_" + field: "|" + word for field, word in words.items()})
+                for key in keys:
+                    self.press(run, key, XTERM_KEYS)
+                want = self.model("search", keys)
+                for row, shown in rows.items():
+                    if row == 1:
+                        want[0], want[25] = top_bar(shown)
+                    elif "COMMANDS" in words:
+                        want[24] = command_bar(want[24], shown)
+                    else:
+                        want[24] = shown.ljust(80)
+                self.wait_model(run, want, f"the screen after {keys}")
+                if keys[-1:] != ["enter"] and "/" in keys:
+                    run.keys(b"\x1b")  # the question given up
+                    self.wait_model(run, self.model("search", keys + ["esc"]), "the question left")
+                self.leave(run)
+
+    def test_any_palette_keeps_the_text_and_the_match_readable(self):
+        """Every colour drawn without the blink bit, a foreground that is its background taken
+        at the other end of the scale, a match in the text's colours shown reversed: the
+        monochrome palette, one all black and one of each fault."""
+        palettes = [
+            ("monochrome", {"TEXT": 0x07, "BARS": 0x70, "ACCENT": 0x7F, "MATCH": 0x07},
+             {"F1": "70", "07": "07", "47": "F7", "03": "07"}),
+            ("all black", {"TEXT": 0, "BARS": 0, "ACCENT": 0, "MATCH": 0},
+             {"F1": "70", "07": "70", "47": "70", "03": "07"}),
+            ("blink bits, a colour on itself, the match as the text",
+             {"TEXT": 0x9F, "BARS": 0xF7, "ACCENT": 0x44, "MATCH": 0x1F},
+             {"F1": "F1", "07": "07", "47": "34", "03": "17"}),
+        ]
+        keys = ["/", "=needle", "enter"]
+        for label, palette, colours in palettes:
+            with self.subTest(label):
+                run = self.show("search", program="set",
+                                env={"HELP_" + field: str(value) for field, value in palette.items()})
+                self.wait_model(run, recoloured(self.model("search", []), colours), "the first screen")
+                for key in keys:
+                    self.press(run, key, XTERM_KEYS)
+                self.wait_model(run, recoloured(self.model("search", keys), colours),
+                                "the screen with the match")
+                self.leave(run)
+
     def test_keys_with_modifiers_count_and_other_sequences_do_nothing(self):
         ignored = [b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1bOP", b"\x1b[15~", b"\x1b[[A", b"\x1bx",
                    b"\x1b[?1;2c", b"\x1b[12;40R", b"\x1b[2~", b"\x1b[C", b"u", b"\x00"]
@@ -354,7 +499,7 @@ class PortableUnit(E2ETest):
         for cols, rows in ((79, 25), (80, 4)):
             with self.subTest(cols=cols, rows=rows):
                 run = self.show("hundred", rows=rows, cols=cols)
-                run.wait_text("needs a window of at least 80 x 5", row=1)
+                run.wait_text("the window at least 80 x 5", row=1)
                 run.keys(XTERM_KEYS["pgdn"] + b"xq")  # only Esc acts meanwhile
                 run.wait_for(lambda: self.unread(run) == 0, "the keys read while it is small")
                 run.resize(24, 80)
@@ -362,7 +507,7 @@ class PortableUnit(E2ETest):
                 run.keys(XTERM_KEYS["end"])
                 self.wait_model(run, self.model("hundred", ["end"], 80, 24), "after End")
                 run.resize(rows, cols)
-                run.wait_text("needs a window of at least 80 x 5", row=1)
+                run.wait_text("the window at least 80 x 5", row=1)
                 self.leave(run)
 
     def test_the_terminal_is_asked_nothing_and_sent_ascii_alone_outside_utf8(self):
@@ -400,7 +545,7 @@ class PortableUnit(E2ETest):
         """Each Down and PgDn sends the rows that come in (where the terminal paints an erase, only
         their text), each after CR LF, and the indicator's digits that change, reached through a
         saved cursor, and nothing more: on xterm no more than less sends for its j and f. The
-        figures go to the log, for the bench."""
+        figures also go to the log; `make bench` measures them in its own pty."""
         with open(self.text("prose"), "rb") as f:
             lines = f.read().split(b"\r\n")
         # Save the cursor, address the indicator, set its colours, restore the cursor.

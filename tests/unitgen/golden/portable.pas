@@ -11,6 +11,9 @@ type string12 = string[12];
 
 var linha    : integer;
 
+var helpwords : record helpfor, commands, toosmall, find, notfound, nocontext : string[60] end;
+    helpcolors : record text, bars, accent, link, selected, match : byte end;
+
 function PrinterOnLine : boolean;
 procedure cursoron;
 procedure cursoroff;
@@ -79,13 +82,7 @@ end;
 {$IFDEF OWNSCREEN}
 { The screen of its own: cells of a byte of the text's code page and a DOS
   attribute, as many as the window has, up to the most kept. }
-const black = 0;
-      blue = 1;
-      cyan = 3;
-      red = 4;
-      lightgray = 7;
-      white = 15;
-      maxcols = 400;
+const maxcols = 400;
       maxrows = 200;
       resized = #255;   { the scan code scrkey gives for a new window size }
       glyphs : array[0..255] of string[3] = (
@@ -138,14 +135,9 @@ var screen, shown          : array[1..maxrows] of screenrow;
     scancode               : char;
     scanpending, scrtyped  : boolean;
 
-procedure scrcolor(c : byte);
+procedure scrattr(a : byte);
 begin
-attr := (attr and $F0) or (c and 15);
-end;
-
-procedure scrback(c : byte);
-begin
-attr := (attr and $0F) or ((c and 7) shl 4);
+attr := a;
 end;
 
 procedure scrgoto(x, y : integer);
@@ -665,9 +657,11 @@ termattr := -1;
 end;
 
 procedure termnotice;
+var i : integer;
 begin
 ttysend(#27'[H');
-ttysend('This help needs a window of at least 80 x 5: make it larger, or press Esc.');
+for i := 1 to length(helpwords.toosmall) do
+  ttysend(shownglyphs[ord(helpwords.toosmall[i])]);
 ttyflush;
 termx := 0;
 noticed := true;
@@ -1122,18 +1116,18 @@ SetConsoleCursorPosition(conout, at);
 end;
 
 procedure termnotice;
-var notice : string[80];
+var notice : array[1..60] of WideChar;
     at : TCoord;
     done : DWORD;
-    n : integer;
+    n, i : integer;
 begin
-notice := 'This help needs a window of at least 80 x 5: make it larger, or press Esc.';
 clearwindow;
 at.X := windowleft;
 at.Y := windowtop;
-n := length(notice);
+n := length(helpwords.toosmall);
 if n > termcols then n := termcols;
-WriteConsoleOutputCharacter(conout, @notice[1], n, at, done);
+for i := 1 to n do notice[i] := unicodeglyphs[ord(helpwords.toosmall[i])];
+WriteConsoleOutputCharacterW(conout, @notice, n, at, done);
 showcursor(false);
 noticed := true;
 end;
@@ -1308,14 +1302,9 @@ begin
 close(scrout);
 end;
 
-procedure scrcolor(c : byte);
+procedure scrattr(a : byte);
 begin
-textcolor(c);
-end;
-
-procedure scrback(c : byte);
-begin
-textbackground(c);
+TextAttr := a;
 end;
 
 procedure scrgoto(x, y : integer);
@@ -1372,6 +1361,46 @@ begin
 if (writeline >= 1) and (writeline <= lines) then putline(helpline(writeline));
 end;
 
+{ The colours scroll draws with, taken from helpcolors as it starts. }
+var drawn : record text, bars, accent, link, selected, match : byte end;
+
+{ A colour as scroll draws it: the background 0 to 7, as DOS's
+  textbackground takes it (the high bit blinks on DOS and brightens on
+  Windows), and a foreground other than the background, which would hide
+  the text: there the other end of the scale from it (light grey on black,
+  black on light grey). }
+function readable(a : byte) : byte;
+begin
+a := a and $7F;
+if (a and 15) = (a shr 4) then a := a xor 7;
+readable := a;
+end;
+
+{ The colour of a mark, a match or a selected link, within the colour
+  around it: its own, or where that is the same, the colour around it
+  reversed, so that the mark shows in any palette. }
+function marked(a, around : byte) : byte;
+begin
+if a = around then a := readable(((around and 7) shl 4) or (around shr 4));
+marked := a;
+end;
+
+procedure takecolours;
+begin
+drawn.text := readable(helpcolors.text);
+drawn.bars := readable(helpcolors.bars);
+drawn.accent := readable(helpcolors.accent);
+drawn.link := readable(helpcolors.link);
+drawn.selected := marked(readable(helpcolors.selected), drawn.link);
+drawn.match := marked(readable(helpcolors.match), drawn.text);
+end;
+
+{ The first bytes of s that stand in columns from to last. }
+function within(const s : string; from, last : integer) : string;
+begin
+within := copy(s, 1, last - from + 1);
+end;
+
 {-------------------------------------------------------------------
  ---                           SCROLL                            ---
  ---                    Divranschuk   6.94                       ---
@@ -1384,7 +1413,9 @@ end;
 
  const topstatusline = 1;
        firstrow = 2;
-       findmost = 68;   { the question and the note of a miss stay on the row }
+       questionend = 74;   { the question's last column, the cursor after it }
+       commandsend = 73;   { the command bar's, a blank before the indicator }
+       missend = 79;       { the note of a miss's, before the row's last cell }
 
  var fim                                         : boolean;
      y                                           : integer;
@@ -1400,12 +1431,11 @@ end;
 
    procedure bottombar;
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, bottomstatusline );
    screol;
    scrgoto( 2, bottomstatusline );
-   scrwrite('Commands: '#24' '#25' PgUp PgDn Home End Esc');
+   scrwrite(within(helpwords.commands + ' '#24' '#25' PgUp PgDn Home End Esc', 2, commandsend));
    scrgoto( 79, bottomstatusline );
    scrwrite('%');
    end;
@@ -1413,32 +1443,29 @@ end;
    { The bottom row says that no line holds the text, until the next key. }
    procedure notfoundbar;
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, bottomstatusline );
    screol;
-   scrwrite('Not found: ' + findshown);
+   scrwrite(within(helpwords.notfound + ' ' + findshown, 1, missend));
    end;
 
    procedure statusbars;
    begin
    {top bar}
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, topstatusline );
    screol;
    scrgoto( 25, topstatusline );
-   scrwrite('On-line help for');
-   scrcolor( RED );
-   scrwrite(' YOUR PROGRAM');
+   scrwrite(within(helpwords.helpfor, 25, 80));
+   scrattr( drawn.accent );
+   scrwrite(within(' YOUR PROGRAM', 25 + length(helpwords.helpfor), 80));
    if notfound then notfoundbar else bottombar;
    end;
 
    procedure showindicator;
    var s : string[3];
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( RED );
+   scrattr( drawn.accent );
 {$IFDEF MSDOS}
    percent := trunc( ( currline + totrows - 1 ) / lines * 100 );
 {$ELSE}
@@ -1450,7 +1477,7 @@ end;
    scrwrite(s);
    end;
 
-   { Stored line n, the last match black on cyan. }
+   { Stored line n, the last match in its colour. }
    procedure showline(n : integer);
    var s : linetext;
    begin
@@ -1459,25 +1486,22 @@ end;
    else
      begin
      scrwrite(copy(s, 1, foundat - 1));
-     scrback( CYAN );
-     scrcolor( BLACK );
+     scrattr( drawn.match );
      scrwrite(copy(s, foundat, foundlength));
-     scrback( BLUE );
-     scrcolor( WHITE );
+     scrattr( drawn.text );
      scrwrite(copy(s, foundat + foundlength, 80));
      end;
    end;
 
-   { The text rows, white on blue, and the indicator, unless the bottom row
-     says that a text was not found. }
+   { The text rows and the indicator, unless the bottom row says that a
+     text was not found. }
    procedure showrows;
    var y : integer;
    begin
    writeline := currline;
    for y := firstrow to lastrow
    do begin
-      scrback( BLUE );
-      scrcolor( WHITE );
+      scrattr( drawn.text );
       scrgoto( 1, y );
       screol;
       if writeline <= lines
@@ -1500,8 +1524,7 @@ end;
    then lastpageline := lines - totrows + 1
    else lastpageline := 1;
    if currline > lastpageline then currline := lastpageline;
-   scrback( BLUE );
-   scrcolor( WHITE );
+   scrattr( drawn.text );
    scrclear;
    statusbars;
    end;
@@ -1518,11 +1541,10 @@ end;
 
      procedure question;
      begin
-     scrback( LIGHTGRAY );
-     scrcolor( BLACK );
+     scrattr( drawn.bars );
      scrgoto( 1, bottomstatusline );
      screol;
-     scrwrite('Find: ' + shown);
+     scrwrite(helpwords.find + ' ' + shown);
      end;
 
      procedure takeback;
@@ -1535,7 +1557,7 @@ end;
 
      procedure take(ch : char; lacking : boolean);
      begin
-     if length(typed) < findmost then
+     if length(typed) < questionend - length(helpwords.find) - 1 then
        begin
        typed := typed + ch;
        if lacking or (ch in [#7, #8, #10, #13]) then ch := #254;
@@ -1634,6 +1656,7 @@ for c := #0 to #255 do lowered[c] := c;
 for y := 1 to length(casepairs) div 2 do
   lowered[casepairs[2 * y - 1]] := casepairs[2 * y];
 
+takecolours;
 fim := false;
 currline := 1;
 found := 0;
@@ -1722,8 +1745,7 @@ do begin
 
    end;
 
-scrback( BLACK );
-scrcolor( LIGHTGRAY );
+scrattr( $07 );   { the screen left light grey on black }
 scrclear;
 scrend;
 cursoron;
@@ -1732,4 +1754,16 @@ end;
 (*  Initialization *)
 
 begin
+helpwords.helpfor := 'On-line help for';
+helpwords.commands := 'Commands:';
+helpwords.toosmall := 'Make the window at least 80 x 5 for this help, or press Esc.';
+helpwords.find := 'Find:';
+helpwords.notfound := 'Not found:';
+helpwords.nocontext := 'No help available in this context.';
+helpcolors.text := $1F;       { white on blue }
+helpcolors.bars := $70;       { black on light grey }
+helpcolors.accent := $74;     { red on light grey }
+helpcolors.link := $1E;       { yellow on blue }
+helpcolors.selected := $30;   { black on cyan }
+helpcolors.match := $30;      { black on cyan }
 end.

@@ -10,11 +10,10 @@
 
      procedure question;
      begin
-     scrback( LIGHTGRAY );
-     scrcolor( BLACK );
+     scrattr( drawn.bars );
      scrgoto( 1, bottomstatusline );
      screol;
-     scrwrite('Find: ' + shown);
+     scrwrite(helpwords.find + ' ' + shown);
      end;
 
      procedure takeback;
@@ -27,7 +26,7 @@
 
      procedure take(ch : char; lacking : boolean);
      begin
-     if length(typed) < findmost then
+     if length(typed) < questionend - length(helpwords.find) - 1 then
        begin
        typed := typed + ch;
        if lacking or (ch in [#7, #8, #10, #13]) then ch := #254;
