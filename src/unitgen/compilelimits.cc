@@ -57,7 +57,8 @@ constexpr Limits portable_limits{
 // the topics' scroll; topicnumber's row for each name, where the first in the small model also
 // brings in the library's string comparison; firstname's row for each topic without a title; the
 // fixed code where there are links; the fixed data. The tables take a topic's and a link's bytes
-// each and the names their literals (literal_size), as the lines' literals do.
+// each and the names their literals (literal_size), as the lines' literals do. The compilers
+// align what they lay out, so a text of one-character lines alone may be a few bytes over.
 struct TopicCosts {
   long code_base;
   long code_with_names;
@@ -66,8 +67,8 @@ struct TopicCosts {
   long code_with_links;
   long data_base;  // with the contents' entry and the links' entry 0
 };
-constexpr TopicCosts small_topics{2814, 142, 23, 23, 106, 74};
-constexpr TopicCosts large_topics{2900, 0, 30, 33, 112, 68};
+constexpr TopicCosts small_topics{2819, 142, 23, 23, 106, 30};
+constexpr TopicCosts large_topics{2894, 0, 30, 33, 112, 32};
 constexpr long topic_entry_bytes = 8;
 constexpr long link_entry_bytes = 8;
 

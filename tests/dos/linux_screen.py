@@ -1,7 +1,8 @@
 """The screen DOS showed, held to the one Linux shows: runs PROGRAM (the same unit's Linux build)
-with its arguments in an 80x25 pty, types the keys as xterm sends them, waits until its screen is
-DUMP's first screen (the 4,000 bytes of video memory DOS wrote once scroll had every key), cell
-for cell, then presses Esc and waits for the program to say what OUT's first line says.
+with its arguments in an 80x25 pty, types the keys as xterm sends them once its top bar shows,
+waits until its screen is DUMP's first screen (the 4,000 bytes of video memory DOS wrote once
+scroll had every key), cell for cell, then presses Esc and waits for the program to say what
+OUT's first line says.
 
 Usage: linux_screen.py PROGRAM ARGUMENTS DUMP OUT KEY..., ARGUMENTS one word (split at commas),
 each KEY as dos_model job takes it: a named key or a word typed."""
@@ -36,6 +37,8 @@ def main(program, arguments, dump, out, *keys):
     with open(out, encoding="ascii") as f:
         said = f.readline().strip()
     with Run(arguments.split(","), program=program) as run:
+        # keys typed before the unit reads the terminal raw would be a cooked line
+        run.wait_text("On-line help for", row=1)
         run.keys(b"".join(NAMED.get(key, key.encode()) for key in keys))
         shown = lambda: [(run.row(y + 1), run.colours(y + 1)) for y in range(25)]
         try:

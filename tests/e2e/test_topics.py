@@ -201,6 +201,8 @@ class TopicUnit(E2ETest):
                                      size=(cols, rows))
                 run = self.start([], program=os.path.join(self.work, program), cwd=self.work,
                                  rows=rows, cols=cols)
+                # keys typed before the unit reads the terminal raw would be a cooked line
+                run.wait_text("On-line help for TOPICS DEMO", row=1)
                 self.press(run, *keys)
                 # the top bars are each program's own, and the viewer's bottom row adds its Unit
                 shown = lambda: (

@@ -14,9 +14,6 @@ type topicentry = record
 
 const {@topictables}
       historymost = 16;   { the places Backspace goes back to }
-      plainattr = $1F;     { white on blue }
-      linkattr = $1E;     { yellow on blue }
-      selectedattr = $30; { black on cyan, as the last match }
 
 { The first name of topic i where it has no title, which the list of the
   topics then shows. }
@@ -77,7 +74,9 @@ end;
 
  const topstatusline = 1;
        firstrow = 2;
-       findmost = 68;   { the question and the note of a miss stay on the row }
+       questionend = 74;   { the question's last column, the cursor after it }
+       commandsend = 73;   { the command bar's, a blank before the indicator }
+       missend = 79;       { a note's, before the row's last cell }
 
  var fim                                         : boolean;
      y                                           : integer;
@@ -140,12 +139,12 @@ end;
 
    procedure bottombar;
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, bottomstatusline );
    screol;
    scrgoto( 2, bottomstatusline );
-   scrwrite('Commands: '#24' '#25' PgUp PgDn Home End Esc Tab Enter Bksp F1');
+   scrwrite(within(helpwords.commands + ' '#24' '#25' PgUp PgDn Home End Esc Tab Enter Bksp F1',
+                   2, commandsend));
    scrgoto( 79, bottomstatusline );
    scrwrite('%');
    end;
@@ -153,24 +152,22 @@ end;
    { The bottom row holds the note until the next key. }
    procedure notfoundbar;
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, bottomstatusline );
    screol;
-   scrwrite(note);
+   scrwrite(within(note, 1, missend));
    end;
 
    procedure statusbars;
    begin
    {top bar}
-   scrback( LIGHTGRAY );
-   scrcolor( BLACK );
+   scrattr( drawn.bars );
    scrgoto( 1, topstatusline );
    screol;
    scrgoto( 25, topstatusline );
-   scrwrite('On-line help for');
-   scrcolor( RED );
-   scrwrite(' {@title}');
+   scrwrite(within(helpwords.helpfor, 25, 80));
+   scrattr( drawn.accent );
+   scrwrite(within(' {@title}', 25 + length(helpwords.helpfor), 80));
    if notfound then notfoundbar else bottombar;
    end;
 
@@ -178,8 +175,7 @@ end;
    var s : string[3];
        counted : integer;
    begin
-   scrback( LIGHTGRAY );
-   scrcolor( RED );
+   scrattr( drawn.accent );
    counted := count;   { a topic of no lines counts as one }
    if counted = 0 then counted := 1;
 {$IFDEF MSDOS}
@@ -193,44 +189,41 @@ end;
    scrwrite(s);
    end;
 
-   { Line k of the topic shown: its links yellow, the one selected and the
-     last match black on cyan. }
+   { Line k of the topic shown: its links, the one selected and the last
+     match in their colours. }
    procedure showline(k : integer);
    var s : linetext;
        cells : array[1..80] of byte;
        i, id, from : integer;
    begin
    s := topicline(k);
-   for i := 1 to length(s) do cells[i] := plainattr;
+   for i := 1 to length(s) do cells[i] := drawn.text;
    for id := firstlink to lastlink do
      if linkrow(id) = k then
        for i := linkcolumn(id) to linkcolumn(id) + linkwidth(id) - 1 do
          if i <= length(s) then
-           if id = selected then cells[i] := selectedattr else cells[i] := linkattr;
+           if id = selected then cells[i] := drawn.selected else cells[i] := drawn.link;
    if (shown > 0) and (base + k = found) then
      for i := foundat to foundat + foundlength - 1 do
-       if i <= length(s) then cells[i] := selectedattr;
+       if i <= length(s) then cells[i] := drawn.match;
    from := 1;
    for i := 1 to length(s) do
      if (i = length(s)) or (cells[i + 1] <> cells[i]) then
        begin
-       scrback( cells[i] shr 4 );
-       scrcolor( cells[i] and 15 );
+       scrattr( cells[i] );
        scrwrite(copy(s, from, i - from + 1));
        from := i + 1;
        end;
    end;
 
-   { The text rows, white on blue, and the indicator, unless the bottom row
-     holds a note. }
+   { The text rows and the indicator, unless the bottom row holds a note. }
    procedure showrows;
    var y : integer;
    begin
    writeline := currline;
    for y := firstrow to lastrow
    do begin
-      scrback( BLUE );
-      scrcolor( WHITE );
+      scrattr( drawn.text );
       scrgoto( 1, y );
       screol;
       if writeline <= count
@@ -260,8 +253,7 @@ end;
    lastrow := scrrows - 1;
    totrows := lastrow - firstrow + 1;
    lastpage;
-   scrback( BLUE );
-   scrcolor( WHITE );
+   scrattr( drawn.text );
    scrclear;
    statusbars;
    end;
@@ -406,7 +398,7 @@ end;
      begin
      action := none;
      notfound := true;
-     note := 'Not found: ' + findshown;
+     note := helpwords.notfound + ' ' + findshown;
      notfoundbar;
      end;
    end;
@@ -416,11 +408,12 @@ for c := #0 to #255 do lowered[c] := c;
 for y := 1 to length(casepairs) div 2 do
   lowered[casepairs[2 * y - 1]] := casepairs[2 * y];
 
+takecolours;
 fim := false;
 found := 0;
 findtext := '';
 notfound := nocontext;
-note := 'No help available in this context.';
+note := helpwords.nocontext;
 depth := 0;
 totrows := 1;
 opentopic(start, top, 0);
@@ -504,8 +497,7 @@ do begin
 
    end;
 
-scrback( BLACK );
-scrcolor( LIGHTGRAY );
+scrattr( $07 );   { the screen left light grey on black }
 scrclear;
 scrend;
 cursoron;
