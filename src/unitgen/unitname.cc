@@ -6,8 +6,8 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "unitgen/unitsource.h"
 #include "platform/words.h"
+#include "unitgen/unitsource.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/codepages.h"
 #include "platform/standins.h"
 #include "platform/utf8.h"
+#include "platform/words.h"
 #include "portable_template.h"
 #include "topics_template.h"
-#include "unitgen/words.h"
 
 namespace {
 
