@@ -189,9 +189,13 @@ class TopicUnit(E2ETest):
                                  "backspace"]),
             (example, (80, 25), ["/", "Backspace", "enter", "n"]),
             (example, (80, 25), ["tab", "enter", "/", "nowhere", "enter"]),
+            # 17 moves: Back goes 16 steps, to Keys, and no further
+            (example, (80, 25), ["tab", "enter"] + ["f1"] * 17 + ["backspace"] * 17),
+            (example, (80, 25), ["ctrlpgdn"] * 5),
             (example, (80, 8), ["tab", "enter", "tab", "tab", "shifttab"]),
             (example, (100, 30), ["tab", "enter", "end", "tab", "enter", "backspace"]),
             (first, (80, 25), ["f1"]),
+            (first, (80, 25), ["f1", "ctrlpgdn"]),
             (first, (80, 25), ["f1", "shifttab", "enter", "ctrlpgup", "altf1", "tab"]),
             (first, (80, 25), ["f1", "/", "second", "enter", "backspace"]),
         ]
