@@ -189,7 +189,7 @@ class TopicUnit(E2ETest):
                                  "backspace"]),
             (example, (80, 25), ["/", "Backspace", "enter", "n"]),
             (example, (80, 25), ["tab", "enter", "/", "nowhere", "enter"]),
-            # 17 moves: Back goes 16 steps, to Keys, and no further
+            # 18 moves: Back goes back over the last 16, not to the keys topic the second left
             (example, (80, 25), ["tab", "enter"] + ["f1"] * 17 + ["backspace"] * 17),
             (example, (80, 25), ["ctrlpgdn"] * 5),
             (example, (80, 8), ["tab", "enter", "tab", "tab", "shifttab"]),
