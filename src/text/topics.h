@@ -24,7 +24,7 @@ struct TopicLink {
 // One topic: its number, its names, and the stored lines it holds.
 struct Topic {
   int number = contents_number;
-  // As written, in the order of its .topic line; none for the contents.
+  // Its names as written, in the order of its .topic line; none for the contents.
   std::vector<std::string> names;
   int first_line = 1;  // its first stored line, from 1
   int lines = 0;       // how many stored lines it holds (none is allowed)

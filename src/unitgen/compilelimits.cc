@@ -52,10 +52,31 @@ constexpr Limits dos_limits{
 constexpr Limits portable_limits{
     {20, 4, 1, 65535}, {21880, 24, 16, 15, 7, 1, 7740}, {4080, 34, 22, 21, 3, 0, 3750}};
 
+// What the topics of a text add in a DOS model, measured with a program that calls each of the
+// unit's routines (topicnumber's comparisons count only where it is called): the fixed code of
+// the topics' scroll; topicnumber's row for each name, where the first in the small model also
+// brings in the library's string comparison; firstname's row for each topic without a title; the
+// fixed code where there are links; the fixed data. The tables take a topic's and a link's bytes
+// each and the names their literals (literal_size), as the lines' literals do. The compilers
+// align what they lay out, so a text of one-character lines alone may be a few bytes over.
+struct TopicCosts {
+  long code_base;
+  long code_with_names;
+  long code_per_name;
+  long code_per_untitled;
+  long code_with_links;
+  long data_base;  // with the contents' entry and the links' entry 0
+};
+constexpr TopicCosts small_topics{2819, 142, 23, 23, 106, 30};
+constexpr TopicCosts large_topics{2894, 0, 30, 33, 112, 32};
+constexpr long topic_entry_bytes = 8;
+constexpr long link_entry_bytes = 8;
+
 // The most data the literals may take with each target's fixed data beside them.
 constexpr long data_room =
     segment_bytes - std::max({dos_limits.small.data_base, dos_limits.large.data_base,
-                              portable_limits.small.data_base, portable_limits.large.data_base});
+                              portable_limits.small.data_base + small_topics.data_base,
+                              portable_limits.large.data_base + large_topics.data_base});
 
 // A line's length fits the low bits of its key.
 constexpr uint32_t length_bits = 127;
@@ -127,6 +148,35 @@ long code_bytes(const LineSizes& sizes, const Model& model) {
          sizes.empty_lines() * model.code_per_empty_line;
 }
 
+// The code and the data the topics of a text add to its unit in a DOS model.
+struct TopicSizes {
+  long code = 0;
+  long data = 0;
+};
+
+TopicSizes topic_sizes(const Topics& topics, const TopicCosts& costs) {
+  TopicSizes sizes;
+  if (topics.list.empty()) return sizes;
+  long names = 0;
+  long untitled = 0;
+  long name_data = 0;
+  for (const Topic& topic : topics.list) {
+    for (const std::string& name : topic.names) name_data += literal_size(name.size());
+    names += static_cast<long>(topic.names.size());
+    if (topic.title_line == 0 && !topic.names.empty()) {
+      ++untitled;
+      name_data += literal_size(topic.names.front().size());
+    }
+  }
+  const auto links = static_cast<long>(topics.links.size());
+  sizes.code = costs.code_base + (names > 0 ? costs.code_with_names : 0) +
+               names * costs.code_per_name + untitled * costs.code_per_untitled +
+               (links > 0 ? costs.code_with_links : 0);
+  sizes.data = costs.data_base + (static_cast<long>(topics.list.size()) - 1) * topic_entry_bytes +
+               links * link_entry_bytes + name_data;
+  return sizes;
+}
+
 long complexity(const LineSizes& sizes, const Complexity& limit) {
   const long shorter = sizes.one_char_lines() + sizes.empty_lines();
   return limit.base + (sizes.lines() - shorter) * limit.per_line + shorter * limit.per_short_line;
@@ -188,8 +238,9 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
 }
 
 std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
-  const Limits& limits = kind == UnitKind::portable ? portable_limits : dos_limits;
-  const bool portable = kind == UnitKind::portable;
+  // A text with topics has the portable unit, whatever kind is asked for.
+  const bool portable = kind == UnitKind::portable || !sizes.topics().list.empty();
+  const Limits& limits = portable ? portable_limits : dos_limits;
   std::vector<Refusal> found;
   // The DOS unit counts every line alike; the portable one each line of two characters or more,
   // with four shorter ones as one.
@@ -201,11 +252,14 @@ std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
   const bool complex = complexity(sizes, limits.complexity) > limits.complexity.most;
   if (complex) found.push_back({Target::x86_64, too_complex});
   const long data = sizes.literal_data();
-  std::string small =
-      dos_reason(code_bytes(sizes, limits.small), limits.small.data_base + data, "the program's");
+  const Topics& topics = sizes.topics();
+  const TopicSizes small_topic = topic_sizes(topics, small_topics);
+  const TopicSizes large_topic = topic_sizes(topics, large_topics);
+  std::string small = dos_reason(code_bytes(sizes, limits.small) + small_topic.code,
+                                 limits.small.data_base + data + small_topic.data, "the program's");
   if (!small.empty()) found.push_back({Target::msdos_small, small});
-  std::string large =
-      dos_reason(code_bytes(sizes, limits.large), limits.large.data_base + data, "the unit's");
+  std::string large = dos_reason(code_bytes(sizes, limits.large) + large_topic.code,
+                                 limits.large.data_base + data + large_topic.data, "the unit's");
   if (!large.empty()) found.push_back({Target::msdos_large, large});
   // The portable unit is for 32-bit DOS too, whose compiler finds the same case too complex.
   if (portable && complex) found.push_back({Target::go32v2, too_complex});

@@ -32,6 +32,8 @@ class LineSizes {
   void add(std::string_view line);
 
   long lines() const { return lines_; }
+  // The topics of the table, which a unit with topics carries beside the lines.
+  const Topics& topics() const { return table_->topics(); }
   long one_char_lines() const { return one_char_lines_; }
   long empty_lines() const { return empty_lines_; }
   // The data of the literals as the compilers store them: equal ones once where that can decide

@@ -15,6 +15,7 @@
 #include "platform/utf8.h"
 #include "platform/words.h"
 #include "portable_template.h"
+#include "topics_template.h"
 
 namespace {
 
@@ -28,13 +29,20 @@ enum class Hole {
   codepage,
   casepairs,
   standins,
+  topiccount,
+  helpcontexts,
+  topictables,
+  firstnames,
+  topicnames,
   number,
   line,
   unknown,
   none
 };
-constexpr std::string_view hole_names[] = {"unitname",  "lines",    "title",  "glyphs", "codepage",
-                                           "casepairs", "standins", "number", "line"};
+constexpr std::string_view hole_names[] = {
+    "unitname",   "lines",      "title",      "glyphs",       "codepage",
+    "casepairs",  "standins",   "topiccount", "helpcontexts", "topictables",
+    "firstnames", "topicnames", "number",     "line"};
 
 // A hole of a template's text: where it begins, which it is, and where the text goes on after it;
 // at the text's end, none.
@@ -60,7 +68,10 @@ constexpr HoleAt next_hole(std::string_view text, size_t from) {
 // columns), {@title} (quotes doubled), {@glyphs} (the glyph table's rows), {@codepage} (the
 // number of the code page the text is stored in), {@casepairs} (each capital of the page and its
 // small letter) and {@standins} (the ASCII stand-ins of the page's glyphs outside ASCII), the last
-// two as literals. The words are the identifiers of its text, in lower case, sorted.
+// two as literals; the unit of a text with topics also {@topiccount}, {@helpcontexts} (a constant
+// for each name), {@topictables} (the topics and the links), {@firstnames} (the first name of each
+// topic without a title) and {@topicnames} (each name's number), the last four as rows. The words
+// are the identifiers of its text, in lower case, sorted.
 struct UnitTemplate {
   std::string_view before;          // the rows before the line row
   std::string_view number_to_line;  // the line row between the number and the literal
@@ -103,13 +114,17 @@ constexpr bool well_formed(std::string_view text) {
          only_fill_holes(unit.after);
 }
 
-static_assert(well_formed(dos_text) && well_formed(portable_text));
-static_assert(std::ranges::is_sorted(dos_words) && std::ranges::is_sorted(portable_words));
+static_assert(well_formed(dos_text) && well_formed(portable_text) && well_formed(topics_text));
+static_assert(std::ranges::is_sorted(dos_words) && std::ranges::is_sorted(portable_words) &&
+              std::ranges::is_sorted(topics_words));
 
 constexpr UnitTemplate dos_template = split_template(dos_text, dos_words);
 constexpr UnitTemplate portable_template = split_template(portable_text, portable_words);
+constexpr UnitTemplate topics_template = split_template(topics_text, topics_words);
 
-const UnitTemplate& template_of(UnitKind kind) {
+// A text with topics has the unit with topics, whose scroll is the portable one's.
+const UnitTemplate& template_of(UnitKind kind, const Topics& topics) {
+  if (!topics.list.empty()) return topics_template;
   return kind == UnitKind::portable ? portable_template : dos_template;
 }
 
@@ -296,19 +311,86 @@ std::string stand_ins(CodePage page) {
   return ascii;
 }
 
+// The rows of the tables of the topics and their links, as the unit with topics declares them
+// (topicentry, linkentry); the last row's end is the template's.
+void append_topic_tables(SourceOut& out, const Topics& topics) {
+  const auto number = [&out](std::string_view name, int n, std::string_view after) {
+    out.append(name);
+    out.append(" : ");
+    out.append(std::to_string(n));
+    out.append(after);
+  };
+  out.append("topiclist : array[1..topics] of topicentry = (");
+  for (size_t i = 0; i < topics.list.size(); ++i) {
+    const Topic& topic = topics.list[i];
+    out.append("\r\n        (");
+    number("number", topic.number, "; ");
+    number("first", topic.first_line, "; ");
+    number("count", topic.lines, "; ");
+    number("title", topic.title_line, i + 1 < topics.list.size() ? ")," : "));");
+  }
+  out.append("\r\n      links = " + std::to_string(topics.links.size()) + ";");
+  out.append("\r\n      linklist : array[0..links] of linkentry = (");
+  out.append("\r\n        (line : 0; column : 0; width : 0; target : 0)");
+  for (const TopicLink& link : topics.links) {
+    out.append(",\r\n        (");
+    number("line", link.line, "; ");
+    number("column", link.column + 1, "; ");
+    number("width", link.width, "; ");
+    number("target", link.topic + 1, ")");
+  }
+  out.append(");");
+}
+
+// A constant for each name of each topic, hc and the name as written, each on a row of its own
+// after the row the hole is in.
+void append_helpcontexts(SourceOut& out, const Topics& topics) {
+  for (const Topic& topic : topics.list)
+    for (const std::string& name : topic.names)
+      out.append("\r\n      hc" + name + " = " + std::to_string(topic.number) + ";");
+}
+
+// The rows of firstname: each topic without a title, and its first name.
+void append_first_names(SourceOut& out, const Topics& topics) {
+  for (size_t i = 0; i < topics.list.size(); ++i) {
+    const Topic& topic = topics.list[i];
+    if (topic.title_line != 0 || topic.names.empty()) continue;
+    out.append("\r\nif i = " + std::to_string(i + 1) + " then firstname := ");
+    append_literal(out, topic.names.front());
+    out.append(";");
+  }
+}
+
+// The rows of topicnumber: the name asked for, in capitals, against each name.
+void append_topic_names(SourceOut& out, const Topics& topics) {
+  for (const Topic& topic : topics.list)
+    for (const std::string& name : topic.names) {
+      std::string capitals = name;
+      for (char& ch : capitals)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      out.append("\r\nif key = ");
+      append_literal(out, capitals);
+      out.append(" then topicnumber := " + std::to_string(topic.number) + ";");
+    }
+}
+
 }  // namespace
 
 bool unit_uses_word(std::string_view word, UnitKind kind) {
   std::string lower(word);
   for (char& ch : lower) ch = ascii_lower(ch);
-  const std::span<const std::string_view> words = template_of(kind).words;
-  return std::binary_search(words.begin(), words.end(), std::string_view(lower));
+  // A portable unit may carry topics: the words of either kind of it are taken.
+  const auto uses = [&lower](std::span<const std::string_view> words) {
+    return std::binary_search(words.begin(), words.end(), std::string_view(lower));
+  };
+  return kind == UnitKind::portable ? uses(portable_words) || uses(topics_words) : uses(dos_words);
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,
                  const std::function<void(std::string_view)>& put, UnitKind kind,
                  const std::function<void(std::string_view)>& each_line) {
-  const UnitTemplate& unit = template_of(kind);
+  const Topics& topics = table.topics();
+  const UnitTemplate& unit = template_of(kind, topics);
   SourceOut out(put);
   // The rows around the line row, their holes filled.
   const auto fill = [&](std::string_view text) {
@@ -337,6 +419,21 @@ void unit_source(std::string_view unitname, const LineTable& table, std::string_
           break;
         case Hole::standins:
           append_literal(out, stand_ins(table.reading().page));
+          break;
+        case Hole::topiccount:
+          append_number(out, static_cast<int>(topics.list.size()));
+          break;
+        case Hole::helpcontexts:
+          append_helpcontexts(out, topics);
+          break;
+        case Hole::topictables:
+          append_topic_tables(out, topics);
+          break;
+        case Hole::firstnames:
+          append_first_names(out, topics);
+          break;
+        case Hole::topicnames:
+          append_topic_names(out, topics);
           break;
         default:
           return;  // the text's end: the others are not there (well_formed)

@@ -10,7 +10,7 @@
 # the console to while it writes, and put the old one back); scroll must show the help text's
 # pages, and the Russian one's, as its keys move them, at 80x25 and 100x30, say so in a window too
 # small for it, and leave the console's code page and input mode as they were.
-# go32v2 is compiled only: DOSBox has no DPMI host to run it.
+# go32v2 is compiled only: DOSBox has no DPMI host to run it; so is a unit with topics.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
 # shellcheck disable=SC2317  # the text_* functions are called by name
@@ -76,8 +76,12 @@ text_russian() {
     iconv -f UTF-8 -t CP866 >"$text_file"
   line 'a line in ASCII'
 }
+# The example's text in topics, whose unit is compiled and linked alone.
+text_topics() { cp "$here/../../examples/topics.txt" "$text_file"; }
 # The texts stored in a code page other than 437, and the page.
 declare -A pages=([russian]=866)
+# How each text is read: by the DOS rules, but the one in topics, an LF text, as itself.
+declare -A readings=([topics]=--topics)
 # As many full rows as the compilers take in the unit's case of lines, on win64 and go32v2 alike.
 text_long() {
   local most=16378
@@ -126,14 +130,14 @@ fail() {
 
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
 cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$here/keys.pas" "$work/"
-for text in help code_page_437 quotes russian long; do
+for text in help code_page_437 quotes russian long topics; do
   case_dir=$work/$text
   text_file=$case_dir/text.txt
   mkdir -p "$case_dir"
   "text_$text"
   page=${pages[$text]:-437}
-  if ! "$qorvamel" --unit --portable --dos --codepage "$page" "$text_file" "$case_dir/helptext" \
-    2>"$case_dir/unit.log"; then
+  if ! "$qorvamel" --unit --portable "${readings[$text]:---dos}" --codepage "$page" "$text_file" \
+    "$case_dir/helptext" 2>"$case_dir/unit.log"; then
     fail "$text" "qorvamel did not write the unit" "$case_dir/unit.log"
     continue
   fi
@@ -146,7 +150,7 @@ for text in help code_page_437 quotes russian long; do
       continue 2
     fi
   done
-  if [[ $mode != wine ]]; then
+  if [[ $mode != wine || $text == topics ]]; then
     echo "ok $text ($target, compiled and linked)"
     continue
   fi

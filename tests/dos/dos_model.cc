@@ -7,7 +7,8 @@
 //   dos_model screen [--portable] [--size COLSxROWS] [--codepage PAGE] TEXT KEY...
 //
 // PAGE is the code page the text is stored in, as --codepage takes it (437 unless given).
-// KEY is one of up down pgup pgdn home end enter esc backspace ctrlu space, window=COLSxROWS (the
+// KEY is one of up down pgup pgdn home end enter esc backspace ctrlu space (and for a unit with
+// topics tab shifttab f1 altf1 ctrlpgdn ctrlpgup), window=COLSxROWS (the
 // window takes that size: for screen), U+XXXX (that character typed on a Unicode terminal: for
 // screen), or a word typed character by character. The DOS unit's
 // scroll is modelled on its own; with --portable, the portable unit's, which is the viewer's
@@ -84,6 +85,12 @@ std::vector<Key> keys_named(const std::string& name) {
       {"backspace", {key::backspace, 0x0E00 | key::backspace}},
       {"ctrlu", {key::ctrl_u, 0x1600 | key::ctrl_u}},
       {"space", {' ', 0x3900 | ' '}},
+      {"tab", {'\t', 0x0F00 | '\t'}},
+      {"shifttab", {key::shift_tab, key::scan_shift_tab << 8}},
+      {"f1", {key::f1, key::scan_f1 << 8}},
+      {"altf1", {key::alt_f1, key::scan_alt_f1 << 8}},
+      {"ctrlpgdn", {key::ctrl_pgdn, key::scan_ctrl_pgdn << 8}},
+      {"ctrlpgup", {key::ctrl_pgup, key::scan_ctrl_pgup << 8}},
   };
   if (auto found = named.find(name); found != named.end()) return {found->second};
   if (name.starts_with("window=")) return {{key_resize, 0, size_named(name.substr(7))}};

@@ -6,6 +6,8 @@
                   once scroll has handled every key (then Esc is put in the buffer), and the
                   4,000 bytes after scroll returned. Compiled with -dOWNWORDS, for the portable
                   unit, it sets the unit's words and colours first.
+    scrollat C K... the same for scrollat(C), with a unit that has topics (compiled with
+                  -dTOPICS); OUT.TXT gets "helpcontext H helpline L" once it returned.
     linhas N...   for each N: clears the screen, calls linhas(N) and appends the screen to
                   SCREEN.BIN; OUT.TXT gets a line "N column row" with the cursor after it.
     calls         OUT.TXT gets the cursor shape (INT 10h AH=3) before and after cursoroff and
@@ -94,10 +96,15 @@ begin
   blockwrite(f, s, sizeof(s));
 end;
 
-procedure runscroll;
+procedure runscroll(at: boolean);
 var
   f: file;
+  context: word;
+{$IFDEF TOPICS}
+  out: text;
+{$ENDIF}
 begin
+  if at then read(job, context);
   nkeys := 0;
   while not seekeof(job) do begin
     inc(nkeys);
@@ -116,6 +123,9 @@ begin
   helpcolors.text := $07;
   helpcolors.match := $07;
 {$ENDIF}
+{$IFDEF TOPICS}
+  if at then scrollat(context) else
+{$ENDIF}
   scroll;
   setintvec($1C, oldtimer);
   assign(f, 'SCREEN.BIN');
@@ -123,6 +133,12 @@ begin
   writescreen(f, saved);
   writescreen(f, video^);
   close(f);
+{$IFDEF TOPICS}
+  assign(out, 'OUT.TXT');
+  rewrite(out);
+  writeln(out, 'helpcontext ', helpcontext, ' helpline ', helpline);
+  close(out);
+{$ENDIF}
 end;
 
 procedure runlinhas;
@@ -191,7 +207,8 @@ begin
   reset(job);
   readln(job, word1);
   while (length(word1) > 0) and (word1[length(word1)] = ' ') do dec(word1[0]);
-  if word1 = 'scroll' then runscroll
+  if word1 = 'scroll' then runscroll(false)
+  else if word1 = 'scrollat' then runscroll(true)
   else if word1 = 'linhas' then runlinhas
   else if word1 = 'calls' then runcalls;
   close(job);

@@ -5,7 +5,7 @@
 //
 // ARG... are the program's arguments (options, the input file, the unit name), read as the
 // program reads them. Each KEY is one of up down pgup pgdn home end esc enter backspace space
-// tab shift-tab f1 alt-f1 ctrl-pgdn ctrl-pgup,
+// tab shifttab f1 altf1 ctrlpgdn ctrlpgup,
 // window=COLSxROWS (the window takes that size), or else text typed character by character ("U"),
 // in UTF-8. The window is 80x25 at first, or as --size says. Prints the screen's rows of text
 // (UTF-8, or the ASCII stand-ins with --ascii), drawn as the terminal draws them, then its rows of
@@ -45,11 +45,11 @@ const std::map<std::string, int> kKeyNames = {
     {"backspace", key::backspace},
     {"space", ' '},
     {"tab", '\t'},
-    {"shift-tab", key::shift_tab},
+    {"shifttab", key::shift_tab},
     {"f1", key::f1},
-    {"alt-f1", key::alt_f1},
-    {"ctrl-pgdn", key::ctrl_pgdn},
-    {"ctrl-pgup", key::ctrl_pgup},
+    {"altf1", key::alt_f1},
+    {"ctrlpgdn", key::ctrl_pgdn},
+    {"ctrlpgup", key::ctrl_pgup},
 };
 
 // "COLSxROWS" as a size.

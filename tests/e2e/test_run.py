@@ -89,18 +89,17 @@ class ViewerTest(E2ETest):
 
 
 class TopicsTest(E2ETest):
-    """The example text with topics: a link followed with Tab and Enter, Back to the same place,
+    """A short text with topics: a link followed with Tab and Enter, Back to the same place,
     the keys between topics as the terminal sends them; every screen equals the scripted
     console's."""
 
-    TOPICS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
-                          "topics.txt")
+    TOPICS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "menu_topics.txt")
     # What is typed, the scripted console's word for it, and the topic's title on row 2 after.
     STEPS = [(b"\t", "tab", "MENU"), (b"\t", "tab", "MENU"), (b"\r", "enter", "The keys"),
-             (b"\x1b[Z", "shift-tab", "The keys"), (b"\r", "enter", "Files"),
+             (b"\x1b[Z", "shifttab", "The keys"), (b"\r", "enter", "Files"),
              (b"\x7f", "backspace", "The keys"), (b"\x08", "backspace", "MENU"),
-             (b"\x1b[6;5~", "ctrl-pgdn", "Starting MENU"), (b"\x1bOP", "f1", "MENU"),
-             (b"\x1b[1;3P", "alt-f1", "Starting MENU"), (b"\x1b[5;5~", "ctrl-pgup", "MENU"),
+             (b"\x1b[6;5~", "ctrlpgdn", "Starting MENU"), (b"\x1bOP", "f1", "MENU"),
+             (b"\x1b[1;3P", "altf1", "Starting MENU"), (b"\x1b[5;5~", "ctrlpgup", "MENU"),
              (b"\x1b[11~", "f1", "MENU")]
 
     def test_links_and_back_as_the_scripted_console(self):

@@ -1,5 +1,6 @@
 // Test tool: loads a text file by the text-file rules and writes its unit source.
-// Usage: make_unit TEXT UNITNAME OUTPUT [portable]
+// Usage: make_unit TEXT UNITNAME OUTPUT [portable | topics], topics reading the text's topic markup
+// (whose unit is the portable one with topics).
 
 #include <cstdio>
 #include <string_view>
@@ -9,17 +10,17 @@
 #include "unitgen/unitsource.h"
 
 int main(int argc, char** argv) {
-  const bool portable = argc == 5 && std::string_view(argv[4]) == "portable";
-  if (argc != 4 && !portable) {
-    std::fprintf(stderr, "usage: make_unit TEXT UNITNAME OUTPUT [portable]\n");
+  const std::string_view kind = argc == 5 ? argv[4] : "";
+  if ((argc != 4 && argc != 5) || (argc == 5 && kind != "portable" && kind != "topics")) {
+    std::fprintf(stderr, "usage: make_unit TEXT UNITNAME OUTPUT [portable | topics]\n");
     return 2;
   }
   LineTable table;
-  if (load_file(argv[1], table) != LoadResult::loaded) {
+  if (load_file(argv[1], table, {.topics = kind == "topics"}) != LoadResult::loaded) {
     std::fprintf(stderr, "make_unit: %s: not loaded\n", argv[1]);
     return 1;
   }
   replace_file(argv[3], unit_source(argv[2], table, default_title,
-                                    portable ? UnitKind::portable : UnitKind::dos));
+                                    kind.empty() ? UnitKind::dos : UnitKind::portable));
   return 0;
 }

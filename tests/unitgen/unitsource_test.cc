@@ -235,6 +235,83 @@ TEST(UnitSource, StreamedInPiecesThatMakeUpTheWholeUnit) {
   }
 }
 
+// The unit of a text with topics: the interface names each topic by each of its names, and the
+// tables hold what the markup said; the stored lines are the text as shown, in storedline, since
+// helpline is the interface's variable. Rows are found by what they hold.
+TEST(UnitSource, TopicsGiveTheirConstantsAndTables) {
+  const std::string text =
+      "Contents\r\n{Keys} and {the rest:About}\r\n"
+      ".topic Keys=10, Tasten\r\nThe keys\r\n{back:About}\r\n"
+      ".topic About\r\n.topic Blank\r\n   \r\n";
+  LineTable table;
+  load_text(text, table, {.lines = LineRules::dos, .topics = true});
+  for (const UnitKind kind : {UnitKind::portable, UnitKind::dos}) {
+    SCOPED_TRACE(kind == UnitKind::portable ? "portable" : "asked for the DOS unit");
+    const std::vector<std::string> rows = rows_of(unit_source("HELP", table, default_title, kind));
+    // rows from the one that is first, in a row
+    const auto expect_rows = [&rows](const std::vector<std::string>& want) {
+      const auto at = std::find(rows.begin(), rows.end(), want.front());
+      ASSERT_NE(at, rows.end()) << want.front();
+      ASSERT_LE(want.size(), static_cast<size_t>(rows.end() - at));
+      EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(want.size())), want);
+    };
+    expect_rows({"const topics =    4;", "      hcKeys = 10;", "      hcTasten = 10;",
+                 "      hcAbout = 11;", "      hcBlank = 12;", "", "var helpcontext : word;",
+                 "    helpline    : integer;", "", "procedure scrollat(context : word);",
+                 "function topicnumber(const name : string) : word;", "procedure scrollagain;"});
+    expect_rows({"const topiclist : array[1..topics] of topicentry = (",
+                 "        (number : 0; first : 1; count : 2; title : 1),",
+                 "        (number : 10; first : 3; count : 2; title : 3),",
+                 "        (number : 11; first : 5; count : 0; title : 0),",
+                 "        (number : 12; first : 5; count : 1; title : 0));", "      links = 3;",
+                 "      linklist : array[0..links] of linkentry = (",
+                 "        (line : 0; column : 0; width : 0; target : 0),",
+                 "        (line : 2; column : 1; width : 4; target : 2),",
+                 "        (line : 2; column : 10; width : 8; target : 3),",
+                 "        (line : 4; column : 1; width : 4; target : 3));"});
+    expect_rows({"firstname := '';", "if i = 3 then firstname := 'About';",
+                 "if i = 4 then firstname := 'Blank';", "end;"});
+    expect_rows({"topicnumber := 0;", "if key = 'KEYS' then topicnumber := 10;",
+                 "if key = 'TASTEN' then topicnumber := 10;",
+                 "if key = 'ABOUT' then topicnumber := 11;",
+                 "if key = 'BLANK' then topicnumber := 12;", "end;"});
+    expect_rows({"    1 : storedline := 'Contents';", "    2 : storedline := 'Keys and the rest';",
+                 "    3 : storedline := 'The keys';", "    4 : storedline := 'back';",
+                 "    5 : storedline := '   ';", "   else storedline := '';"});
+  }
+}
+
+// A text read for topics that has none but its contents is a unit with topics all the same, of one
+// topic; a text not read for them is the portable unit it always was.
+TEST(UnitSource, ContentsAloneAreOneTopic) {
+  LineTable topics, plain;
+  load_text("only\r\n", topics, {.lines = LineRules::dos, .topics = true});
+  load_text("only\r\n", plain, {.lines = LineRules::dos});
+  const std::vector<std::string> rows =
+      rows_of(unit_source("HELP", topics, default_title, UnitKind::portable));
+  const auto count = std::find(rows.begin(), rows.end(), "const topics =    1;");
+  ASSERT_NE(count, rows.end());
+  EXPECT_EQ(*(count + 1), "");
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      "        (number : 0; first : 1; count : 1; title : 1));"),
+            rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "topicnumber := 0;"), rows.end());
+  EXPECT_EQ(unit_source("HELP", plain, default_title, UnitKind::portable).find("helpcontext"),
+            std::string::npos);
+}
+
+// The words of the unit with topics are refused as a portable unit's name, whether or not the text
+// has topics: the name is asked for before the unit is written.
+TEST(UnitSource, TopicWordsAreThePortableUnitsOwn) {
+  for (const char* word : {"helpcontext", "HelpLine", "scrollat", "scrollagain", "topicnumber",
+                           "topics", "storedline", "topiclist"}) {
+    SCOPED_TRACE(word);
+    EXPECT_TRUE(unit_uses_word(word, UnitKind::portable));
+  }
+  EXPECT_FALSE(unit_uses_word("helpcontext", UnitKind::dos));
+  EXPECT_FALSE(unit_uses_word("hckeys", UnitKind::portable)) << "a text's own names are not";
+}
+
 TEST(PascalLiteral, QuotesDoubledLineFeedsAndNulsByCode) {
   const struct {
     const char* label;

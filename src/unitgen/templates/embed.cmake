@@ -1,10 +1,15 @@
 # A unit template is a Pascal file with holes named in a comment, {@name}, where the unit's input
 # goes in, and rows {@include FILE} that stand for the rows of FILE (a path from the template's
-# folder). embed_unit_template(NAME SOURCE HEADER) writes HEADER, a C++ header holding
+# folder). embed_unit_template(NAME SOURCE HEADER [TOPICS]) writes HEADER, a C++ header holding
 #   NAME_text:  the template's bytes, the included rows in place, each row ended by CR LF whatever
 #               the files' own line ends are;
 #   NAME_words: the identifiers the text uses, in lower case and sorted: what is left of it once
 #               its comments (holes and directives among them), literals and numbers are taken out.
+# A template also serves a text with topics. Its rows {@topics PART} stand for nothing, and the
+# rows from {@without topics} to {@end without topics} are kept without those two; with TOPICS the
+# header holds the unit of a text with topics instead: each {@topics PART} is the rows of
+# topics/PART.pas, the rows without topics are left out, and the template's helpline (the stored
+# lines) is named storedline, since the topics' interface names a variable helpline.
 # It runs as CMake configures; an edit of a template or of a file it includes configures again.
 
 # The text of path, its rows ended by LF alone, the last one too.
@@ -18,15 +23,48 @@ function(read_unit_rows path out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# text with each of its rows {@KIND FILE} (KIND include or topics) the rows of folder/FILE.
+function(put_unit_rows kind folder text out)
+  string(REGEX MATCHALL "{@${kind} [^}]+}" marks "${text}")
+  foreach(mark IN LISTS marks)
+    string(REGEX REPLACE "{@${kind} (.+)}" "\\1" path "${mark}")
+    read_unit_rows(${folder}/${path} rows)
+    string(REPLACE "${mark}\n" "${rows}" text "${text}")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# text without the rows from each {@without topics} to its {@end without topics}.
+function(leave_out_rows_without_topics text out)
+  set(close "{@end without topics}\n")
+  string(LENGTH "${close}" close_length)
+  string(FIND "${text}" "{@without topics}\n" begin)
+  while(begin GREATER -1)
+    string(FIND "${text}" "${close}" end)
+    math(EXPR after "${end} + ${close_length}")
+    string(SUBSTRING "${text}" 0 ${begin} head)
+    string(SUBSTRING "${text}" ${after} -1 tail)
+    set(text "${head}${tail}")
+    string(FIND "${text}" "{@without topics}\n" begin)
+  endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(embed_unit_template name source header)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "TOPICS" "" "")
   get_filename_component(folder ${source} DIRECTORY)
   read_unit_rows(${source} text)
-  string(REGEX MATCHALL "{@include [^}]+}" includes "${text}")
-  foreach(include IN LISTS includes)
-    string(REGEX REPLACE "{@include (.+)}" "\\1" path "${include}")
-    read_unit_rows(${folder}/${path} rows)
-    string(REPLACE "${include}\n" "${rows}" text "${text}")
-  endforeach()
+  put_unit_rows(include ${folder} "${text}" text)
+  if(arg_TOPICS)
+    string(REGEX REPLACE "([^A-Za-z0-9_])helpline([^A-Za-z0-9_])" "\\1storedline\\2" text
+                         "${text}")
+    leave_out_rows_without_topics("${text}" text)
+    string(REGEX REPLACE "{@topics ([^}]+)}" "{@topics topics/\\1.pas}" text "${text}")
+    put_unit_rows(topics ${folder} "${text}" text)
+    put_unit_rows(include ${folder} "${text}" text)
+  else()
+    string(REGEX REPLACE "{@topics [^}]+}\n|{@(end )?without topics}\n" "" text "${text}")
+  endif()
 
   # Comments, literals and numbers out, each as a whole from where it begins: the first of them
   # in the text is taken first, so that a quote in a comment or a brace in a literal is no start.

@@ -19,6 +19,7 @@ procedure cursoron;
 procedure cursoroff;
 procedure linhas(writeline : integer);
 procedure scroll;
+{@topics interface}
 
  IMPLEMENTATION
 
@@ -742,6 +743,7 @@ case n of
   end;
 end;
 
+{@topics unixkeys}
 { The sequence ESC [ or ESC O at keybuf[at]: its length, and its key in
   key; 0 when it is cut short. }
 function sequence(at : integer; var key : integer) : integer;
@@ -775,6 +777,7 @@ if (keybuf[n] = 'M') and (n = at + 2) and (keybuf[at + 1] = '[') then
   if n + 3 <= keylen then sequence := n + 3 - at + 1;
   exit;
   end;
+{@topics sequence}
 sequence := n - at + 1;
 if number < 0 then exit;
 if (keybuf[at + 1] = '[') and (keybuf[n] in ['~', '^', '$', '@']) then
@@ -1109,6 +1112,7 @@ if not ReadConsoleInputW(conin, event, 1, got) or (got = 0) then
   end;
 if (event.EventType <> KEY_EVENT) or not event.Event.KeyEvent.bKeyDown then exit;
 ch := ord(event.Event.KeyEvent.UnicodeChar);
+{@topics consolekey}
 if ch = 0 then
   case event.Event.KeyEvent.wVirtualKeyCode of
     VK_UP    : termkey := 256 + 72;
@@ -1331,6 +1335,7 @@ begin
 within := copy(s, 1, last - from + 1);
 end;
 
+{@without topics}
 {-------------------------------------------------------------------
  ---                           SCROLL                            ---
  ---                    Divranschuk   6.94                       ---
@@ -1459,96 +1464,7 @@ end;
    statusbars;
    end;
 
-   { Asks for the text to find on the bottom row: Backspace takes back the
-     last character, Ctrl-U them all, Enter takes the text and Esc gives
-     up. Each character is shown as its glyph; one the code page lacks,
-     and one whose glyph is a byte the screen acts on, as the stand-in. A
-     text with a character the code page lacks is found nowhere. False
-     when no text is given. }
-   function asked : boolean;
-   var typed, shown, lacks : linetext;
-       done : boolean;
-
-     procedure question;
-     begin
-     scrattr( drawn.bars );
-     scrgoto( 1, bottomstatusline );
-     screol;
-     scrwrite(helpwords.find + ' ' + shown);
-     end;
-
-     procedure takeback;
-     begin
-     typed[0] := chr(length(typed) - 1);
-     shown[0] := typed[0];
-     lacks[0] := typed[0];
-     scrwrite(#8' '#8);
-     end;
-
-     procedure take(ch : char; lacking : boolean);
-     begin
-     if length(typed) < questionend - length(helpwords.find) - 1 then
-       begin
-       typed := typed + ch;
-       if lacking or (ch in [#7, #8, #10, #13]) then ch := #254;
-       shown := shown + ch;
-       lacks := lacks + chr(ord(lacking));
-       scrwrite(ch);
-       end;
-     end;
-
-   begin
-   typed := '';
-   shown := '';
-   lacks := '';
-   done := false;
-   question;
-   scrcursor(true);
-   repeat
-     c := scrkey;
-     case c of
-       #0  : begin
-             c := scrkey;
-{$IFDEF OWNSCREEN}
-             if c = resized then
-               begin
-               layout;
-               showrows;
-               question;
-               end
-             else if c = #0 then take(#254, true);
-{$ENDIF}
-             end;
-       #8  : if typed <> '' then takeback;
-       #21 : while typed <> '' do takeback;
-       #13, #27 : done := true;
-       else if (c >= ' ') or scrtyped then take(c, false);
-       end;
-   until done;
-   scrcursor(false);
-   if (c = #13) and (typed <> '') then
-     begin
-     findtext := typed;
-     findshown := shown;
-     findnone := pos(#1, lacks) > 0;
-     end;
-   asked := (c = #13) and (typed <> '');
-   end;
-
-   { Where findtext stands in s, letters in either case; 0 where not. }
-   function findin(const s : linetext) : integer;
-   var at, i : integer;
-   begin
-   findin := 0;
-   for at := length(s) - length(findtext) + 1 downto 1 do
-     begin
-     i := 1;
-     while (i <= length(findtext)) and (lowered[s[at + i - 1]] = lowered[findtext[i]]) do
-       i := i + 1;
-     if i > length(findtext) then findin := at;
-     end;
-   end;
-
+{@include shared/scroll_find.pas}
    { Finds findtext from the line after the last match, or after the top
      line when there is none, on past the end from line 1, once round. The
      line found is shown from the top, as far as the last page lets it;
@@ -1660,6 +1576,8 @@ scrend;
 cursoron;
 
 end;
+{@end without topics}
+{@topics scroll}
 (*  Initialization *)
 
 begin
