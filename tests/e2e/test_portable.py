@@ -231,9 +231,15 @@ class PortableUnit(E2ETest):
             rows = (size_of(word) or (cols, rows))[1]
         return out.decode().split("\n")[:2 * rows]
 
-    def show(self, name, program="show", **options):
-        """Starts a program of the text's unit in a pty; nothing answers what it might ask."""
-        return self.start([], program=os.path.join(self.work, name, program), **options)
+    def show(self, name, program="show", scrolls=True, **options):
+        """Starts a program of the text's unit in a pty; nothing answers what it might ask. For
+        a program whose scroll starts at once, waits until the terminal is raw (scroll's first
+        byte, hiding the cursor, comes after it): a key typed before would meet the line
+        discipline, which turns its Enter into a line feed."""
+        run = self.start([], program=os.path.join(self.work, name, program), **options)
+        if scrolls:
+            run.wait_for(lambda: b"\x1b[?25l" in run.output, "scroll's start")
+        return run
 
     def shown(self, run):
         """The whole window as the model gives a screen."""
@@ -617,7 +623,7 @@ class PortableUnit(E2ETest):
                 with open(os.path.join(folder, "lines.txt"), "rb") as f:
                     self.assertEqual(f.read(), want, "Assign(Output, ...)")
                 # On a terminal, as the terminal's own line ends make them.
-                run = self.show(name, program="printhelp")
+                run = self.show(name, program="printhelp", scrolls=False)
                 self.assertEqual(run.wait_exit(), 0)
                 self.assertEqual(run.output, want.replace(b"\n", b"\r\n"))
 
