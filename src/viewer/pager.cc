@@ -245,7 +245,13 @@ Action Pager::move(Action action) {
 Action Pager::navigate(Action action) {
   const Topics& topics = table_.topics();
   const int shown = window_.topic();
-  if (shown == TopicWindow::whole_text) return Action::none;
+  if (shown == TopicWindow::whole_text) {
+    // A plain text pages with them, as the terminal's Ctrl-PgDn and Ctrl-PgUp always did here
+    // and still do in the portable unit's scroll.
+    if (action == Action::nexttopic) return move(Action::pagedown);
+    if (action == Action::prevtopic) return move(Action::pageup);
+    return Action::none;
+  }
   switch (action) {
     case Action::nextlink:
     case Action::prevlink:

@@ -52,7 +52,8 @@ class TopicsTest : public ::testing::Test {
  protected:
   // Runs the viewer with topics on text, in a window of rows rows, with the keys; returns its
   // screen once the keys have run out.
-  const Screen& run(const std::string& text, std::vector<int> keys, int rows = 25) {
+  const Screen& run(const std::string& text, std::vector<int> keys, int rows = 25,
+                    bool topics = true) {
     std::ofstream(file_, std::ios::binary) << text;
     backend_ = std::make_unique<ScriptedBackend>();
     backend_->set_window({rows, 80});
@@ -60,7 +61,7 @@ class TopicsTest : public ::testing::Test {
     console_ = std::make_unique<Console>(*backend_);
     ViewSettings settings;
     settings.filein = file_;
-    settings.rules.topics = true;
+    settings.rules.topics = topics;
     try {
       viewfile(*console_, settings);
     } catch (const std::runtime_error&) {
@@ -276,4 +277,20 @@ TEST_F(TopicsTest, TheBottomRowNamesTheKeys) {
   for (char cell : grey) want += cell == 'r' ? "47" : "07";
   EXPECT_EQ(row_colours(screen, 6), want);
   EXPECT_EQ(row_text(run(help, {key::ctrl_pgdn, key::end}, 6), 6).substr(74, 3), "100");
+}
+
+// Without topics the keys between topics page, as the terminal's Ctrl-PgDn and Ctrl-PgUp always
+// did (and do in the portable unit's scroll); the keys of links do nothing.
+TEST_F(TopicsTest, APlainTextPagesWithTheKeysBetweenTopics) {
+  std::string text;
+  for (int n = 1; n <= 60; ++n) text += "line " + std::to_string(n) + "\r\n";
+  const auto rows_after = [&](std::vector<int> keys) {
+    const Screen& screen = run(text, std::move(keys), 25, false);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(row_text(screen, row));
+    return rows;
+  };
+  EXPECT_EQ(rows_after({key::ctrl_pgdn, key::ctrl_pgdn}), rows_after({key::pgdn, key::pgdn}));
+  EXPECT_EQ(rows_after({key::end, key::ctrl_pgup}), rows_after({key::end, key::pgup}));
+  EXPECT_EQ(rows_after({tab, enter, key::f1, key::alt_f1, bksp}), rows_after({}));
 }
