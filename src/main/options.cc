@@ -269,7 +269,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 UnitSettings unit_settings(const Options& options) {
   UnitSettings settings;
   if (options.title) settings.title = *options.title;
-  if (options.portable) settings.kind = UnitKind::portable;
+  if (options.portable) settings.kind = options.topics ? UnitKind::topics : UnitKind::portable;
   return settings;
 }
 

@@ -239,7 +239,7 @@ std::vector<Refusal> refusals(const LineTable& table, UnitKind kind) {
 
 std::vector<Refusal> refusals(const LineSizes& sizes, UnitKind kind) {
   // A text with topics has the portable unit, whatever kind is asked for.
-  const bool portable = kind == UnitKind::portable || !sizes.topics().list.empty();
+  const bool portable = kind != UnitKind::dos || !sizes.topics().list.empty();
   const Limits& limits = portable ? portable_limits : dos_limits;
   std::vector<Refusal> found;
   // The DOS unit counts every line alike; the portable one each line of two characters or more,

@@ -48,7 +48,7 @@ bool among(std::string_view words, std::string_view word) {
 }
 
 bool standard_unit(std::string_view name, UnitKind kind) {
-  return among(needed_units, name) || (kind == UnitKind::portable && among(portable_units, name));
+  return among(needed_units, name) || (kind != UnitKind::dos && among(portable_units, name));
 }
 
 }  // namespace

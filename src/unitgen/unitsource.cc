@@ -125,7 +125,7 @@ constexpr UnitTemplate topics_template = split_template(topics_text, topics_word
 // A text with topics has the unit with topics, whose scroll is the portable one's.
 const UnitTemplate& template_of(UnitKind kind, const Topics& topics) {
   if (!topics.list.empty()) return topics_template;
-  return kind == UnitKind::portable ? portable_template : dos_template;
+  return kind == UnitKind::dos ? dos_template : portable_template;
 }
 
 constexpr size_t number_width = 5;
@@ -379,11 +379,18 @@ void append_topic_names(SourceOut& out, const Topics& topics) {
 bool unit_uses_word(std::string_view word, UnitKind kind) {
   std::string lower(word);
   for (char& ch : lower) ch = ascii_lower(ch);
-  // A portable unit may carry topics: the words of either kind of it are taken.
   const auto uses = [&lower](std::span<const std::string_view> words) {
     return std::binary_search(words.begin(), words.end(), std::string_view(lower));
   };
-  return kind == UnitKind::portable ? uses(portable_words) || uses(topics_words) : uses(dos_words);
+  switch (kind) {
+    case UnitKind::dos:
+      return uses(dos_words);
+    case UnitKind::portable:
+      return uses(portable_words);
+    case UnitKind::topics:
+      return uses(portable_words) || uses(topics_words);
+  }
+  return false;
 }
 
 void unit_source(std::string_view unitname, const LineTable& table, std::string_view title,

@@ -10,9 +10,10 @@
 // The program name the unit's viewer shows on its top row unless another is given.
 constexpr std::string_view default_title = "YOUR PROGRAM";
 
-// The kinds of unit: the DOS one, whose scroll calls the video BIOS, and the portable one, whose
-// scroll also runs on a Unix terminal and in a Windows console.
-enum class UnitKind { dos, portable };
+// The kinds of unit: the DOS one, whose scroll calls the video BIOS, the portable one, whose
+// scroll also runs on a Unix terminal and in a Windows console, and the portable one that reads
+// a text's topics (scrollat, topicnumber, helpcontext: its own words, taken from unit names).
+enum class UnitKind { dos, portable, topics };
 
 // The most bytes the unit source is handed on in at once, plus at most one row.
 constexpr size_t piece_bytes = 64 * 1024;

@@ -162,7 +162,7 @@ TEST(CommandLine, ForceReachesTheViewer) {
 TEST(CommandLine, TopicsReachTheTextAndTheUnit) {
   const ViewSettings topics = view_settings(parse_command_line({"--topics", "IN"}).options);
   EXPECT_TRUE(topics.rules.topics);
-  EXPECT_EQ(topics.unit.kind, UnitKind::portable);
+  EXPECT_EQ(topics.unit.kind, UnitKind::topics);
   EXPECT_FALSE(view_settings(parse_command_line({"IN"}).options).rules.topics);
 }
 

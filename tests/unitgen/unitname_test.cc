@@ -113,6 +113,15 @@ TEST(UnitName, ThePortableUnitsWords) {
   EXPECT_EQ(unitname_fault(parse_unitname("scroll"), UnitKind::portable),
             "is a word the unit itself uses");
   EXPECT_EQ(unitname_fault(parse_unitname("HELP"), UnitKind::portable), "");
+  // The words of a unit with topics are taken from its names, and from no other unit's.
+  for (const char* word : {"topics", "helpcontext", "scrollat", "topicnumber", "storedline"}) {
+    SCOPED_TRACE(word);
+    const UnitName name = parse_unitname(word);
+    EXPECT_EQ(unitname_fault(name, UnitKind::topics), "is a word the unit itself uses");
+    EXPECT_EQ(unitname_fault(name, UnitKind::portable), "");
+  }
+  EXPECT_EQ(unitname_fault(parse_unitname("fpSelect"), UnitKind::topics),
+            "is a word the unit itself uses");
   for (const char* unit : {"Windows", "go32", "SysInit", "objpas"}) {
     SCOPED_TRACE(unit);
     EXPECT_EQ(unitname_fault(parse_unitname(unit), UnitKind::portable), "names a standard unit");

@@ -302,14 +302,15 @@ TEST(UnitSource, ContentsAloneAreOneTopic) {
 
 // The words of the unit with topics are refused as a portable unit's name, whether or not the text
 // has topics: the name is asked for before the unit is written.
-TEST(UnitSource, TopicWordsAreThePortableUnitsOwn) {
+TEST(UnitSource, TopicWordsAreTheTopicUnitsOwn) {
   for (const char* word : {"helpcontext", "HelpLine", "scrollat", "scrollagain", "topicnumber",
                            "topics", "storedline", "topiclist"}) {
     SCOPED_TRACE(word);
-    EXPECT_TRUE(unit_uses_word(word, UnitKind::portable));
+    EXPECT_TRUE(unit_uses_word(word, UnitKind::topics));
   }
   EXPECT_FALSE(unit_uses_word("helpcontext", UnitKind::dos));
-  EXPECT_FALSE(unit_uses_word("hckeys", UnitKind::portable)) << "a text's own names are not";
+  EXPECT_FALSE(unit_uses_word("helpcontext", UnitKind::portable));
+  EXPECT_FALSE(unit_uses_word("hckeys", UnitKind::topics)) << "a text's own names are not";
 }
 
 TEST(PascalLiteral, QuotesDoubledLineFeedsAndNulsByCode) {
