@@ -18,7 +18,8 @@ int writeunit_at_once(const Options& options, const LineTable& table) {
   const UnitSettings settings = unit_settings(options);
   const UnitName name = options.fileout ? parse_unitname(*options.fileout)
                                         : default_unitname(options.filein, settings.kind);
-  if (std::string refusal = unitname_refusal(name, settings.kind); !refusal.empty()) {
+  if (std::string refusal = unitname_refusal(name, settings.kind, table.topics());
+      !refusal.empty()) {
     complain_after_run(own_line("no unit written: " + refusal));
     return 1;
   }

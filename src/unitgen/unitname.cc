@@ -103,7 +103,19 @@ Fault each_part(std::string_view identifier, Check check) {
   }
 }
 
-Fault fault_of(std::string_view last, UnitKind kind) {
+// Whether word is the constant a unit of topics declares for one of their names.
+bool topic_constant(std::string_view word, const Topics& topics) {
+  if (word.size() < topic_constant_prefix.size() ||
+      !same_word(word.substr(0, topic_constant_prefix.size()), topic_constant_prefix))
+    return false;
+  const std::string_view name = word.substr(topic_constant_prefix.size());
+  return std::any_of(topics.list.begin(), topics.list.end(), [name](const Topic& topic) {
+    return std::any_of(topic.names.begin(), topic.names.end(),
+                       [name](const std::string& each) { return same_word(name, each); });
+  });
+}
+
+Fault fault_of(std::string_view last, UnitKind kind, const Topics& topics = {}) {
   if (last.empty()) return {last, "names no unit"};
   Fault fault = each_part(last, [](std::string_view part) {
     return identifier(part) ? "" : "is no Pascal identifier";
@@ -120,6 +132,8 @@ Fault fault_of(std::string_view last, UnitKind kind) {
     fault = {first, "is a device on DOS and Windows"};
   if (fault.what.empty() && unit_uses_word(first, kind))
     fault = {first, "is a word the unit itself uses"};
+  if (fault.what.empty() && topic_constant(first, topics))
+    fault = {first, "is the constant of one of the text's topics"};
   return fault;
 }
 
@@ -129,8 +143,8 @@ std::string unitname_fault(const UnitName& name, UnitKind kind) {
   return std::string(fault_of(name.identifier, kind).what);
 }
 
-std::string unitname_refusal(const UnitName& name, UnitKind kind) {
-  const Fault fault = fault_of(name.identifier, kind);
+std::string unitname_refusal(const UnitName& name, UnitKind kind, const Topics& topics) {
+  const Fault fault = fault_of(name.identifier, kind, topics);
   if (fault.what.empty()) return "";
   std::string part(fault.part.substr(0, fault.part.size() > 20 ? 17 : 20));
   if (part.size() < fault.part.size()) part += "...";

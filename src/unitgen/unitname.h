@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "text/topics.h"
 #include "unitgen/unitsource.h"
 
 // A unit name, split once: where its file goes and what the unit calls itself.
@@ -34,4 +35,7 @@ std::string unitname_fault(const UnitName& name, UnitKind kind = UnitKind::dos);
 
 // Why name is refused, as a sentence naming the part of its identifier at fault, the whole or
 // one of its dotted parts ("begin" of a.begin), cut to stay on one row; empty when it is taken.
-std::string unitname_refusal(const UnitName& name, UnitKind kind = UnitKind::dos);
+// A unit of topics also refuses the constants of the text's names (hcKeys for a topic Keys),
+// which its source declares beside its own name.
+std::string unitname_refusal(const UnitName& name, UnitKind kind = UnitKind::dos,
+                             const Topics& topics = {});

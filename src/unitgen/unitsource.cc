@@ -347,7 +347,8 @@ void append_topic_tables(SourceOut& out, const Topics& topics) {
 void append_helpcontexts(SourceOut& out, const Topics& topics) {
   for (const Topic& topic : topics.list)
     for (const std::string& name : topic.names)
-      out.append("\r\n      hc" + name + " = " + std::to_string(topic.number) + ";");
+      out.append("\r\n      " + std::string(topic_constant_prefix) + name + " = " +
+                 std::to_string(topic.number) + ";");
 }
 
 // The rows of firstname: each topic without a title, and its first name.

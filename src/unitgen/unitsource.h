@@ -15,6 +15,9 @@ constexpr std::string_view default_title = "YOUR PROGRAM";
 // a text's topics (scrollat, topicnumber, helpcontext: its own words, taken from unit names).
 enum class UnitKind { dos, portable, topics };
 
+// What a unit of topics puts before each of their names to make the name's constant (hcKeys).
+constexpr std::string_view topic_constant_prefix = "hc";
+
 // The most bytes the unit source is handed on in at once, plus at most one row.
 constexpr size_t piece_bytes = 64 * 1024;
 

@@ -46,7 +46,7 @@ std::string name_question(const std::string& reason, const UnitName& fallback, C
 // for the question, when there is one, comes first. None when Esc gives the question up. The cursor
 // shows while the name is typed.
 std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback, std::string reason,
-                                     UnitKind kind) {
+                                     UnitKind kind, const Topics& topics) {
   for (;;) {
     auto question = [&] {
       clear_bottom_bar(console);
@@ -59,7 +59,7 @@ std::optional<UnitName> ask_unitname(Console& console, const UnitName& fallback,
     console.show_cursor(false);
     if (!answer) return std::nullopt;
     UnitName name = answer->empty() ? fallback : parse_unitname(*answer);
-    reason = unitname_refusal(name, kind);
+    reason = unitname_refusal(name, kind, topics);
     if (reason.empty()) return name;
   }
 }
@@ -94,9 +94,10 @@ void writeunit(Console& console, const ViewSettings& settings, const LineTable& 
   }
   std::optional<UnitName> unitname = settings.unitname;
   const UnitKind kind = settings.unit.kind;
-  std::string reason = unitname ? unitname_refusal(*unitname, kind) : "";
+  std::string reason = unitname ? unitname_refusal(*unitname, kind, table.topics()) : "";
   if (!unitname || !reason.empty())
-    unitname = ask_unitname(console, default_unitname(settings.filein, kind), reason, kind);
+    unitname = ask_unitname(console, default_unitname(settings.filein, kind), reason, kind,
+                            table.topics());
   const bool exists = unitname && probe(unitname->file);
   if (!unitname || (exists && !settings.replace && !overwrite_allowed(console))) {
     say_after_run(own_line("nothing written"));

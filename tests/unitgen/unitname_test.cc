@@ -122,6 +122,17 @@ TEST(UnitName, ThePortableUnitsWords) {
   }
   EXPECT_EQ(unitname_fault(parse_unitname("fpSelect"), UnitKind::topics),
             "is a word the unit itself uses");
+  // Nor can it be named as one of the text's topic constants, which it declares.
+  Topics topics;
+  topics.list.push_back({.number = 10, .names = {"Keys", "KeyList"}});
+  for (const char* taken : {"hcKeys", "HCKEYS", "dir/hckeylist"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_EQ(unitname_refusal(parse_unitname(taken), UnitKind::topics, topics),
+              "\"" + parse_unitname(taken).identifier +
+                  "\" is the constant of one of the text's topics.");
+  }
+  for (const char* free : {"hcKey", "Keys", "hc"})
+    EXPECT_EQ(unitname_refusal(parse_unitname(free), UnitKind::topics, topics), "") << free;
   for (const char* unit : {"Windows", "go32", "SysInit", "objpas"}) {
     SCOPED_TRACE(unit);
     EXPECT_EQ(unitname_fault(parse_unitname(unit), UnitKind::portable), "names a standard unit");
