@@ -5,11 +5,13 @@
 #               the files' own line ends are;
 #   NAME_words: the identifiers the text uses, in lower case and sorted: what is left of it once
 #               its comments (holes and directives among them), literals and numbers are taken out.
-# A template also serves a text with topics. Its rows {@topics PART} stand for nothing, and the
-# rows from {@without topics} to {@end without topics} are kept without those two; with TOPICS the
-# header holds the unit of a text with topics instead: each {@topics PART} is the rows of
-# topics/PART.pas, the rows without topics are left out, and the template's helpline (the stored
-# lines) is named storedline, since the topics' interface names a variable helpline.
+# A template also serves a text with topics. Its rows {@topics PART} stand for nothing, the rows
+# from {@without topics} to {@end without topics} are kept without those two, and the rows from
+# {@with topics} to {@end with topics} are left out; with TOPICS the header holds the unit of a
+# text with topics instead: each {@topics PART} is the rows of topics/PART.pas, the rows without
+# topics are left out and the rows with them kept, and the template's helpline (the stored lines)
+# is named storedline, since the topics' interface names a variable helpline: the rows written
+# for topics alone (topics/, {@with topics}) mean that variable and are taken as they are.
 # It runs as CMake configures; an edit of a template or of a file it includes configures again.
 
 # The text of path, its rows ended by LF alone, the last one too.
@@ -34,19 +36,51 @@ function(put_unit_rows kind folder text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# text without the rows from each {@without topics} to its {@end without topics}.
-function(leave_out_rows_without_topics text out)
-  set(close "{@end without topics}\n")
+# text without the rows from each {@KIND topics} to its {@end KIND topics} (KIND with or without).
+function(leave_out_rows kind text out)
+  set(open "{@${kind} topics}\n")
+  set(close "{@end ${kind} topics}\n")
   string(LENGTH "${close}" close_length)
-  string(FIND "${text}" "{@without topics}\n" begin)
+  string(FIND "${text}" "${open}" begin)
   while(begin GREATER -1)
     string(FIND "${text}" "${close}" end)
     math(EXPR after "${end} + ${close_length}")
     string(SUBSTRING "${text}" 0 ${begin} head)
     string(SUBSTRING "${text}" ${after} -1 tail)
     set(text "${head}${tail}")
-    string(FIND "${text}" "{@without topics}\n" begin)
+    string(FIND "${text}" "${open}" begin)
   endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# text with its rows from each {@with topics} to its {@end with topics} kept, without those two and
+# as they are, and its helpline elsewhere named storedline.
+function(keep_rows_with_topics text out)
+  set(open "{@with topics}\n")
+  set(close "{@end with topics}\n")
+  string(LENGTH "${open}" open_length)
+  string(LENGTH "${close}" close_length)
+  set(kept "")
+  string(FIND "${text}" "${open}" begin)
+  while(begin GREATER -1)
+    string(FIND "${text}" "${close}" end)
+    math(EXPR inside "${begin} + ${open_length}")
+    math(EXPR length "${end} - ${inside}")
+    math(EXPR after "${end} + ${close_length}")
+    string(SUBSTRING "${text}" 0 ${begin} head)
+    string(SUBSTRING "${text}" ${inside} ${length} rows)
+    string(SUBSTRING "${text}" ${after} -1 text)
+    name_stored_lines("${head}" head)
+    string(APPEND kept "${head}${rows}")
+    string(FIND "${text}" "${open}" begin)
+  endwhile()
+  name_stored_lines("${text}" text)
+  set(${out} "${kept}${text}" PARENT_SCOPE)
+endfunction()
+
+function(name_stored_lines text out)
+  string(REGEX REPLACE "(^|[^A-Za-z0-9_])helpline([^A-Za-z0-9_])" "\\1storedline\\2" text
+                       "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -56,13 +90,13 @@ function(embed_unit_template name source header)
   read_unit_rows(${source} text)
   put_unit_rows(include ${folder} "${text}" text)
   if(arg_TOPICS)
-    string(REGEX REPLACE "([^A-Za-z0-9_])helpline([^A-Za-z0-9_])" "\\1storedline\\2" text
-                         "${text}")
-    leave_out_rows_without_topics("${text}" text)
+    leave_out_rows(without "${text}" text)
+    keep_rows_with_topics("${text}" text)
     string(REGEX REPLACE "{@topics ([^}]+)}" "{@topics topics/\\1.pas}" text "${text}")
     put_unit_rows(topics ${folder} "${text}" text)
     put_unit_rows(include ${folder} "${text}" text)
   else()
+    leave_out_rows(with "${text}" text)
     string(REGEX REPLACE "{@topics [^}]+}\n|{@(end )?without topics}\n" "" text "${text}")
   endif()
 

@@ -1335,16 +1335,32 @@ begin
 within := copy(s, 1, last - from + 1);
 end;
 
-{@without topics}
+{@topics tables}
 {-------------------------------------------------------------------
  ---                           SCROLL                            ---
  ---                    Divranschuk   6.94                       ---
  ---  Modifications: Brastoveniel 94                             ---
  -------------------------------------------------------------------}
+{@without topics}
  procedure scroll;
+{@end without topics}
+{@with topics}
+{ The viewer of the topics, from topic start (its index; 0 the list of the
+  topics' titles that stands for the contents where the text has none) at
+  its line top; with nocontext the bottom row first says that the topic
+  asked for is not there. }
+ procedure showtopics(start, top : integer; nocontext : boolean);
+{@end with topics}
 
  type actions = ( lineup, linedown, pageup, pagedown, gohome, goend,
+{@without topics}
                  quit, none, find, findnext, newsize );
+{@end without topics}
+{@with topics}
+                 quit, none, find, findnext, newsize,
+                 nextlink, previouslink, follow, goback, contents,
+                 nexttopic, previoustopic );
+{@end with topics}
 
  const topstatusline = 1;
        firstrow = 2;
@@ -1362,7 +1378,18 @@ end;
      findnone                                    : boolean;
      found, foundat, foundlength                 : integer;
      notfound                                    : boolean;
+{@with topics}
+     note                                        : linetext;
+{@end with topics}
      lowered                                     : array[char] of char;
+{@with topics}
+     shown, base, count                          : integer;
+     firstlink, lastlink, selected               : integer;
+     history                                     : array[1..historymost] of place;
+     depth                                       : integer;
+{@end with topics}
+{@topics shown}
+{@topics places}
 
    procedure bottombar;
    begin
@@ -1370,7 +1397,13 @@ end;
    scrgoto( 1, bottomstatusline );
    screol;
    scrgoto( 2, bottomstatusline );
+{@without topics}
    scrwrite(within(helpwords.commands + ' '#24' '#25' PgUp PgDn Home End Esc', 2, commandsend));
+{@end without topics}
+{@with topics}
+   scrwrite(within(helpwords.commands + ' '#24' '#25' PgUp PgDn Home End Esc Tab Enter Bksp F1',
+                   2, commandsend));
+{@end with topics}
    scrgoto( 79, bottomstatusline );
    scrwrite('%');
    end;
@@ -1381,7 +1414,12 @@ end;
    scrattr( drawn.bars );
    scrgoto( 1, bottomstatusline );
    screol;
+{@without topics}
    scrwrite(within(helpwords.notfound + ' ' + findshown, 1, missend));
+{@end without topics}
+{@with topics}
+   scrwrite(within(note, 1, missend));   { or that the topic asked for is not there }
+{@end with topics}
    end;
 
    procedure statusbars;
@@ -1399,19 +1437,39 @@ end;
 
    procedure showindicator;
    var s : string[3];
+{@with topics}
+       counted : integer;
+{$IFNDEF MSDOS}
+       part : extended;   { worked as indicator works it }
+{$ENDIF}
+{@end with topics}
    begin
    scrattr( drawn.accent );
+{@without topics}
 {$IFDEF MSDOS}
    percent := trunc( ( currline + totrows - 1 ) / lines * 100 );
 {$ELSE}
    percent := indicator( currline + totrows - 1 );
 {$ENDIF}
+{@end without topics}
+{@with topics}
+   counted := count;   { a topic of no lines counts as one }
+   if counted = 0 then counted := 1;
+{$IFDEF MSDOS}
+   percent := trunc( ( currline + totrows - 1 ) / counted * 100 );
+{$ELSE}
+   part := currline + totrows - 1;
+   part := part / counted;
+   percent := trunc(part * 100);
+{$ENDIF}
+{@end with topics}
    if percent > 100 then percent := 100;
    str(percent:3, s);
    scrgoto( 75, bottomstatusline );
    scrwrite(s);
    end;
 
+{@without topics}
    { Stored line n, the last match in its colour. }
    procedure showline(n : integer);
    var s : linetext;
@@ -1427,6 +1485,8 @@ end;
      scrwrite(copy(s, foundat + foundlength, 80));
      end;
    end;
+{@end without topics}
+{@topics showline}
 
    { The text rows and the indicator, unless the bottom row says that a
      text was not found. }
@@ -1439,7 +1499,12 @@ end;
       scrattr( drawn.text );
       scrgoto( 1, y );
       screol;
+{@without topics}
       if writeline <= lines
+{@end without topics}
+{@with topics}
+      if writeline <= count
+{@end with topics}
       then begin
            showline(writeline);
            writeline := writeline + 1;
@@ -1455,10 +1520,15 @@ end;
    bottomstatusline := scrrows;
    lastrow := scrrows - 1;
    totrows := lastrow - firstrow + 1;
+{@without topics}
    if lines > totrows
    then lastpageline := lines - totrows + 1
    else lastpageline := 1;
    if currline > lastpageline then currline := lastpageline;
+{@end without topics}
+{@with topics}
+   lastpage;
+{@end with topics}
    scrattr( drawn.text );
    scrclear;
    statusbars;
@@ -1470,9 +1540,18 @@ end;
      line found is shown from the top, as far as the last page lets it;
      where none holds it the bottom row says so until the next key. }
    procedure search;
+{@without topics}
    var n, tried, at : integer;
    begin
    if found > 0 then n := found else n := currline;
+{@end without topics}
+{@with topics}
+   var n, tried, at, i : integer;
+   begin
+   if found > 0 then n := found   { stored lines, from the top line of the topic shown }
+   else if (shown = 0) or (count = 0) then n := base
+   else n := base + currline;
+{@end with topics}
    tried := 0;
    at := 0;
    while not findnone and (at = 0) and (tried < lines) do
@@ -1486,13 +1565,25 @@ end;
      found := n;
      foundat := at;
      foundlength := length(findtext);
+{@without topics}
      currline := n;
      if currline > lastpageline then currline := lastpageline;
+{@end without topics}
+{@with topics}
+     for i := 1 to topics do   { shown in its topic }
+       if (n >= topiclist[i].first) and (n < topiclist[i].first + topiclist[i].count) then
+         if i <> shown then moveto(i);
+     currline := n - base;
+     lastpage;
+{@end with topics}
      end
    else
      begin
      action := none;
      notfound := true;
+{@with topics}
+     note := helpwords.notfound + ' ' + findshown;
+{@end with topics}
      notfoundbar;
      end;
    end;
@@ -1504,10 +1595,21 @@ for y := 1 to length(casepairs) div 2 do
 
 takecolours;
 fim := false;
+{@without topics}
 currline := 1;
 found := 0;
 findtext := '';
 notfound := false;
+{@end without topics}
+{@with topics}
+found := 0;
+findtext := '';
+notfound := nocontext;
+note := helpwords.nocontext;
+depth := 0;
+totrows := 1;
+opentopic(start, top, 0);
+{@end with topics}
 action := newsize;
 
 scrbegin;
@@ -1533,6 +1635,11 @@ do begin
      'G', '>'      : action := goend;
      '/'           : action := find;
      'n'           : if findtext <> '' then action := findnext;
+{@with topics}
+     #9            : action := nextlink;
+     #13           : action := follow;
+     #8            : action := goback;
+{@end with topics}
      #0            : begin
                      c := scrkey;
                      case ord(c) of
@@ -1542,6 +1649,13 @@ do begin
                           81 : action := pagedown;
                           71 : action := gohome;
                           79 : action := goend;
+{@with topics}
+                          15 : action := previouslink;
+                          59 : action := contents;
+                         104 : action := goback;
+                         118 : action := nexttopic;
+                         132 : action := previoustopic;
+{@end with topics}
 {$IFDEF OWNSCREEN}
                           ord(resized) : action := newsize;
 {$ENDIF}
@@ -1565,6 +1679,18 @@ do begin
                if not notfound then bottombar;
                end;
         findnext : search;
+{@with topics}
+        nextlink : selectlink(true);
+        previouslink : selectlink(false);
+        follow : if selected > 0 then moveto(linktarget(selected))
+                 else action := none;
+        goback : back;
+        contents : moveto(contentsindex);
+        nexttopic : if shown < topics then moveto(shown + 1)
+                    else action := none;
+        previoustopic : if shown > 1 then moveto(shown - 1)
+                        else action := none;
+{@end with topics}
         quit : fim := true;
         end;
 
@@ -1575,8 +1701,11 @@ scrclear;
 scrend;
 cursoron;
 
+{@with topics}
+if shown = 0 then helpcontext := 0 else helpcontext := topiclist[shown].number;
+helpline := currline;
+{@end with topics}
 end;
-{@end without topics}
 {@topics scroll}
 (*  Initialization *)
 
