@@ -3,11 +3,13 @@
 // holds, topics that cover them in order, links within their lines to topics that exist, names
 // that are identifiers and unique in any case, numbers that are unique and in range, titles
 // within their topics. Where the text has no braces its lines are the plain reading's, the
-// .topic lines gone. A small text's topic unit has one constant per name.
+// .topic lines gone (and the glyph at a tab's byte, which a topic text cannot hold). A small
+// text's topic unit has one constant per name.
 //
 // Input: byte 0 holds whether lines are wrapped (bit 0) and the line rules (bits 1-2: 1 the DOS
 // rules, 2 the Linux rules, else the text's own); the rest is the text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -178,9 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       require(static_cast<size_t>(table.lines()) == shown.size(),
               "without braces, the lines of the plain reading");
-      for (int n = 1; n <= table.lines(); ++n)
-        require(table.line(n) == shown[static_cast<size_t>(n) - 1],
-                "without braces, the lines of the plain reading");
+      // A converted text's tabs are widened; a tab byte left is the page's glyph there, which
+      // a topic text, whose tabs are widened after its markup, cannot hold.
+      const bool glyph_at_tab = plain.reading().encoding != Encoding::cp437;
+      for (int n = 1; n <= table.lines(); ++n) {
+        std::string line(shown[static_cast<size_t>(n) - 1]);
+        if (glyph_at_tab) std::replace(line.begin(), line.end(), '\t', '?');
+        require(table.line(n) == line, "without braces, the lines of the plain reading");
+      }
       require(table.topics().links.empty(), "without braces, no link");
     }
   }
