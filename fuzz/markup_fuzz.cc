@@ -68,9 +68,9 @@ void check_topics(const LineTable& table) {
       require(names.insert(lower(name)).second, "no two names are one in any case");
     }
     if (topic.title_line != 0) {
-      require(topic.title_line >= topic.first_line &&
-                  topic.title_line < topic.first_line + topic.lines,
-              "a title lies within its topic");
+      require(
+          topic.title_line >= topic.first_line && topic.title_line < topic.first_line + topic.lines,
+          "a title lies within its topic");
       require(table.line(topic.title_line).find_first_not_of(' ') != std::string_view::npos,
               "a title is no blank line");
     }
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto control = data[0];
   const bool wrap = control & 1;
   const int rule = (control >> 1) & 3;
-  const LineRules line_rules = rule == 1 ? LineRules::dos
+  const LineRules line_rules = rule == 1   ? LineRules::dos
                                : rule == 2 ? LineRules::linux
                                            : LineRules::own;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
