@@ -28,11 +28,12 @@ namespace {
 constexpr size_t unit_checked_bytes = 512;
 
 // Whether a stored line of the plain reading is a .topic line: `.topic` in column 1, then a
-// blank or the line's end (a tab widened to blanks or kept).
-bool topic_head(std::string_view line) {
+// blank or the line's end; a tab is widened to blanks, or kept where glyph_at_tab is false.
+bool topic_head(std::string_view line, bool glyph_at_tab) {
   constexpr std::string_view word = ".topic";
-  return line.starts_with(word) &&
-         (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
+  if (!line.starts_with(word)) return false;
+  return line.size() == word.size() || line[word.size()] == ' ' ||
+         (line[word.size()] == '\t' && !glyph_at_tab);
 }
 
 std::string lower(std::string_view word) {
@@ -160,9 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_topics(table);
 
   if (plain_result == LoadResult::loaded) {
+    // A converted text's tabs are widened; a tab byte left is the page's glyph there, which
+    // a topic text, whose tabs are widened after its markup, cannot hold.
+    const bool glyph_at_tab = plain.reading().encoding != Encoding::cp437;
     std::vector<std::string_view> shown;
     for (int n = 1; n <= plain.lines(); ++n)
-      if (!topic_head(plain.line(n))) shown.push_back(plain.line(n));
+      if (!topic_head(plain.line(n), glyph_at_tab)) shown.push_back(plain.line(n));
     const size_t heads = static_cast<size_t>(plain.lines()) - shown.size();
     size_t named = 0;
     for (const Topic& topic : table.topics().list) named += !topic.names.empty();
@@ -180,9 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       require(static_cast<size_t>(table.lines()) == shown.size(),
               "without braces, the lines of the plain reading");
-      // A converted text's tabs are widened; a tab byte left is the page's glyph there, which
-      // a topic text, whose tabs are widened after its markup, cannot hold.
-      const bool glyph_at_tab = plain.reading().encoding != Encoding::cp437;
       for (int n = 1; n <= table.lines(); ++n) {
         std::string line(shown[static_cast<size_t>(n) - 1]);
         if (glyph_at_tab) std::replace(line.begin(), line.end(), '\t', '?');
