@@ -53,13 +53,14 @@ std::string version_text() {
 namespace {
 
 // title as the unit shows it: UTF-8 converted to page (a character the page lacks becomes its
-// plain form, or '?'); other bytes are taken as bytes of the page already.
+// plain form, or '?'; a glyph at a control code is kept, a tab typed being refused); other bytes
+// are taken as bytes of the page already.
 std::string stored_title(const std::string& title, CodePage page, int& replaced) {
   Utf8Check check;
   check.feed(title);
   if (!check.converts()) return title;
   std::string stored;
-  replaced = convert_line(title, Encoding::utf8, page, false, title.size(), stored).replaced;
+  replaced = convert_line(title, Encoding::utf8, page, true, title.size(), stored).replaced;
   return stored;
 }
 

@@ -101,10 +101,12 @@ const char* plain_form(char32_t ch) {
 }
 
 // The byte of page for a character, if it is one a text may hold: a glyph at a control code that
-// rings, moves the cursor or ends a line or the text does not count.
-int text_byte(CodePage page, char32_t ch) {
+// rings, moves the cursor or ends a line or the text does not count, nor one at the tab's where
+// tabs are kept (tabs false), since the byte is read as a tab where the line is laid out.
+int text_byte(CodePage page, char32_t ch, bool tabs) {
   int byte = code_page_from_unicode(page, ch);
   if (byte == 7 || byte == 8 || byte == 10 || byte == 13 || byte == 26) return -1;
+  if (byte == '\t' && !tabs) return -1;
   return byte;
 }
 
@@ -182,7 +184,7 @@ void LineWriter::character(char32_t ch) {
   if (ch < 0x80) {
     byte(static_cast<char>(ch));
     if (ch != '\t') letter_ = at;
-  } else if (int code = text_byte(page_, ch); code >= 0) {
+  } else if (int code = text_byte(page_, ch, tabs_); code >= 0) {
     letter_ = at;
     out_.push_back(static_cast<char>(code));
   } else if (const char* plain = plain_form(ch)) {
@@ -206,7 +208,7 @@ void LineWriter::character(char32_t ch) {
 // A mark after a letter may make it another letter of the code page; any other is dropped.
 void LineWriter::mark(char32_t ch) {
   const char32_t accented = letter_ >= 0 ? with_mark(letter_char_, ch) : 0;
-  const int code = accented != 0 ? text_byte(page_, accented) : -1;
+  const int code = accented != 0 ? text_byte(page_, accented, tabs_) : -1;
   if (code >= 0) {
     out_[static_cast<size_t>(letter_)] = static_cast<char>(code);
     if (letter_lacked_) {  // the letter is no loss after all

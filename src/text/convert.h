@@ -58,7 +58,8 @@ struct Converted {
 // bytes are in encoding: DOS bytes as they are (Encoding::cp437, whatever the page), a single-byte
 // encoding, or else UTF-8, converted to page (a character the page lacks becomes its plain form,
 // or '?'; a letter and a combining mark become the page's letter). With tabs each tab is widened to
-// the next multiple of 8 columns. At most limit bytes are stored; the marks that come right
+// the next multiple of 8 columns; without, it stays a tab, to be widened where the line is laid
+// out, and no glyph stands at its byte. At most limit bytes are stored; the marks that come right
 // after the last character stored still join it, and each is counted where it joins nothing.
 // Past that nothing of the line is looked at, so a line costs what it stores.
 class LineWriter {

@@ -248,6 +248,7 @@ void LineSplitter::start_writers(std::string_view bytes) {
 }
 
 void LineSplitter::end_piece(End end) {
+  at_start_ = false;  // an empty line takes nothing, yet the text's start is behind it
   if (checks_utf8_ && utf8_.mid_character()) utf8_.feed("\n");  // a line end finishes none
   if (tabs_on_) tabs_.end();
   if (converted_on_) converted_.end();

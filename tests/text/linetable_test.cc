@@ -388,6 +388,10 @@ TEST(LoadFile, WrapsLongLinesAtTheirLastBlank) {
        "\t" + std::string(40, 'e') + " \xC3\xA9" + std::string(40, 'e') + "\n",
        {"        " + std::string(40, 'e'), "\x82" + std::string(40, 'e')}},
       {"empty lines stay", "\n\n", {"", ""}},
+      {"a U+FEFF after an empty first line is no byte-order mark",
+       "\r\n\xEF\xBB\xBF"
+       "b \xC3\xA9\r\n",
+       {"", "?b \x82"}},
       {"the DOS rules' joined lines wrap whole",
        "a\nb\r\n" + std::string(85, 'c') + "\r\n",
        {"a\nb", std::string(79, 'c'), "cccccc"}},

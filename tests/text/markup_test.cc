@@ -113,6 +113,12 @@ TEST(Markup, LinesAreLaidOutAsShown) {
             LoadResult::loaded);
   EXPECT_EQ(stored(table), (Lines{"\x82t\x82"})) << "a link's text converted as any text";
   EXPECT_EQ(link_rows(table), (std::vector<LinkRow>{{1, 0, 3, 0}}));
+
+  // U+25CB stands at the tab's byte of the page, which the line's layout reads as a tab.
+  ASSERT_EQ(load_text(".topic A\r\n\xE2\x97\x8B{A}\tx\r\n", table, topic_rules),
+            LoadResult::loaded);
+  EXPECT_EQ(stored(table), (Lines{"?A      x"})) << "only a tab is widened";
+  EXPECT_EQ(table.reading().replaced.count, 1);
 }
 
 TEST(Markup, FaultsNameTheirLine) {
