@@ -19,6 +19,8 @@ KEYS = dict(XTERM_KEYS, tab=b"\t", shifttab=b"\x1b[Z", enter=b"\r", backspace=b"
             f1=b"\x1bOP", altf1=b"\x1b[1;3P", ctrlpgdn=b"\x1b[6;5~", ctrlpgup=b"\x1b[5;5~",
             esc=b"\x1b")
 
+LINUX_CONSOLE_KEYS = dict(KEYS, f1=b"\x1b[[A", altf1=b"\x1b\x1b[[A")
+
 PLAIN, LINK, SELECTED, BAR = "F1", "E1", "03", "07"
 
 COMMANDS = " Commands: \u2191 \u2193 PgUp PgDn Home End Esc Tab Enter Bksp F1"
@@ -74,8 +76,8 @@ class TopicUnit(E2ETest):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def press(self, run, *keys):
-        run.keys(b"".join(KEYS.get(key, key.encode()) for key in keys))
+    def press(self, run, *keys, sent=KEYS):
+        run.keys(b"".join(sent.get(key, key.encode()) for key in keys))
 
     def wait_rows(self, run, rows, what):
         """Waits until each row numbered in rows shows its (text, colours); colours may be None,
@@ -198,8 +200,10 @@ class TopicUnit(E2ETest):
             (first, (80, 25), ["f1", "ctrlpgdn"]),
             (first, (80, 25), ["f1", "shifttab", "enter", "ctrlpgup", "altf1", "tab"]),
             (first, (80, 25), ["f1", "/", "second", "enter", "backspace"]),
+            # the Linux console's F1, and Alt with it as ESC before it
+            (example, (80, 25), ["tab", "enter", "f1", "tab", "altf1"], LINUX_CONSOLE_KEYS),
         ]
-        for (text, program), (cols, rows), keys in cases:
+        for (text, program), (cols, rows), keys, *sent in cases:
             with self.subTest(text=text, size=(cols, rows), keys=keys):
                 viewer = screen_dump(["--topics", os.path.join(self.work, text)], keys,
                                      size=(cols, rows))
@@ -207,7 +211,7 @@ class TopicUnit(E2ETest):
                                  rows=rows, cols=cols)
                 # keys typed before the unit reads the terminal raw would be a cooked line
                 run.wait_text("On-line help for TOPICS DEMO", row=1)
-                self.press(run, *keys)
+                self.press(run, *keys, sent=sent[0] if sent else KEYS)
                 # the top bars are each program's own, and the viewer's bottom row adds its Unit
                 shown = lambda: (
                     [run.row(n) for n in range(2, rows)]

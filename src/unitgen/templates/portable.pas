@@ -756,6 +756,10 @@ if at + 2 > keylen then exit;
 if (keybuf[at + 1] = '[') and (keybuf[at + 2] = '[') then
   begin    { the Linux console's F1 to F5 }
   if at + 3 <= keylen then sequence := 4;
+{@with topics}
+  if (at + 3 <= keylen) and (keybuf[at + 3] = 'A') then
+    if at > 1 then key := 256 + 104 else key := 256 + 59;
+{@end with topics}
   exit;
   end;
 n := at + 2;
