@@ -240,14 +240,13 @@ Action Pager::move(Action action) {
   return currline == before ? Action::none : action;
 }
 
-// The keys of topics, which a text without them ignores; an action that changes nothing becomes
-// none.
+// The keys of topics, which a text without them ignores but for the two between topics, which
+// page there; an action that changes nothing becomes none.
 Action Pager::navigate(Action action) {
   const Topics& topics = table_.topics();
   const int shown = window_.topic();
   if (shown == TopicWindow::whole_text) {
-    // A plain text pages with them, as the terminal's Ctrl-PgDn and Ctrl-PgUp always did here
-    // and still do in the portable unit's scroll.
+    // As the terminal's Ctrl-PgDn and Ctrl-PgUp always did here, and do in the portable scroll.
     if (action == Action::nexttopic) return move(Action::pagedown);
     if (action == Action::prevtopic) return move(Action::pageup);
     return Action::none;
