@@ -3,14 +3,17 @@
 # qorvamel --unit --portable, are compiled and linked with Free Pascal's win64 or go32v2 units
 # into a program that calls scroll, one that writes every stored line through linhas (the Linux
 # test's printback) and, for Windows, one that also copies what the console then shows
-# (readback.pas) and one that calls scroll with keys (keys.pas). With "wine", the win64 programs
-# run under wine: printback into a file, the others on a pty (wine_pty.py). What printback writes
-# must be the text itself (each case's text is lines ended by CR LF, as it writes them), and what
-# readback copies the text's glyphs in UTF-8 (one text is in code page 866, which linhas must set
-# the console to while it writes, and put the old one back); scroll must show the help text's
-# pages, and the Russian one's, as its keys move them, at 80x25 and 100x30, say so in a window too
-# small for it, and leave the console's code page and input mode as they were.
-# go32v2 is compiled only: DOSBox has no DPMI host to run it; so is a unit with topics.
+# (readback.pas) and the one that calls scroll with keys (keys.pas, a unit loaded first that
+# puts them into the console's input); the example text in topics also into the example program
+# with keys. With "wine", the win64 programs run under wine: printback into a file, the others on
+# a pty (wine_pty.py). What printback writes must be the text itself (each case's text is lines
+# ended by CR LF, as it writes them), and what readback copies the text's glyphs in UTF-8 (one
+# text is in code page 866, which linhas must set the console to while it writes, and put the old
+# one back); scroll must show the help text's pages, and the Russian one's, as its keys move them,
+# at 80x25 and 100x30, say so in a window too small for it, and leave the console's code page and
+# modes as they were; the example program must show its topics as their keys move between them,
+# and then what it writes of where the help was left.
+# go32v2 is compiled only: DOSBox has no DPMI host to run it.
 # Usage: cross_test.sh win64|go32v2|wine QORVAMEL WINE_PREFIX. Exit 77 (skipped), with one line,
 # when the toolchain cannot be built here or wine is not installed.
 # shellcheck disable=SC2317  # the text_* functions are called by name
@@ -101,8 +104,38 @@ keys_move_pages() {
     "${wine_pty[@]}" page --codepage "$page" text.txt "$top" keys.exe $keys || return 1
   done
   if ! "${wine_pty[@]}" run keys.exe pgdn esc ||
-    [[ $(tr -d '\r' <keys.txt) != "850 input mode as before" ]]; then
-    echo "Esc did not leave scroll with code page 850 and the input mode back: $(cat keys.txt 2>/dev/null)"
+    [[ $(tr -d '\r' <keys.txt) != "850 modes as before" ]]; then
+    echo "Esc did not leave scroll with code page 850 and the modes back: $(cat keys.txt 2>/dev/null)"
+    return 1
+  fi
+}
+
+# example_keys: in the topics case's folder, the example program opens its help at the keys
+# topic, and each ROW=TEXT is a row it must show after the keys ({a link}, [the link selected]);
+# at its end the console's code page and modes are back.
+example_keys() {
+  local search="  /, n             find a text (see {Search}), find it again"
+  local about="same link selected, as they were when the topic was left: see"
+  local line3="3=  Up, Down         a line back, a line on"
+  local contents="2=TOPICS DEMO  -  the help of a program, in topics"
+  local bar screen=("${wine_pty[@]}" rows) back=(down down tab tab enter backspace esc)
+  bar=$(printf ' Commands: ↑ ↓ PgUp PgDn Home End Esc Tab Enter Bksp F1%22d %%' 92)
+  "${screen[@]}" "2=The keys" "14=$search" "25=$bar" -- example.exe &&
+    "${screen[@]}" "2=" "12=$search" "24=$about [About]." -- example.exe down down tab tab &&
+    "${screen[@]}" "2=About the help" -- example.exe down down tab tab enter &&
+    "${screen[@]}" "2=" "$line3" "24=$about [About]." -- example.exe "${back[@]:0:6}" &&
+    "${screen[@]}" "1=The help was left at topic 10, line 3." "2=Press Enter to go on:" \
+      -- example.exe "${back[@]}" &&
+    "${screen[@]}" "$contents" "4=  {Keys}            the keys of the help" \
+      -- example.exe "${back[@]}" enter f1 &&
+    "${screen[@]}" "$contents" "6=  [About]           where the help comes from" \
+      -- example.exe "${back[@]}" enter f1 shifttab &&
+    "${screen[@]}" "$line3" "24=$about {About}." \
+      -- example.exe "${back[@]}" enter f1 shifttab altf1 &&
+    "${screen[@]}" --end "1=The help was left at topic 0, line 1." "3=Topic Search is number 11." \
+      -- example.exe "${back[@]}" enter f1 shifttab altf1 esc enter esc enter || return 1
+  if [[ $(tr -d '\r' <keys.txt) != "850 modes as before" ]]; then
+    echo "the example did not leave code page 850 and the modes back: $(cat keys.txt)"
     return 1
   fi
 }
@@ -129,7 +162,10 @@ fail() {
 }
 
 printf 'program show;\nuses helptext;\nbegin\n  scroll;\nend.\n' >"$work/show.pas"
-cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$here/keys.pas" "$work/"
+cp "$here/../unitgen/fpc/printback.pas" "$here/readback.pas" "$here/keys.pas" \
+  "$here/../../examples/topicsdemo.pas" "$work/"
+# The programs with keys, and the source each is built from, the keys unit loaded first.
+declare -A keyed=([keys]=show [example]=topicsdemo)
 for text in help code_page_437 quotes russian long topics; do
   case_dir=$work/$text
   text_file=$case_dir/text.txt
@@ -143,19 +179,39 @@ for text in help code_page_437 quotes russian long topics; do
   fi
   programs=(show printback)
   [[ $target == win64 ]] && programs+=(readback keys)
+  # The example program of topics, on the unit it names.
+  if [[ $text == topics && $target == win64 ]]; then
+    if ! "$qorvamel" --unit --portable --topics "$text_file" "$case_dir/DEMOHELP" \
+      2>"$case_dir/unit.log"; then
+      fail "$text" "qorvamel did not write the example's unit" "$case_dir/unit.log"
+      continue
+    fi
+    programs+=(example)
+  fi
   for program in "${programs[@]}"; do
-    if ! "${compile[@]}" -Fu"$case_dir" -FU"$case_dir" -FE"$case_dir" "$work/$program.pas" \
+    source=$work/$program.pas options=()
+    if [[ -v keyed[$program] ]]; then
+      source=$work/${keyed[$program]}.pas options=(-Fu"$work" -Fakeys -o"$program.exe")
+    fi
+    if ! "${compile[@]}" -Fu"$case_dir" -FU"$case_dir" -FE"$case_dir" "${options[@]}" "$source" \
       >"$case_dir/$program.log" 2>&1; then
       fail "$text" "$program does not compile for $target" "$case_dir/$program.log"
       continue 2
     fi
   done
-  if [[ $mode != wine || $text == topics ]]; then
+  if [[ $mode != wine ]]; then
     echo "ok $text ($target, compiled and linked)"
     continue
   fi
   cd "$case_dir"
-  if ! wine printback.exe >printback.txt 2>wine.log; then
+  # The stored lines of topics are not its text: the example program reads them.
+  if [[ $text == topics ]]; then
+    if example_keys; then
+      echo "ok $text (under wine)"
+    else
+      fail "$text" "the example program does not take its keys under wine"
+    fi
+  elif ! wine printback.exe >printback.txt 2>wine.log; then
     fail "$text" "printback failed under wine" wine.log
   elif ! cmp text.txt printback.txt; then
     fail "$text" "printback wrote other lines than the stored ones"

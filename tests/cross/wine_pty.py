@@ -9,11 +9,17 @@ Usage: wine_pty.py run EXE [ARG...]
            CR LF), and must come to show the page whose top row is line TOP within 60 s, in the
            DOS colours, and then wait for a key. The keys come from EXE itself, through the
            console's input.
+       wine_pty.py rows [--end] ROW=TEXT... -- EXE [ARG...]
+           EXE must come to show each row ROW as TEXT (trailing blanks aside) within 60 s, a span
+           of TEXT in {braces} yellow on blue and one in [brackets] black on cyan (a link and
+           the link selected: the rest of such a row white on blue), and then wait for a key;
+           with --end, end within 60 s with status 0, showing them. The keys come from EXE
+           itself, as for page.
        wine_pty.py notice EXE [ARG...]
            EXE calls scroll in a window of 79x25, and must say that the window is too small;
            Esc typed on the terminal must then end it, with status 0.
-Wine hands a program the keys typed on its terminal; the programs of page put theirs into the
-console's input themselves, so that each page is the one its keys make.
+Wine hands a program the keys typed on its terminal; the programs of page and rows put theirs
+into the console's input themselves, so that each screen is the one its keys make.
 """
 
 import fcntl
@@ -31,6 +37,7 @@ import pyte
 ROWS, COLUMNS = 25, 80
 BAR = "Commands: \u2191 \u2193 PgUp PgDn Home End Esc"
 NOTICE = "Make the window at least 80 x 5"
+LINK, SELECTED = ("brown", "blue"), ("black", "cyan")  # pyte names a bright colour as its dim one
 # The glyphs of the control codes 0x01-0x1F as the PC screen shows them.
 LOW_GLYPHS = ("\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b"
               "\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190"
@@ -101,9 +108,42 @@ def page_faults(screen, lines, top):
     return faults
 
 
-def page(text_path, code_page, top, command, columns=COLUMNS, rows=ROWS):
-    with open(text_path, "rb") as text:
-        lines = [glyphs(line, code_page) for line in text.read().split(b"\r\n")]
+def unmarked(marked):
+    """The text of a row of rows, and the colours its marks give, by column from 0."""
+    text, colours, colour = "", {}, None
+    for char in marked:
+        if char in "{[":
+            colour = LINK if char == "{" else SELECTED
+        elif char in "}]":
+            colour = None
+        else:
+            if colour:
+                colours[len(text)] = colour
+            text += char
+    return text, colours
+
+
+def row_faults(screen, rows):
+    """What the screen shows wrong of rows, each a number and its marked text; [] for nothing."""
+    faults = []
+    for number, marked in rows.items():
+        text, colours = unmarked(marked)
+        shown = screen.display[number - 1].rstrip()
+        if shown != text:
+            faults.append(f"row {number} shows {shown!r}, not {text!r}")
+        for column in range(screen.columns) if colours else ():
+            cell = screen.buffer[number - 1][column]
+            fg, bg = colours.get(column, ("white", "blue"))
+            if (cell.fg, cell.bg) != (fg, bg):
+                faults.append(f"row {number}, column {column + 1} is {cell.fg} on {cell.bg}, "
+                              f"not {fg} on {bg}")
+    return faults
+
+
+def shows(command, faults, what, end=False, columns=COLUMNS, rows=ROWS):
+    """Runs command until its screen shows no faults (a function of the screen) and still shows
+    none a second later, waiting for a key; or with end, until it ends, with status 0 and no
+    faults."""
     pid, fd = start(command, columns, rows)
     screen = pyte.Screen(columns, rows)
     stream = pyte.ByteStream(screen)
@@ -111,20 +151,28 @@ def page(text_path, code_page, top, command, columns=COLUMNS, rows=ROWS):
     running = True
     while running and time.monotonic() < deadline:
         running = read(fd, stream, 0.5)
-        if running and not page_faults(screen, lines, top):
+        if running and not end and not faults(screen):
             running = read(fd, stream, 1)  # it must still be there, waiting for a key
-            if running and not page_faults(screen, lines, top):
+            if running and not faults(screen):
                 os.kill(pid, signal.SIGKILL)
                 os.waitpid(pid, 0)
                 return 0
     if running:
         os.kill(pid, signal.SIGKILL)
     status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
-    what = f"did not show the page from line {top}" if running else f"ended ({status})"
-    print(f"{' '.join(command)} {what}:")
-    print("\n".join(page_faults(screen, lines, top)))
+    if end and not running and status == 0 and not faults(screen):
+        return 0
+    print(f"{' '.join(command)} {what if running else f'ended ({status})'}:")
+    print("\n".join(faults(screen)))
     print("\n".join(row.rstrip() for row in screen.display))
     return 1
+
+
+def page(text_path, code_page, top, command, columns=COLUMNS, rows=ROWS):
+    with open(text_path, "rb") as text:
+        lines = [glyphs(line, code_page) for line in text.read().split(b"\r\n")]
+    return shows(command, lambda screen: page_faults(screen, lines, top),
+                 f"did not show the page from line {top}", columns=columns, rows=rows)
 
 
 def notice(command):
@@ -164,6 +212,12 @@ if __name__ == "__main__":
             args, code_page = args[2:], args[1]
         if len(args) >= 3:
             sys.exit(page(args[0], code_page, int(args[1]), args[2:], *size))
+    if sys.argv[1:2] == ["rows"] and "--" in sys.argv[2:-1]:
+        split, ends = sys.argv.index("--"), sys.argv[2:3] == ["--end"]
+        marked = {int(row): text
+                  for row, text in (arg.split("=", 1) for arg in sys.argv[2 + ends:split])}
+        sys.exit(shows(sys.argv[split + 1:], lambda screen: row_faults(screen, marked),
+                       "did not end" if ends else "did not show the rows", end=ends))
     if sys.argv[1:2] == ["notice"] and len(sys.argv) >= 3:
         sys.exit(notice(sys.argv[2:]))
     sys.exit(__doc__)
