@@ -1,12 +1,12 @@
 #include "platform/standins.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <utility>
 
 #include "platform/accents.h"
 #include "platform/cp437.h"
+#include "platform/words.h"
 
 namespace {
 
@@ -48,10 +48,6 @@ char cp437_stand_in(uint8_t byte) {
   return kHighAscii[byte - 0x80];
 }
 
-char lower(char ch) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-}
-
 // The stand-in for a character of a code page: code page 437's where it has the character.
 char stand_in(char32_t ch) {
   if (const int byte = cp437_from_unicode(ch); byte >= 0)
@@ -61,9 +57,9 @@ char stand_in(char32_t ch) {
   if (other != std::end(kOthers)) return other->second;
   if (const char32_t letter = without_mark(ch)) return stand_in(letter);
   if (ch >= 0x391 && ch <= 0x3A9) return kGreek[ch - 0x391];
-  if (ch >= 0x3B1 && ch <= 0x3C9) return lower(kGreek[ch - 0x3B1]);
+  if (ch >= 0x3B1 && ch <= 0x3C9) return ascii_lower(kGreek[ch - 0x3B1]);
   if (ch >= 0x410 && ch <= 0x42F) return kCyrillic[ch - 0x410];
-  if (ch >= 0x430 && ch <= 0x44F) return lower(kCyrillic[ch - 0x430]);
+  if (ch >= 0x430 && ch <= 0x44F) return ascii_lower(kCyrillic[ch - 0x430]);
   return '?';
 }
 
