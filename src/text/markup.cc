@@ -240,7 +240,7 @@ class MarkupReader {
     const size_t column = shown_.size();
     for (char ch : text) put(ch);
     // The topic's index: after the contents, where the text has them, the heads in order.
-    const bool contents = !topics().empty() && topics().front().number == contents_number;
+    const bool contents = text_.topics.has_contents();
     links_.push_back({column, shown_.size() - column, static_cast<int>(*head + contents)});
     return true;
   }
