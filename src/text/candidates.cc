@@ -127,8 +127,7 @@ bool Candidates::take(Reading reading, bool wrap, std::unique_ptr<char[]>& bytes
       if (table_starts.size() == static_cast<size_t>(max_lines)) return false;
       const size_t piece = wrap_point(form);
       put(form.substr(0, piece));
-      form.remove_prefix(
-          std::min(form.size(), piece + (piece < form.size() && form[piece] == ' ')));
+      form.remove_prefix(wrap_rest(form, piece));
     } while (!form.empty());
   }
   table_starts.push_back(static_cast<uint32_t>(to));
@@ -142,4 +141,8 @@ size_t wrap_point(std::string_view line) {
   const size_t blank = line.rfind(' ', wrap_width);
   if (blank != line.npos && line.substr(0, blank).find_first_not_of(' ') != line.npos) return blank;
   return wrap_width;
+}
+
+size_t wrap_rest(std::string_view line, size_t piece) {
+  return piece + (piece < line.size() && line[piece] == ' ');
 }

@@ -97,3 +97,6 @@ class Candidates {
 // they fit, else those before its last blank that leaves at most wrap_width before it and comes
 // after a character that is no blank, else wrap_width. It looks at no more than wrap_width + 1.
 size_t wrap_point(std::string_view line);
+// Where the rest of a wrapped line begins once its first piece (wrap_point) is stored: past the
+// blank the break is at, which goes.
+size_t wrap_rest(std::string_view line, size_t piece);

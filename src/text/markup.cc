@@ -149,8 +149,7 @@ class ShownWriter {
     do {
       const size_t piece = wrap_point(rest);
       store(rest.substr(0, piece), links, from);
-      const size_t skip =
-          std::min(rest.size(), piece + (piece < rest.size() && rest[piece] == ' '));
+      const size_t skip = wrap_rest(rest, piece);
       rest.remove_prefix(skip);
       from += skip;
     } while (!rest.empty());
