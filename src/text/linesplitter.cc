@@ -299,17 +299,13 @@ void LineSplitter::add_piece(bool whole, bool at_end) {
     candidates_.add_kept(readings & open_);
   } else {
     Forms forms;
-    auto put = [&](Reading reading, std::string_view form, const Converted& lost) {
-      if (!(readings & bit(reading))) return;
-      count(bit(reading), lost, form.size());
-      if (open(reading)) forms[reading] = form;
-    };
     const bool converted_line = !at_end || !converted_on_ || converted_.began();
-    put(linux_437, tabs_on_ ? tabs_.form() : kept, tabs_on_ ? tabs_.lost() : as_kept);
-    put(dos_437, kept, as_kept);
+    put(forms, readings, linux_437, tabs_on_ ? tabs_.form() : kept,
+        tabs_on_ ? tabs_.lost() : as_kept);
+    put(forms, readings, dos_437, kept, as_kept);
     for (Reading reading : {linux_converted, dos_converted}) {
       if (converted_line)
-        put(reading, converted_on_ ? converted_.form() : kept,
+        put(forms, readings, reading, converted_on_ ? converted_.form() : kept,
             converted_on_ ? converted_.lost() : as_kept);
     }
     candidates_.add(forms);
@@ -324,16 +320,20 @@ void LineSplitter::add_dos_line() {
   if (dos_converted_on_) dos_converted_.end();
   const Converted as_kept{.cut = dos_size_ > limit_};
   Forms forms;
-  auto put = [&](Reading reading, std::string_view form, const Converted& lost) {
-    if (!open(reading)) return;
-    count(bit(reading), lost, form.size());
-    if (open(reading)) forms[reading] = form;
-  };
-  put(dos_437, dos_kept_, as_kept);
-  put(dos_converted, dos_converted_on_ ? dos_converted_.form() : dos_kept_,
+  put(forms, open_, dos_437, dos_kept_, as_kept);
+  put(forms, open_, dos_converted, dos_converted_on_ ? dos_converted_.form() : dos_kept_,
       dos_converted_on_ ? dos_converted_.lost() : as_kept);
   candidates_.add(forms);
   if (dos_lines_ > static_cast<uint64_t>(max_lines)) drop(dos_readings);
+}
+
+// The line's form in reading, where readings hold it: counted, and kept while the reading is
+// still open after that.
+void LineSplitter::put(Forms& forms, unsigned readings, Reading reading, std::string_view form,
+                       const Converted& lost) {
+  if (!(readings & bit(reading))) return;
+  count(bit(reading), lost, form.size());
+  if (open(reading)) forms[reading] = form;
 }
 
 // What a line of each of readings lost, on the line it is by that reading's rules; to wrap, its

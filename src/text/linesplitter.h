@@ -74,6 +74,8 @@ class LineSplitter {
   void join_piece();
   void add_piece(bool whole, bool at_end);
   void add_dos_line();
+  void put(Forms& forms, unsigned readings, Reading reading, std::string_view form,
+           const Converted& lost);
   void end_text();
   void count_after_end(std::string_view bytes);
   void count(unsigned readings, const Converted& lost, size_t size);
