@@ -12,8 +12,8 @@ namespace {
 constexpr char esc = '\x1b';
 constexpr int no_key = 0;  // bytes that were read but make no key
 
-// Keys by the final byte of "ESC [ params X" and "ESC O params X"; the params (modifiers) are
-// ignored. Lower-case a-d are rxvt's Shift (after "[") and Ctrl (after "O") arrows.
+// Keys by the final byte of "ESC [ params X" and "ESC O params X", before their modifiers (see
+// modified). Lower-case a-d are rxvt's Shift (after "[") and Ctrl (after "O") arrows.
 struct FinalKey {
   char final;
   int key;

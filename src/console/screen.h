@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// One character cell: a code page 437 byte and its colours (foreground 0-15, background 0-7).
+// One character cell: a byte of the code page and its colours (foreground 0-15, background 0-7).
 struct Cell {
   uint8_t ch = ' ';
   uint8_t fg = 7;

@@ -177,12 +177,13 @@ class Parser {
     Options& options = result_.options;
     // Only the portable unit holds topics.
     options.portable = options.portable || options.topics;
-    if (result_.command == Command::usage && options.dos && options.linux_rules)
+    if (result_.command != Command::usage) return result_;
+    // Only the first mistake is told of.
+    if (options.dos && options.linux_rules)
       mistake("--dos and --linux name two ways to read one text");
-    if (result_.command == Command::usage && options.dos && options.encoding != Encoding::detect &&
-        options.encoding != Encoding::cp437)
+    if (options.dos && options.encoding != Encoding::detect && options.encoding != Encoding::cp437)
       mistake("--dos takes the DOS bytes as they are, --encoding names another encoding");
-    if (result_.command == Command::usage && options.page != CodePage::cp437 && !options.portable)
+    if (options.page != CodePage::cp437 && !options.portable)
       mistake("--codepage " + std::to_string(static_cast<int>(options.page)) +
               " is for the portable unit (--portable): the DOS unit's scroll cannot set the "
               "console's code page");

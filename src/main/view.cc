@@ -30,7 +30,7 @@ void view(const Options& options) {
   Console console(terminal, options.page);
   CursorOff(console);
   viewfile(console, view_settings(options));
-  // The twin of the end of the unit's scroll (unitgen/unitsource.cc). No terminal shows it: the
+  // The twin of the end of the unit's scroll (unitgen/templates/). No terminal shows it: the
   // screen the user had comes back as the terminal is restored (or is cleared, without an
   // alternate screen).
   console.textcolor(lightgray);
