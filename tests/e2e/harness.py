@@ -30,6 +30,10 @@ NOBODY = 65534
 # What an xterm sends for the movement keys, its cursor keys in normal mode.
 XTERM_KEYS = {"pgdn": b"\x1b[6~", "pgup": b"\x1b[5~", "down": b"\x1b[B", "up": b"\x1b[A",
               "end": b"\x1b[F", "home": b"\x1b[H"}
+# What an xterm sends for each key the tests name by a word, as dos_model and screen_dump take it.
+KEYS = dict(XTERM_KEYS, esc=b"\x1b", enter=b"\r", backspace=b"\x7f", ctrlu=b"\x15", space=b" ",
+            tab=b"\t", shifttab=b"\x1b[Z", f1=b"\x1bOP", altf1=b"\x1b[1;3P",
+            ctrlpgdn=b"\x1b[6;5~", ctrlpgup=b"\x1b[5;5~")
 
 # The terminal types every screen is checked on: with and without bce, 256, 16 and 8 colours and
 # none, with and without an alternate screen.

@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from harness import (DEADLINE, QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, dos_colour,
+from harness import (DEADLINE, KEYS, QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, dos_colour,
                      numbered, terminal_faults, terminfo_keys)
 
 DOS_MODEL = os.environ.get("DOS_MODEL", "")
@@ -150,9 +150,6 @@ def recoloured(screen, colours):
 MOVES = ["pgdn", "down", "end", "up", "pgup", "home", "pgdn", "down", "down", "pgup"]
 PAGER = ["space", "j", "f", "k", "b", "G", "g", ">", "<", "end", "up", "pgup", "home"]
 
-# What a terminal sends for the keys the model names besides the movement keys.
-TYPED = {"esc": b"\x1b", "enter": b"\r", "backspace": b"\x7f", "ctrlu": b"\x15", "space": b" "}
-
 
 def sequences(term, application=False):
     """The bytes term sends for the six movement keys; xterm's cursor keys in normal mode, unless
@@ -274,7 +271,7 @@ class PortableUnit(E2ETest):
         elif word.startswith("U+"):
             run.keys(chr(int(word[2:], 16)).encode())
         else:
-            run.keys(keys.get(word) or TYPED.get(word) or word.encode())
+            run.keys(keys.get(word) or KEYS.get(word) or word.encode())
 
     def walk(self, name, words, keys=XTERM_KEYS, cols=80, rows=25, leave=b"\x1b", **options):
         """Runs the show in a window of cols x rows, compares the first screen and the screen
