@@ -12,8 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from harness import KEYS, Run  # noqa: E402
-from test_portable import glyph  # noqa: E402
+from harness import KEYS, Run, glyph  # noqa: E402
 
 
 def dos_rows(dump):

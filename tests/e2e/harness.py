@@ -124,6 +124,19 @@ class Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
 
 
+# The glyphs of the control codes as the PC screen shows them; 0x00 is a blank, 0x7F a house.
+LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a"
+              "\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192"
+              "\u2190\u221f\u2194\u25b2\u25bc")
+
+
+def glyph(byte, code_page="437"):
+    """What the PC screen shows for a byte of the code page."""
+    if byte < 0x20:
+        return LOW_GLYPHS[byte]
+    return "\u2302" if byte == 0x7F else bytes([byte]).decode("cp" + code_page)
+
+
 def screen_colours(screen, n, columns=80):
     """Row n's colours in its first columns cells as the scripted console spells them: DOS fg and
     bg in hex per cell."""
