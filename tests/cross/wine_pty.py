@@ -34,21 +34,14 @@ import time
 
 import pyte
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from harness import glyph  # noqa: E402
+
 ROWS, COLUMNS = 25, 80
 BAR = "Commands: \u2191 \u2193 PgUp PgDn Home End Esc"
 NOTICE = "Make the window at least 80 x 5"
 LINK, SELECTED = ("brown", "blue"), ("black", "cyan")  # pyte names a bright colour as its dim one
-# The glyphs of the control codes 0x01-0x1F as the PC screen shows them.
-LOW_GLYPHS = ("\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b"
-              "\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190"
-              "\u221f\u2194\u25b2\u25bc")
-
-
-def glyphs(line, code_page):
-    """A line of the code page as the PC screen shows it."""
-    return "".join(LOW_GLYPHS[b - 1] if 0 < b < 32 else "\u2302" if b == 127
-                   else bytes([b]).decode("cp" + code_page) for b in line)
-
 
 def start(command, columns=COLUMNS, rows=ROWS):
     pid, fd = pty.fork()
@@ -170,7 +163,7 @@ def shows(command, faults, what, end=False, columns=COLUMNS, rows=ROWS):
 
 def page(text_path, code_page, top, command, columns=COLUMNS, rows=ROWS):
     with open(text_path, "rb") as text:
-        lines = [glyphs(line, code_page) for line in text.read().split(b"\r\n")]
+        lines = ["".join(glyph(b, code_page) for b in line) for line in text.read().split(b"\r\n")]
     return shows(command, lambda screen: page_faults(screen, lines, top),
                  f"did not show the page from line {top}", columns=columns, rows=rows)
 

@@ -65,12 +65,6 @@ struct Key {
   WindowSize size = {};  // the window's new size, for key_resize
 };
 
-WindowSize size_named(const std::string& name) {
-  int cols = 0, rows = 0;
-  if (std::sscanf(name.c_str(), "%dx%d", &cols, &rows) != 2) throw std::invalid_argument(name);
-  return {rows, cols};
-}
-
 // The keys of a word: a named key, a window's new size, or the characters typed.
 std::vector<Key> keys_named(const std::string& name) {
   static const std::map<std::string, Key> named = {

@@ -12,12 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from harness import XTERM_KEYS, Run  # noqa: E402
-from test_portable import glyph  # noqa: E402
-
-NAMED = dict(XTERM_KEYS, enter=b"\r", backspace=b"\x7f", ctrlu=b"\x15", space=b" ", tab=b"\t",
-             shifttab=b"\x1b[Z", f1=b"\x1bOP", altf1=b"\x1b[1;3P", ctrlpgdn=b"\x1b[6;5~",
-             ctrlpgup=b"\x1b[5;5~")
+from harness import KEYS, Run, glyph  # noqa: E402
 
 
 def dos_rows(dump):
@@ -39,7 +34,7 @@ def main(program, arguments, dump, out, *keys):
     with Run(arguments.split(","), program=program) as run:
         # keys typed before the unit reads the terminal raw would be a cooked line
         run.wait_text("On-line help for", row=1)
-        run.keys(b"".join(NAMED.get(key, key.encode()) for key in keys))
+        run.keys(b"".join(KEYS.get(key, key.encode()) for key in keys))
         shown = lambda: [(run.row(y + 1), run.colours(y + 1)) for y in range(25)]
         try:
             run.wait_for(lambda: shown() == expected, "the screen DOS showed")

@@ -30,6 +30,10 @@ NOBODY = 65534
 # What an xterm sends for the movement keys, its cursor keys in normal mode.
 XTERM_KEYS = {"pgdn": b"\x1b[6~", "pgup": b"\x1b[5~", "down": b"\x1b[B", "up": b"\x1b[A",
               "end": b"\x1b[F", "home": b"\x1b[H"}
+# What an xterm sends for each key the tests name by a word, as dos_model and screen_dump take it.
+KEYS = dict(XTERM_KEYS, esc=b"\x1b", enter=b"\r", backspace=b"\x7f", ctrlu=b"\x15", space=b" ",
+            tab=b"\t", shifttab=b"\x1b[Z", f1=b"\x1bOP", altf1=b"\x1b[1;3P",
+            ctrlpgdn=b"\x1b[6;5~", ctrlpgup=b"\x1b[5;5~")
 
 # The terminal types every screen is checked on: with and without bce, 256, 16 and 8 colours and
 # none, with and without an alternate screen.
@@ -118,6 +122,19 @@ class Screen(pyte.Screen):
 
 class Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
+
+
+# The glyphs of the control codes as the PC screen shows them; 0x00 is a blank, 0x7F a house.
+LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a"
+              "\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192"
+              "\u2190\u221f\u2194\u25b2\u25bc")
+
+
+def glyph(byte, code_page="437"):
+    """What the PC screen shows for a byte of the code page."""
+    if byte < 0x20:
+        return LOW_GLYPHS[byte]
+    return "\u2302" if byte == 0x7F else bytes([byte]).decode("cp" + code_page)
 
 
 def screen_colours(screen, n, columns=80):

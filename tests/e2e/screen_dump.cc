@@ -52,14 +52,6 @@ const std::map<std::string, int> kKeyNames = {
     {"ctrlpgup", key::ctrl_pgup},
 };
 
-// "COLSxROWS" as a size.
-WindowSize size_named(const std::string& name) {
-  int cols = 0, rows = 0;
-  if (std::sscanf(name.c_str(), "%dx%d", &cols, &rows) != 2)
-    throw std::invalid_argument("not a size: " + name);
-  return {rows, cols};
-}
-
 // The test types each key once the screen before it is shown, so no key is there while the
 // text loads: however long the load takes here (a sanitized build), none is read by it.
 // With frames, it also keeps the bytes of every frame presented on the VT console.

@@ -14,21 +14,10 @@ import termios
 import time
 import unittest
 
-from harness import (DEADLINE, QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, dos_colour,
-                     numbered, terminal_faults, terminfo_keys)
+from harness import (DEADLINE, KEYS, QORVAMEL, XTERM_KEYS, E2ETest, Run, crlf_lines, dos_colour,
+                     glyph, numbered, terminal_faults, terminfo_keys)
 
 DOS_MODEL = os.environ.get("DOS_MODEL", "")
-
-# The glyphs of the control codes as the PC screen shows them; 0x00 is a blank, 0x7F a house.
-LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a"
-              "\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192"
-              "\u2190\u221f\u2194\u25b2\u25bc")
-
-
-def glyph(byte):
-    if byte < 0x20:
-        return LOW_GLYPHS[byte]
-    return "\u2302" if byte == 0x7F else bytes([byte]).decode("cp437")
 
 
 def prose(count):
@@ -149,9 +138,6 @@ def recoloured(screen, colours):
 
 MOVES = ["pgdn", "down", "end", "up", "pgup", "home", "pgdn", "down", "down", "pgup"]
 PAGER = ["space", "j", "f", "k", "b", "G", "g", ">", "<", "end", "up", "pgup", "home"]
-
-# What a terminal sends for the keys the model names besides the movement keys.
-TYPED = {"esc": b"\x1b", "enter": b"\r", "backspace": b"\x7f", "ctrlu": b"\x15", "space": b" "}
 
 
 def sequences(term, application=False):
@@ -274,7 +260,7 @@ class PortableUnit(E2ETest):
         elif word.startswith("U+"):
             run.keys(chr(int(word[2:], 16)).encode())
         else:
-            run.keys(keys.get(word) or TYPED.get(word) or word.encode())
+            run.keys(keys.get(word) or KEYS.get(word) or word.encode())
 
     def walk(self, name, words, keys=XTERM_KEYS, cols=80, rows=25, leave=b"\x1b", **options):
         """Runs the show in a window of cols x rows, compares the first screen and the screen

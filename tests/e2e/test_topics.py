@@ -11,13 +11,9 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import QORVAMEL, XTERM_KEYS, E2ETest, crlf_lines, screen_dump, terminal_faults
+from harness import KEYS, QORVAMEL, E2ETest, crlf_lines, screen_dump, terminal_faults
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
-
-KEYS = dict(XTERM_KEYS, tab=b"\t", shifttab=b"\x1b[Z", enter=b"\r", backspace=b"\x7f",
-            f1=b"\x1bOP", altf1=b"\x1b[1;3P", ctrlpgdn=b"\x1b[6;5~", ctrlpgup=b"\x1b[5;5~",
-            esc=b"\x1b")
 
 LINUX_CONSOLE_KEYS = dict(KEYS, f1=b"\x1b[[A", altf1=b"\x1b\x1b[[A")
 

@@ -1,5 +1,7 @@
 #include "scripted_backend.h"
 
+#include <cstdio>
+
 void ScriptedBackend::type(const std::string& text) {
   for (unsigned char ch : text) keys_.push_back(ch);
 }
@@ -18,6 +20,13 @@ int ScriptedBackend::wait_key() {
     sizes_.pop_front();
   }
   return key;
+}
+
+WindowSize size_named(const std::string& name) {
+  int cols = 0, rows = 0;
+  if (std::sscanf(name.c_str(), "%dx%d", &cols, &rows) != 2)
+    throw std::invalid_argument("not a size: " + name);
+  return {rows, cols};
 }
 
 std::string padded(std::string text, int cols) {

@@ -45,6 +45,9 @@ class ScriptedBackend : public Backend {
   std::vector<bool> cursor_changes_;
 };
 
+// A window's size as the tools' words spell it, "COLSxROWS"; throws std::invalid_argument for
+// any other word.
+WindowSize size_named(const std::string& name);
 // text filled out with blanks to a whole row of cols.
 std::string padded(std::string text, int cols = Screen::dos_cols);
 // The text of row (from 1) of screen, as bytes.
