@@ -221,31 +221,22 @@ char* write_literal(char* out, std::string_view line) {
 
 // The start of a row of linhas: the line's number right-aligned in 5 columns and the row's fixed
 // text. Each row's number is the last one counted up in place, which is cheaper than writing it
-// anew.
+// anew; a table's lines never outgrow the columns.
+static_assert(max_lines < 100000);
 class RowHead {
  public:
   explicit RowHead(std::string_view text)
-      : head_(std::string(number_width - 1, ' ') + "0" + std::string(text)),
-        text_size_(text.size()) {}
+      : head_(std::string(number_width - 1, ' ') + "0" + std::string(text)) {}
   // The head of the next line's row.
   std::string_view next() {
-    for (size_t at = number_end(); at-- > 0;) {
-      char& digit = head_[at];
-      if (digit == '9') {
-        digit = '0';
-        continue;
-      }
-      digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
-      return head_;
-    }
-    head_.insert(head_.begin(), '1');  // a number wider than the columns takes the room it needs
+    size_t at = number_width;
+    while (head_[--at] == '9') head_[at] = '0';
+    head_[at] = head_[at] == ' ' ? '1' : static_cast<char>(head_[at] + 1);
     return head_;
   }
 
  private:
-  size_t number_end() const { return head_.size() - text_size_; }
   std::string head_;
-  size_t text_size_;
 };
 
 // One line's row of linhas: its head, the literal and the rest of the row.
