@@ -12,7 +12,7 @@
 // What the unit carries besides the text.
 struct UnitSettings {
   std::string title{default_title};  // the program name on its top row, in the text's code page
-  UnitKind kind = UnitKind::dos;     // the DOS unit, or the portable one
+  UnitKind kind = UnitKind::dos;     // the DOS unit, the portable one, or that with topics
 };
 
 // Writes name.file for the lines of table (unitsource.h), replacing a file there only as

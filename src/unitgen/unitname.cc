@@ -51,36 +51,6 @@ bool standard_unit(std::string_view name, UnitKind kind) {
   return among(needed_units, name) || (kind != UnitKind::dos && among(portable_units, name));
 }
 
-}  // namespace
-
-UnitName parse_unitname(const std::string& name) {
-  PathParts parts = split_path(name);
-  return {parts.directory, parts.last, name + ".pas"};
-}
-
-UnitName default_unitname(const std::string& filein, UnitKind kind) {
-  if (names_stdin(filein)) return parse_unitname("stdin");
-  PathParts parts = split_path(filein);
-  std::string_view last = parts.last;
-  last.remove_prefix(std::min(last.find_first_not_of('.'), last.size()));
-  last = last.substr(0, last.find('.'));
-  std::string name;
-  for (size_t at = 0; at < last.size(); ++at) {
-    char ch = last[at];
-    bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
-    if (continuation) continue;  // one "_" for each UTF-8 character that is no letter
-    name += word_letter(ch) || word_digit(ch) ? ch : '_';
-  }
-  if (name.empty()) name = "help";
-  if (word_digit(name[0])) name.insert(0, "_");
-  if (among(reserved_words, name) || standard_unit(name, kind) || unit_uses_word(name, kind) ||
-      !device_of(name).empty())
-    name += '_';
-  return parse_unitname(parts.directory + name);
-}
-
-namespace {
-
 // What is wrong with a name: the part of its identifier at fault, the whole or one of its dotted
 // parts, and the fault, as the end of a sentence that begins with that part; no fault when the
 // name is taken.
@@ -138,6 +108,30 @@ Fault fault_of(std::string_view last, UnitKind kind, const Topics& topics = {}) 
 }
 
 }  // namespace
+
+UnitName parse_unitname(const std::string& name) {
+  PathParts parts = split_path(name);
+  return {parts.directory, parts.last, name + ".pas"};
+}
+
+UnitName default_unitname(const std::string& filein, UnitKind kind) {
+  if (names_stdin(filein)) return parse_unitname("stdin");
+  PathParts parts = split_path(filein);
+  std::string_view last = parts.last;
+  last.remove_prefix(std::min(last.find_first_not_of('.'), last.size()));
+  last = last.substr(0, last.find('.'));
+  std::string name;
+  for (size_t at = 0; at < last.size(); ++at) {
+    char ch = last[at];
+    bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+    if (continuation) continue;  // one "_" for each UTF-8 character that is no letter
+    name += word_letter(ch) || word_digit(ch) ? ch : '_';
+  }
+  if (name.empty()) name = "help";
+  if (word_digit(name[0])) name.insert(0, "_");
+  if (!fault_of(name, kind).what.empty()) name += '_';
+  return parse_unitname(parts.directory + name);
+}
 
 std::string unitname_fault(const UnitName& name, UnitKind kind) {
   return std::string(fault_of(name.identifier, kind).what);

@@ -70,28 +70,25 @@ constexpr HoleAt next_hole(std::string_view text, size_t from) {
 // small letter) and {@standins} (the ASCII stand-ins of the page's glyphs outside ASCII), the last
 // two as literals; the unit of a text with topics also {@topiccount}, {@helpcontexts} (a constant
 // for each name), {@topictables} (the topics and the links), {@firstnames} (the first name of each
-// topic without a title) and {@topicnames} (each name's number), the last four as rows. The words
-// are the identifiers of its text, in lower case, sorted.
+// topic without a title) and {@topicnames} (each name's number), the last four as rows.
 struct UnitTemplate {
   std::string_view before;          // the rows before the line row
   std::string_view number_to_line;  // the line row between the number and the literal
   std::string_view after_line;      // the line row after the literal, with its row end
   std::string_view after;           // the rows after the line row
-  std::span<const std::string_view> words;
 };
 
 constexpr std::string_view number_row = "\n{@number}";
 constexpr std::string_view line_hole = "{@line}";
 
-constexpr UnitTemplate split_template(std::string_view text,
-                                      std::span<const std::string_view> words) {
+constexpr UnitTemplate split_template(std::string_view text) {
   const size_t row = text.find(number_row) + 1;
   const size_t number_end = row + number_row.size() - 1;
   const size_t line = text.find(line_hole, number_end);
   const size_t row_end = text.find('\n', line) + 1;
   return {text.substr(0, row), text.substr(number_end, line - number_end),
           text.substr(line + line_hole.size(), row_end - line - line_hole.size()),
-          text.substr(row_end), words};
+          text.substr(row_end)};
 }
 
 // Whether text holds only holes it knows and no line row.
@@ -107,7 +104,7 @@ constexpr bool well_formed(std::string_view text) {
   const size_t row = text.find(number_row);
   if (row == std::string_view::npos || text.find(number_row, row + 1) != std::string_view::npos)
     return false;
-  const UnitTemplate unit = split_template(text, {});
+  const UnitTemplate unit = split_template(text);
   return text.find(line_hole, row) < text.find('\n', row + 1) &&
          next_hole(unit.number_to_line, 0).hole == Hole::none &&
          next_hole(unit.after_line, 0).hole == Hole::none && only_fill_holes(unit.before) &&
@@ -118,9 +115,9 @@ static_assert(well_formed(dos_text) && well_formed(portable_text) && well_formed
 static_assert(std::ranges::is_sorted(dos_words) && std::ranges::is_sorted(portable_words) &&
               std::ranges::is_sorted(topics_words));
 
-constexpr UnitTemplate dos_template = split_template(dos_text, dos_words);
-constexpr UnitTemplate portable_template = split_template(portable_text, portable_words);
-constexpr UnitTemplate topics_template = split_template(topics_text, topics_words);
+constexpr UnitTemplate dos_template = split_template(dos_text);
+constexpr UnitTemplate portable_template = split_template(portable_text);
+constexpr UnitTemplate topics_template = split_template(topics_text);
 
 // A text with topics has the unit with topics, whose scroll is the portable one's.
 const UnitTemplate& template_of(UnitKind kind, const Topics& topics) {
@@ -224,31 +221,22 @@ char* write_literal(char* out, std::string_view line) {
 
 // The start of a row of linhas: the line's number right-aligned in 5 columns and the row's fixed
 // text. Each row's number is the last one counted up in place, which is cheaper than writing it
-// anew.
+// anew; a table's lines never outgrow the columns.
+static_assert(max_lines < 100000);
 class RowHead {
  public:
   explicit RowHead(std::string_view text)
-      : head_(std::string(number_width - 1, ' ') + "0" + std::string(text)),
-        text_size_(text.size()) {}
+      : head_(std::string(number_width - 1, ' ') + "0" + std::string(text)) {}
   // The head of the next line's row.
   std::string_view next() {
-    for (size_t at = number_end(); at-- > 0;) {
-      char& digit = head_[at];
-      if (digit == '9') {
-        digit = '0';
-        continue;
-      }
-      digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
-      return head_;
-    }
-    head_.insert(head_.begin(), '1');  // a number wider than the columns takes the room it needs
+    size_t at = number_width;
+    while (head_[--at] == '9') head_[at] = '0';
+    head_[at] = head_[at] == ' ' ? '1' : static_cast<char>(head_[at] + 1);
     return head_;
   }
 
  private:
-  size_t number_end() const { return head_.size() - text_size_; }
   std::string head_;
-  size_t text_size_;
 };
 
 // One line's row of linhas: its head, the literal and the rest of the row.
